@@ -1,0 +1,39 @@
+#pragma once
+// The run-wide state: one instance for the whole run, reached through state().
+// Tests call reset_state() to start from a fresh instance.
+#include <cstdint>
+#include <string>
+
+#include "data/records.hpp"
+
+namespace data {
+
+struct RunState {
+    ProgrammingData data;
+    int16_t current_system = 1;
+    SystemRecord system_backup;
+    GroupRecord group_backup;
+
+    // settings
+    int16_t colour_monitor = 0;  // -1 colour, 0 monochrome
+    int16_t com_port = 1;        // 1 COM1, 2 COM2, 0 none
+    std::string default_path;
+    std::string data_path;
+    std::string data_file_name;
+
+    int16_t error_flag = 0;
+    int16_t action_code = 0;
+
+    std::string serial_number;
+    std::string message_id;        // up to 23 characters
+    std::string reading_password;  // up to 8 characters; never logged or written to a file
+};
+
+RunState& state();
+void reset_state();
+
+// Short hands for the current system and its group.
+inline SystemRecord& current_system_record() { return state().data.systems[state().current_system]; }
+inline GroupRecord& current_group_record() { return state().data.groups[state().current_system]; }
+
+}  // namespace data

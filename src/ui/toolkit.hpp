@@ -1,0 +1,147 @@
+#pragma once
+// The text-mode window toolkit: windows, buttons, edit fields, dialog events, message box,
+// list box, menu bar, mouse, keyboard and direct screen writes. One toolkit per run,
+// drawing into one Screen that a Backend shows.
+//
+// Coordinates are 1-based. A window's rectangle is its inside area; the frame lies one cell
+// outside. Buttons, edit fields, window_locate and window_line take rows and columns
+// relative to the current window (row 1, column 1 = first inside cell; row 0 = top frame).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/backend.hpp"
+#include "ui/keys.hpp"
+
+namespace ui {
+
+// Starts the toolkit on a backend (the toolkit owns it). Any earlier toolkit state is dropped.
+void start(std::unique_ptr<Backend> backend);
+// Tests: start on a fresh scripted backend and return it (owned by the toolkit).
+ScriptedBackend& start_scripted();
+void stop();  // restores the terminal
+Backend& backend();
+Screen& screen();
+// Sends the screen to the backend now (input waits do this themselves).
+void flush();
+
+// --- colours --------------------------------------------------------------------------
+enum Colour : int {
+    black = 0, blue = 1, green = 2, cyan = 3, red = 4, magenta = 5, brown = 6, white = 7,
+    grey = 8, bright_blue = 9, bright_green = 10, bright_cyan = 11, bright_red = 12,
+    bright_magenta = 13, yellow = 14, bright_white = 15
+};
+
+// --- windows ----------------------------------------------------------------------------
+constexpr int max_windows = 10;
+constexpr int frame_none = 0, frame_single = 1, frame_double = 2;
+
+int free_window_handle();  // first unused 1..10, 0 when none
+void open_window(int handle, int row1, int col1, int row2, int col2, int text_fg, int text_bg,
+                 int frame_fg, int frame_bg, int highlight_fg, bool movable, bool closable,
+                 bool sizable, bool keyboard_only, int frame_style, std::string_view title);
+// The look every dialog uses: black on white, highlight bright white, single frame, fixed.
+void open_dialog_window(int handle, int row1, int col1, int row2, int col2);
+void close_window(int handle);  // restores the area, closes its buttons and fields
+int current_window();           // 0 when none is open
+void window_colour(int fg, int bg);
+int window_text_fg();
+int window_text_bg();
+int window_highlight_fg();
+void window_locate(int row, int col);
+constexpr int print_newline = 1, print_same_line = -1, print_centred = 4;
+void window_print(int style, std::string_view text);
+void window_line(int row);  // horizontal separator joined to the frame
+
+// --- buttons (1..50, belong to the current window) ------------------------------------
+constexpr int max_buttons = 50;
+constexpr int button_normal = 1, button_default = 2, button_pressed = 3;
+constexpr int button_push = 1;
+void open_button(int handle, int state, std::string_view label, int row1, int col1, int row2,
+                 int col2, int kind);
+void set_button_state(int handle, int state);
+int button_state(int handle);
+void close_button(int handle);
+
+// --- edit fields (1..20, up to 255 characters, belong to the current window) -----------
+constexpr int max_fields = 20;
+constexpr int max_field_length = 255;
+void open_edit_field(int handle, std::string_view text, int row, int col, int fg, int bg,
+                     int visible_length, int max_length);
+std::string edit_field_text(int handle);
+void set_edit_field_text(int handle, std::string_view text);
+bool edit_field_open(int handle);
+void close_edit_field(int handle);  // 0 closes all
+
+// --- dialog events --------------------------------------------------------------------
+enum FieldMode : int {
+    mode_none = 0, mode_digits = 1, mode_hex = 2, mode_fixed_point = 3, mode_text = 4,
+    mode_selector = 6, mode_alnum_star = 7
+};
+enum Event : int {
+    ev_button = 1, ev_field = 2, ev_enter = 6, ev_tab = 7, ev_shift_tab = 8, ev_esc = 9,
+    ev_up = 10, ev_down = 11, ev_left = 12, ev_right = 13, ev_space = 14, ev_home = 16,
+    ev_end = 17, ev_page_up = 18, ev_page_down = 19, ev_plus = 21, ev_minus = 22,
+    ev_insert = 23, ev_f1 = 30, ev_f10 = 39, ev_ctrl_f10 = 40, ev_ctrl_s = 42
+};
+constexpr int ev_fkey(int n) { return ev_f1 + n - 1; }  // F1..F10 -> 30..39
+// Runs keyboard and mouse until one event. While edited_field > 0 the keys the mode allows
+// edit that field; a focused_button > 0 shows the text cursor on that button.
+int wait_for_dialog_event(int focused_button, int edited_field, int field_mode, int point_position);
+int dialog_query(int op);  // 0 event code, 1 clicked button, 2 clicked field
+
+// --- message box and list box -----------------------------------------------------------
+// Text lines split at '|'; style print_newline (left) or print_centred. Returns the chosen
+// button 1..3 (Esc chooses the one labelled "Cancel", else 0).
+int message_box(int style, std::string_view text, int row1, int col1, int row2, int col2,
+                std::string_view label1, std::string_view label2 = {},
+                std::string_view label3 = {});
+// Modal list of items, each shown width wide. Returns the chosen 1-based index or 0 (Esc).
+int list_box(const std::vector<std::string>& items, int width);
+
+// --- menu bar (menus 1..10, items 0..20; item 0 is the title on the bar) -----------------
+constexpr int max_menus = 10;
+constexpr int max_menu_items = 20;
+constexpr int item_enabled = 1, item_disabled = 0;
+void menu_init();
+// text, background, hot letter, disabled text, highlight text, highlight background,
+// highlight hot letter
+void menu_colours(int text, int background, int hot, int disabled, int highlight_text,
+                  int highlight_background, int highlight_hot);
+void menu_item_set(int menu, int item, int state, std::string_view text, int hot_position);
+void menu_item_state(int menu, int item, int state);
+void menu_item_check(int menu, int item, bool checked);
+void shortcut_key_set(int menu, int item, int key_code);
+void menu_on();
+// Draws the bar on row 1; false (after showing the refusal message) when wider than 80.
+bool show_menu_bar();
+void redraw_menu_bar();
+// Waits for one input and handles it: opens and runs a pulled-down menu, or takes a
+// shortcut. Other keys are read and dropped.
+void menu_key_poll();
+int menu_check(int op);  // 0 chosen menu, 1 chosen item, 2 non-zero while a choice is pending
+
+// --- mouse (left button only) ---------------------------------------------------------
+void mouse_reset();
+void mouse_hide();
+void mouse_show();
+
+// --- keyboard -------------------------------------------------------------------------
+int read_key_nowait();  // key code, or 0 when no key is waiting (a click is dropped)
+void beep();
+
+// --- direct screen writes -------------------------------------------------------------
+void screen_colour(int fg, int bg);
+void screen_locate(int row, int col);
+void screen_print(std::string_view text);
+void screen_clear();
+void screen_set_rows(int rows);
+
+// --- the shared status window ---------------------------------------------------------
+// A modal window of rows 6..12, columns 37 - w/2 .. 43 + w/2, black on white, the three
+// texts (trailing blanks dropped) centred on rows 2, 4 and 6.
+void show_status_window(int width, std::string_view line1, std::string_view line2,
+                        std::string_view line3);
+void close_status_window();  // no-op when none is open
+
+}  // namespace ui
