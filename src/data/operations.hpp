@@ -1,9 +1,19 @@
 #pragma once
 // Operations on the programming data. They never touch the screen; where the program must
 // tell the user something (a full system table) the caller does it.
+#include <string_view>
+
 #include "data/records.hpp"
 
 namespace data {
+
+// The refusal the caller shows (after a beep) when add_system returns false: one button
+// "OK", box rows 9..12, columns 20..60.
+inline constexpr std::string_view add_system_refusal_text =
+    "Cannot add any system|Only 10 systems is allowed in KT730R";
+inline constexpr std::string_view add_system_refusal_button = "OK";
+inline constexpr int add_system_refusal_row1 = 9, add_system_refusal_col1 = 20,
+                     add_system_refusal_row2 = 12, add_system_refusal_col2 = 60;
 
 void initialise_data();                  // current_system 1, no systems, texts emptied, slots reset
 void reset_system(int slot);             // system and group to defaults
