@@ -1,0 +1,157 @@
+#pragma once
+// The wire level of the radio link: the requests, the matching of each answer to the
+// request that caused it, and the bounded waits.
+//
+// Three layers:
+//  - pure frame builders and the reply parser (no port, no screen; fuzzed);
+//  - Link: one open port and the byte-level exchange, returning results;
+//  - the procedures the Program / Read / protection code calls (open_radio_link,
+//    send_reset, read_radio_byte, ...), which show the link's messages and keep
+//    link_error.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "ui/serial_port.hpp"
+
+namespace radio {
+
+// --- characters ---------------------------------------------------------------------------
+constexpr char soh = 0x01;
+constexpr char ack = 0x06;
+constexpr char cr = 0x0D;
+constexpr char nak = 0x15;
+constexpr char can = 0x18;
+
+// --- timing ---------------------------------------------------------------------------
+// Every wait is a number of passes; Esc is looked at between passes only. A pass returns
+// the moment the answer is complete.
+constexpr int default_pass_ms = 105;        // 19 passes: about two seconds
+constexpr int acknowledge_passes = 19;      // reset, block write, byte write
+constexpr int reply_line_passes = 13;       // block read
+constexpr int byte_read_passes = 10;        // byte read (identity, protection flag)
+constexpr int short_byte_read_passes = 13;  // byte reads of the protection clearance
+
+// Tests shorten the passes; the counts stay.
+void set_pass_length_ms(int ms);
+int pass_length_ms();
+
+// --- frames ---------------------------------------------------------------------------
+// An address text as the byte read takes it: blanks trimmed, the last four characters,
+// zero-padded on the left.
+std::string normalise_address(std::string_view address);
+std::string address_text(int address);  // four upper-case hexadecimal digits
+bool is_hex_digits(std::string_view text, std::size_t count);  // exactly count of 0-9 A-F
+
+std::string reset_frame();                                                  // CAN
+std::string read_byte_frame(std::string_view address);                      // SOH 12 aaaa CR
+std::string write_byte_frame(std::string_view address, std::string_view value);   // SOH 11 aaaa vv CR
+std::string write_block_frame(std::string_view address, std::string_view digits); // SOH 13 aaaa 32 CR
+std::string read_block_frame(std::string_view address);                     // SOH 14 aaaa CR
+
+// --- reply parsing (pure) -------------------------------------------------------------
+enum class ReplyStatus {
+    incomplete,        // nothing wrong yet, more is needed
+    acknowledged,      // ACK
+    not_acknowledged,  // NAK
+    data,              // a complete data answer; Reply::data holds its digits
+    bad_echo,          // what came back is not what was sent
+    malformed,         // an answer that is not the one the request asks for
+};
+
+struct Reply {
+    ReplyStatus status = ReplyStatus::incomplete;
+    std::string data;       // the hexadecimal digits of a data answer
+    std::string line;       // the whole answer line (SOH ... CR) of a data answer
+    std::size_t used = 0;   // characters of received taken by echo and answer
+};
+
+// What kind of answer a request asks for; unknown for a frame the radio does not know.
+enum class AnswerKind { unknown, acknowledge, byte_value, block_data };
+AnswerKind answer_kind(std::string_view sent);
+
+// Matches received (everything read since sent went out) against the echo of sent and the
+// answer sent asks for. Characters after a complete answer are not looked at.
+Reply parse_reply(std::string_view sent, std::string_view received);
+
+// --- the byte-level exchange --------------------------------------------------------------
+enum class Outcome { ok, nak, no_answer, bad_answer, escape };
+
+struct Result {
+    Outcome outcome = Outcome::no_answer;
+    std::string data;  // digits of a data answer
+    std::string line;  // the answer line of a data answer
+    bool ok() const { return outcome == Outcome::ok; }
+};
+
+class Link {
+public:
+    explicit Link(ui::SerialPort port) : port_(std::move(port)) {}
+
+    // Asked between passes of the waits that may be interrupted; true means Esc.
+    void set_escape_check(std::function<bool()> check) { escape_ = std::move(check); }
+
+    // Sends frame after dropping anything left over, then collects its answer within
+    // passes passes; looks at Esc between passes when look_at_escape is set.
+    Result request(std::string_view frame, int passes, bool look_at_escape);
+    // The two halves of request: send drops leftovers and writes (false when nothing
+    // could be sent); collect waits for the answer to the frame sent last.
+    bool send(std::string_view frame);
+    Result collect(int passes, bool look_at_escape);
+
+    Result reset(bool look_at_escape) { return request(reset_frame(), acknowledge_passes, look_at_escape); }
+    Result read_byte(std::string_view address, int passes = byte_read_passes);
+    Result write_byte(std::string_view address, std::string_view value);
+    Result write_block(std::string_view address, std::string_view digits, bool look_at_escape);
+    Result read_block(std::string_view address, bool look_at_escape);
+
+    ui::SerialPort& port() { return port_; }
+    const std::string& last_sent() const { return last_sent_; }
+
+private:
+    ui::SerialPort port_;
+    std::function<bool()> escape_;
+    std::string last_sent_;
+};
+
+// --- the procedures (screen, messages, link_error) ------------------------------------
+// link_error: 0 none, 1 no answer / NAK / bad answer, 2 Esc.
+int& link_error();
+
+enum class AckVariant { program, password };
+
+// Opens the port of data::state().com_port; on failure beeps, names the device and the
+// reason in a box with "Cancel", restores the mouse pointer and returns false.
+bool open_radio_link();
+void close_radio_link();  // safe to call when nothing is open
+bool radio_link_open();
+Link* current_link();  // nullptr when closed
+
+int prompt_monitor_button();
+
+// Each returns true when link_error stayed 0.
+bool send_reset(AckVariant variant);
+bool wait_for_acknowledge(AckVariant variant);  // takes up the answer to the last request
+// The two hex digits, or empty when the answer was missing, malformed or came without
+// its echo. Does not touch link_error.
+std::string read_radio_byte(std::string_view address);
+// The same read with the clearance's passes; a missing answer reads as empty.
+std::string short_read_radio_byte(std::string_view address);
+// Waits for the byte write's own ACK; a NAK or silence shows the password variant's
+// failure message and sets link_error = 1.
+bool write_radio_byte(std::string_view address, std::string_view value);
+// Sends the block and waits with the program variant.
+bool write_radio_block(std::string_view address, std::string_view digits);
+// Sends the read-block request and returns the 32 digits, or empty with link_error set.
+std::string read_radio_block(std::string_view address);
+// Sends a request of the caller's own (e.g. the serial-number read), without a wait.
+bool send_request(std::string_view frame);
+// The answer line (SOH ... CR, without the echo) to the last request; empty with
+// link_error set on time-out (1), a malformed answer (1) or Esc (2).
+std::string receive_reply_line();
+// The "Cannot program the KT730R|" report the callers of the program variant show.
+void report_cannot_program();
+// False when the calling procedure must end (the user chose "Yes", or another model).
+bool check_radio_identity(bool check_second_byte);
+
+}  // namespace radio

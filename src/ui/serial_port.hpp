@@ -1,0 +1,60 @@
+#pragma once
+// The serial port the radio cable hangs on: a POSIX terminal device opened exclusively in
+// raw 9600 8N1 without flow control. COM1 and COM2 are names for two device paths that
+// the command line may change.
+#include <string>
+#include <string_view>
+
+namespace ui {
+
+// --- COM1 / COM2 device paths ---------------------------------------------------------
+constexpr const char* default_com1_path = "/dev/ttyS0";
+constexpr const char* default_com2_path = "/dev/ttyS1";
+void set_com_path(int port, std::string path);  // port 1 or 2; others are ignored
+std::string com_path(int port);                 // empty for a port other than 1 or 2
+std::string com_name(int port);                 // "COM1", "COM2", or empty
+
+// --- open failures ----------------------------------------------------------------------
+enum class PortFailure { none, no_device, permission, busy, not_serial, other };
+
+struct PortError {
+    PortFailure kind = PortFailure::none;
+    int error_number = 0;
+    std::string group;  // owning group of the device, for the permission hint
+};
+
+// The reason in the user's words; lines separated by '|'.
+std::string port_failure_reason(const PortError& error);
+
+// --- the port ---------------------------------------------------------------------------
+class SerialPort {
+public:
+    SerialPort() = default;
+    ~SerialPort();
+    SerialPort(SerialPort&& other) noexcept;
+    SerialPort& operator=(SerialPort&& other) noexcept;
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    // Opens path as the port; on failure the port stays closed and error says why.
+    bool open(const std::string& path, PortError* error = nullptr);
+    void close();
+    bool is_open() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+
+    // Writes every byte (waits up to write_timeout_ms for room); false when it cannot.
+    bool write_all(std::string_view bytes);
+    // True as soon as something can be read, false after timeout_ms without data.
+    bool wait_readable(int timeout_ms);
+    // Everything waiting right now; empty when nothing is.
+    std::string read_available();
+    // Drops everything received so far.
+    void discard_input();
+
+    static constexpr int write_timeout_ms = 2000;
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace ui
