@@ -1,0 +1,338 @@
+#include "files/file_format.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "data/state.hpp"
+
+namespace files {
+
+namespace {
+
+constexpr std::string_view line_end = "\r\n";
+
+template <std::size_t N>
+void put_text(std::string& out, const data::FixedText<N>& t) {
+    out += t.view();
+    out += line_end;
+}
+
+void put_number(std::string& out, int value) {
+    out += number_line(value);
+    out += line_end;
+}
+
+// Walks the lines of a data file; every take fails once a fault was seen.
+class LineReader {
+public:
+    explicit LineReader(const std::vector<std::string_view>& lines) : lines_(lines) {}
+
+    void number(int16_t& field) {
+        int16_t v = 0;
+        if (!next() || !read_number(current_, v)) {
+            ok_ = false;
+            return;
+        }
+        field = v;
+    }
+    template <std::size_t N>
+    void text(data::FixedText<N>& field) {
+        if (!next()) return;
+        field = read_text(current_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    bool next() {
+        if (!ok_ || pos_ >= lines_.size()) {
+            ok_ = false;
+            return false;
+        }
+        current_ = lines_[pos_++];
+        return true;
+    }
+    const std::vector<std::string_view>& lines_;
+    std::size_t pos_ = 1;  // line 1 is the mark, checked before
+    std::string_view current_;
+    bool ok_ = true;
+};
+
+std::string directory_part(const std::string& path) {
+    std::string::size_type sep = path.find_last_of('/');
+    if (sep == std::string::npos) return ".";
+    if (sep == 0) return "/";
+    return path.substr(0, sep);
+}
+
+// Mode for a new file: the replaced file's mode, or what an ordinary create would give.
+mode_t mode_for(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool write_all(int fd, std::string_view s) {
+    while (!s.empty()) {
+        ssize_t n = ::write(fd, s.data(), s.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        s.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string number_line(int value) {
+    std::string s = std::to_string(value);
+    if (value >= 0) s.insert(s.begin(), ' ');
+    s += ' ';
+    return s;
+}
+
+bool read_number(std::string_view line, int16_t& value) {
+    std::size_t i = 0;
+    while (i < line.size() && line[i] == ' ') ++i;
+    bool negative = false;
+    if (i < line.size() && (line[i] == '-' || line[i] == '+')) negative = line[i++] == '-';
+    std::size_t digits = 0;
+    long v = 0;
+    for (; i < line.size() && line[i] != ' '; ++i) {
+        char c = line[i];
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+        if (v > 32768) return false;  // past any 16-bit value; also stops overflow
+        ++digits;
+    }
+    if (digits == 0) return false;
+    if (negative) v = -v;
+    if (v < -32768 || v > 32767) return false;
+    value = static_cast<int16_t>(v);
+    return true;
+}
+
+std::string read_text(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && line[i] == ' ') ++i;
+    line.remove_prefix(i);
+    std::size_t comma = line.find(',');
+    if (comma != std::string_view::npos) line = line.substr(0, comma);
+    return std::string(line);
+}
+
+std::vector<std::string_view> split_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        std::size_t lf = text.find('\n');
+        std::string_view line = text.substr(0, lf);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        if (lf == std::string_view::npos) break;
+        text.remove_prefix(lf + 1);
+    }
+    return lines;
+}
+
+std::vector<std::string> serialise_data_pieces(const data::ProgrammingData& pd) {
+    std::vector<std::string> pieces;
+    pieces.reserve(21);
+    std::string head;
+    head += data_file_mark;
+    head += line_end;
+    const data::CommonData& c = pd.common;
+    put_number(head, c.system_count);
+    put_number(head, c.alert_tone);
+    put_number(head, c.failsoft_alert);
+    put_number(head, c.first_digit_delay);
+    put_number(head, c.ani_speed);
+    put_text(head, c.ani_code);
+    pieces.push_back(std::move(head));
+
+    for (int i = 1; i <= data::max_systems; ++i) {
+        const data::SystemRecord& s = pd.systems[i];
+        std::string b;
+        for (int v : {s.system_type, s.border_offset, s.tx_timeout_enabled, s.tx_timeout_time,
+                      s.reserved_a, s.reserved_b, s.tx_inhibit, s.end_of_tx_tone, s.busy_lockout,
+                      s.busy_call_back, s.system_id_flag, s.talk_permit, s.connect_tone})
+            put_number(b, v);
+        put_text(b, s.system_id);
+        put_number(b, s.area);
+        for (int k = 1; k <= data::max_channels; ++k) {
+            put_number(b, s.channel_code[k]);
+            put_number(b, s.channel_flags[k]);
+        }
+        for (int v : {s.monitor_or_decode_time, s.data_rate, s.five_channel_restriction,
+                      s.quick_access})
+            put_number(b, v);
+        pieces.push_back(std::move(b));
+    }
+    for (int i = 1; i <= data::max_systems; ++i) {
+        const data::GroupRecord& g = pd.groups[i];
+        std::string b;
+        for (int w = 1; w <= 14; ++w) put_number(b, g.words[w]);
+        put_text(b, g.fleet_number);
+        put_number(b, g.size_code);
+        put_text(b, g.unit_number);
+        put_text(b, g.subfleet);
+        put_text(b, g.failsoft_channel);
+        pieces.push_back(std::move(b));
+    }
+    return pieces;
+}
+
+std::string serialise_data(const data::ProgrammingData& pd) {
+    std::string out;
+    for (const std::string& piece : serialise_data_pieces(pd)) out += piece;
+    return out;
+}
+
+ui::FileCondition parse_data(std::string_view text, data::ProgrammingData& out) {
+    const std::vector<std::string_view> lines = split_lines(text);
+    if (lines.empty()) return ui::FileCondition::not_data_file;
+    std::string mark = read_text(lines[0]);
+    while (!mark.empty() && mark.back() == ' ') mark.pop_back();
+    if (mark != data_file_mark && mark != old_data_file_mark) return ui::FileCondition::not_data_file;
+
+    // Into a copy: the run's data changes only when the whole file was good.
+    data::ProgrammingData pd = out;
+    LineReader r(lines);
+    data::CommonData& c = pd.common;
+    r.number(c.system_count);
+    r.number(c.alert_tone);
+    r.number(c.failsoft_alert);
+    r.number(c.first_digit_delay);
+    r.number(c.ani_speed);
+    r.text(c.ani_code);
+    for (int i = 1; i <= data::max_systems; ++i) {
+        data::SystemRecord& s = pd.systems[i];
+        for (int16_t* f : {&s.system_type, &s.border_offset, &s.tx_timeout_enabled,
+                           &s.tx_timeout_time, &s.reserved_a, &s.reserved_b, &s.tx_inhibit,
+                           &s.end_of_tx_tone, &s.busy_lockout, &s.busy_call_back,
+                           &s.system_id_flag, &s.talk_permit, &s.connect_tone})
+            r.number(*f);
+        r.text(s.system_id);
+        r.number(s.area);
+        for (int k = 1; k <= data::max_channels; ++k) {
+            r.number(s.channel_code[k]);
+            r.number(s.channel_flags[k]);
+        }
+        for (int16_t* f : {&s.monitor_or_decode_time, &s.data_rate, &s.five_channel_restriction,
+                           &s.quick_access})
+            r.number(*f);
+    }
+    for (int i = 1; i <= data::max_systems; ++i) {
+        data::GroupRecord& g = pd.groups[i];
+        for (int w = 1; w <= 14; ++w) r.number(g.words[w]);
+        r.text(g.fleet_number);
+        r.number(g.size_code);
+        r.text(g.unit_number);
+        r.text(g.subfleet);
+        r.text(g.failsoft_channel);
+    }
+    if (!r.ok()) return ui::FileCondition::damaged;
+    if (c.system_count < 0 || c.system_count > data::max_systems) return ui::FileCondition::damaged;
+    out = pd;
+    return ui::FileCondition::ok;
+}
+
+ui::FileCondition write_file_atomically(const std::string& path,
+                                        const std::vector<std::string>& pieces,
+                                        const AbortCheck& should_abort) {
+    const std::string dir = directory_part(path);
+    {
+        // A directory in the target's place would otherwise only show at the rename.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            return ui::FileCondition::access_error;
+    }
+    const mode_t mode = mode_for(path);
+    std::string temp = path + ".XXXXXX";
+    std::vector<char> name(temp.begin(), temp.end());
+    name.push_back('\0');
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) return ui::file_condition_from_errno(errno, ui::PathPart::directory);
+    temp.assign(name.data());
+
+    auto fail = [&](ui::FileCondition condition) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(temp.c_str());
+        return condition;
+    };
+    auto fail_errno = [&] {
+        int err = errno;
+        return fail(ui::file_condition_from_errno(err, ui::PathPart::file));
+    };
+
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0 && should_abort && should_abort()) return fail(ui::FileCondition::aborted);
+        if (!write_all(fd, pieces[i])) return fail_errno();
+    }
+    if (should_abort && should_abort()) return fail(ui::FileCondition::aborted);
+    if (::fchmod(fd, mode) != 0) return fail_errno();
+    if (::fsync(fd) != 0) return fail_errno();
+    if (::close(fd) != 0) {
+        fd = -1;
+        return fail_errno();
+    }
+    fd = -1;
+    if (::rename(temp.c_str(), path.c_str()) != 0) return fail_errno();
+    // Make the rename itself durable; a failure here no longer affects the content.
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return ui::FileCondition::ok;
+}
+
+ui::FileCondition read_whole_file(const std::string& path, std::string& content) {
+    // Far above any file of the program; a huge file chosen by mistake is not read whole.
+    constexpr std::size_t limit = 1 << 20;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return ui::file_condition_for_path(errno, path);
+    std::string out;
+    char buf[8192];
+    while (out.size() < limit) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            return ui::file_condition_from_errno(err, ui::PathPart::file);
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    content = std::move(out);
+    return ui::FileCondition::ok;
+}
+
+ui::FileCondition write_data_file(const std::string& path, const data::ProgrammingData& pd,
+                                  const AbortCheck& should_abort) {
+    return write_file_atomically(path, serialise_data_pieces(pd), should_abort);
+}
+
+ui::FileCondition read_data_file(const std::string& path, data::ProgrammingData& pd) {
+    std::string content;
+    ui::FileCondition c = read_whole_file(path, content);
+    if (c != ui::FileCondition::ok) return c;
+    return parse_data(content, pd);
+}
+
+ui::FileCondition write_data_file(const std::string& path, const AbortCheck& should_abort) {
+    return write_data_file(path, data::state().data, should_abort);
+}
+
+ui::FileCondition read_data_file(const std::string& path) {
+    return read_data_file(path, data::state().data);
+}
+
+}  // namespace files
