@@ -1,0 +1,38 @@
+#pragma once
+// Telling the user what went wrong with a file: a beep and a message box with the one
+// button "Cancel", and the outcome in data::state().error_flag.
+#include <string_view>
+
+#include "ui/file_errors.hpp"
+
+namespace files {
+
+struct FileMessage {
+    std::string_view text;
+    int row1, col1, row2, col2;
+};
+
+inline constexpr FileMessage disk_full_message{"Disk is full", 6, 35, 9, 59};
+inline constexpr FileMessage write_protected_message{"Disk is write-protected", 6, 35, 9, 62};
+inline constexpr FileMessage not_ready_message{"Disk is not ready", 6, 35, 9, 55};
+inline constexpr FileMessage path_not_found_message{"Path is not found", 6, 35, 9, 55};
+inline constexpr FileMessage drive_not_found_message{"Drive does not exist", 8, 30, 11, 51};
+inline constexpr FileMessage not_data_file_message{"This is not data file of KT730R V1.8", 6, 25, 9, 72};
+// A load is all or nothing, so a file that cannot be read whole is refused and said so.
+inline constexpr FileMessage damaged_file_message{"Data file is damaged|Nothing was loaded", 6, 27, 9, 53};
+// Errors without a message of their own: a failed save or load must never look like success.
+inline constexpr FileMessage write_failed_message{"Cannot write the file|Nothing was saved", 6, 27, 9, 53};
+inline constexpr FileMessage read_failed_message{"Cannot read the file|Nothing was loaded", 6, 27, 9, 53};
+inline constexpr std::string_view file_message_button = "Cancel";
+
+// The message for a condition, or nullptr when the condition is shown by no message
+// (ok, aborted, file not found).
+const FileMessage* file_message(ui::FileCondition condition, bool saving);
+
+// Beeps and shows the message of the condition, and sets error_flag: 1 after a platform
+// error's message, 2 for a file that is not found (no message). Conditions the program
+// found itself (not a data file, damaged) show their message and leave error_flag as it is;
+// ok and aborted do nothing.
+void report_file_error(ui::FileCondition condition, bool saving);
+
+}  // namespace files

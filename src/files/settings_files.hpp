@@ -1,0 +1,56 @@
+#pragma once
+// The two settings files of the working directory: display.cfg (monitor, COM port, default
+// data path) and default.def (the common data a fresh data set starts with). Both use the
+// line forms of the data file.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "data/records.hpp"
+#include "ui/file_errors.hpp"
+
+namespace files {
+
+inline constexpr std::string_view display_cfg_name = "display.cfg";
+inline constexpr std::string_view default_def_name = "default.def";
+inline constexpr int16_t action_save_display_cfg = 100;
+inline constexpr int16_t action_save_default_def = 200;
+
+struct DisplaySettings {
+    int16_t colour_monitor = 0;  // monochrome
+    int16_t com_port = 1;        // COM1
+    std::string default_path;
+
+    bool operator==(const DisplaySettings&) const = default;
+};
+
+// A damaged or short file never stops the start: every line that can be read is used, the
+// others keep the defaults.
+DisplaySettings parse_display_cfg(std::string_view text);
+std::string serialise_display_cfg(const DisplaySettings& settings);
+// Common fields 2..6; missing or unreadable lines take the start-up defaults.
+void parse_default_def(std::string_view text, data::CommonData& common);
+std::string serialise_default_def(const data::CommonData& common);
+
+// A default path as stored in display.cfg, made usable here. Files of the DOS release may
+// hold a drive prefix ("C:\DATA"). There are no drives on this system: the prefix "X:" is
+// dropped and every "\" becomes "/", so "C:\DATA" is "/DATA" and "C:DATA" (relative to the
+// drive's current directory) is "DATA", relative to the working directory. A trailing
+// separator is dropped except for the root itself. Paths without a drive prefix are kept
+// as they are.
+std::string path_from_settings(std::string_view stored);
+
+// Start-up: display.cfg, then data_path = default_path, then default.def, all from
+// directory (the working directory in the program). Never reports anything.
+void read_settings(const std::string& directory = ".");
+
+// Writes the file from the run state, whole or not at all; reports nothing.
+ui::FileCondition write_display_cfg(const std::string& directory = ".");
+ui::FileCondition write_default_def(const std::string& directory = ".");
+
+// The shared save routine for action_code 100 (display.cfg) and 200 (default.def):
+// error_flag = 0, write the file, report a failure with report_file_error. Data files
+// (action_code 0) are saved by the save command itself; other codes write nothing.
+ui::FileCondition save_routine(const std::string& directory = ".");
+
+}  // namespace files
