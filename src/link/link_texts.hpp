@@ -31,6 +31,9 @@ constexpr std::string_view not_this_radio =
     "This is not a KT730R radio!|KT730R software can not be used with this model.";
 constexpr Box not_this_radio_box{9, 16, 14, 66};
 
+constexpr std::string_view no_port = "COM port is unavailable";
+constexpr Box no_port_box{6, 22, 9, 58};
+
 // A port that cannot be opened: the first line names the port and its device, the
 // reason follows. The box grows by the reason's lines.
 constexpr std::string_view cannot_open_head = "Cannot open ";

@@ -175,7 +175,8 @@ Result Link::collect(int passes, bool look_at_escape) {
     for (int pass = 0; pass < passes; ++pass) {
         const auto end = clock::now() + std::chrono::milliseconds(pass_length_ms());
         for (;;) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - clock::now()).count();
+            // Rounded up: a pass is never shorter than its length.
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(end - clock::now()).count();
             if (left <= 0 || !port_.wait_readable(static_cast<int>(left))) break;
             received += port_.read_available();
             Reply r = parse_reply(last_sent_, received);

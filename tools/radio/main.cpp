@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
@@ -536,8 +537,25 @@ int main(int argc, char** argv) {
     g_link_path = o.link;
     if (!o.quiet) std::fprintf(stderr, "kt730r-radio: %s -> %s\n", o.link.c_str(), name);
 
+    // Without a programmer on the slave side the master reports a hang-up at once; the
+    // next open of the slave is seen through inotify instead of by polling.
+    int opened = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (opened >= 0 && ::inotify_add_watch(opened, name, IN_OPEN) < 0) {
+        ::close(opened);
+        opened = -1;
+    }
+    bool hung_up = false;
     char buf[1024];
     while (!g_stop) {
+        if (hung_up) {
+            pollfd w[2] = {{g_wake_pipe[0], POLLIN, 0}, {opened, POLLIN, 0}};
+            ::poll(w, opened >= 0 ? 2 : 1, opened >= 0 ? 200 : 5);
+            if (opened >= 0)
+                while (::read(opened, buf, sizeof buf) > 0) {
+                }
+            hung_up = false;
+            continue;
+        }
         pollfd fds[2] = {{master, POLLIN, 0}, {g_wake_pipe[0], POLLIN, 0}};
         int r = ::poll(fds, 2, -1);
         if (r < 0) {
@@ -553,10 +571,9 @@ int main(int argc, char** argv) {
             }
             if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
         }
-        // No programmer on the slave side: wait for the next one.
-        pollfd wake{g_wake_pipe[0], POLLIN, 0};
-        ::poll(&wake, 1, 10);
+        hung_up = true;
     }
+    if (opened >= 0) ::close(opened);
 
     radio.save();
     remove_link();

@@ -1,0 +1,41 @@
+#pragma once
+// Runs the emulated radio (kt730r-radio) as a child process on a link path in a fresh
+// temporary directory; stops it when it goes out of scope. Used by --demo and the tests.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace radio {
+
+// KT_RADIO_BIN from the environment when set, else kt730r-radio next to the running
+// executable.
+std::string default_radio_binary();
+
+class EmulatedRadio {
+public:
+    // Starts binary with options (--link is added) and waits up to start_timeout_ms for
+    // the link to appear. started() tells whether it did; error() says why not.
+    explicit EmulatedRadio(std::vector<std::string> options, std::string binary = default_radio_binary(),
+                           int start_timeout_ms = 5000);
+    ~EmulatedRadio();
+    EmulatedRadio(const EmulatedRadio&) = delete;
+    EmulatedRadio& operator=(const EmulatedRadio&) = delete;
+
+    bool started() const { return pid_ > 0 && error_.empty(); }
+    const std::string& error() const { return error_; }
+    const std::string& link_path() const { return link_; }
+    const std::string& directory() const { return dir_; }  // the temporary directory
+    pid_t pid() const { return pid_; }
+
+    // SIGTERM, then waits (SIGKILL after stop_timeout_ms). Returns the exit status, or -1
+    // when it was not running or did not exit by itself.
+    int stop();
+    static constexpr int stop_timeout_ms = 3000;
+
+private:
+    pid_t pid_ = -1;
+    std::string dir_, link_, error_;
+};
+
+}  // namespace radio

@@ -1,0 +1,68 @@
+#pragma once
+// The emulated radio on a pseudo-terminal, opened through the real serial port code.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "link/emulated_radio.hpp"
+#include "link/radio_link.hpp"
+#include "ui/serial_port.hpp"
+
+namespace radio_test {
+
+// Passes of 10 ms: a 19-pass wait takes about 200 ms.
+constexpr int test_pass_ms = 10;
+
+// A scratch directory removed with everything in it.
+class ScratchDir {
+public:
+    ScratchDir() {
+        auto base = std::filesystem::temp_directory_path();
+        std::random_device rd;
+        for (;;) {
+            path_ = base / ("kt-link-test-" + std::to_string(rd()));
+            if (std::filesystem::create_directory(path_)) break;
+        }
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+class RadioTest : public ::testing::Test {
+protected:
+    void SetUp() override { radio::set_pass_length_ms(test_pass_ms); }
+    void TearDown() override {
+        link_.reset();
+        radio_.reset();
+        radio::set_pass_length_ms(radio::default_pass_ms);
+    }
+
+    // Starts the radio (unpaced unless paced is set) and opens a Link on it.
+    radio::Link& start(std::vector<std::string> options, bool paced = false) {
+        link_.reset();
+        radio_.reset();
+        if (!paced) options.push_back("--unpaced");
+        radio_ = std::make_unique<radio::EmulatedRadio>(options, KT_RADIO_BIN);
+        EXPECT_TRUE(radio_->started()) << radio_->error();
+        ui::SerialPort port;
+        ui::PortError error;
+        EXPECT_TRUE(port.open(radio_->link_path(), &error)) << ui::port_failure_reason(error);
+        link_ = std::make_unique<radio::Link>(std::move(port));
+        return *link_;
+    }
+
+    std::unique_ptr<radio::EmulatedRadio> radio_;
+    std::unique_ptr<radio::Link> link_;
+};
+
+}  // namespace radio_test
