@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -242,9 +243,21 @@ ui::FileCondition parse_data(std::string_view text, data::ProgrammingData& out) 
     return ui::FileCondition::ok;
 }
 
-ui::FileCondition write_file_atomically(const std::string& path,
+ui::FileCondition write_file_atomically(const std::string& target,
                                         const std::vector<std::string>& pieces,
                                         const AbortCheck& should_abort) {
+    // A renamed file would replace a symbolic link itself; the file it points to is the
+    // one to replace.
+    std::string path = target;
+    {
+        struct stat lst {};
+        if (::lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+            if (char* real = ::realpath(target.c_str(), nullptr)) {
+                path = real;
+                std::free(real);
+            }
+        }
+    }
     const std::string dir = directory_part(path);
     {
         // A directory in the target's place would otherwise only show at the rename.

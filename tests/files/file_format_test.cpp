@@ -346,4 +346,15 @@ TEST_F(DataFileOnDisk, ReplacedFileKeepsItsMode) {
     EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
 }
 
+TEST_F(DataFileOnDisk, SaveThroughALinkReplacesTheFileItPointsTo) {
+    const std::string real = dir.file("REAL.dat");
+    const std::string link = dir.file("LINK.dat");
+    spit(real, "old");
+    std::filesystem::create_symlink(real, link);
+    ASSERT_EQ(files::write_data_file(link, varied_data()), FileCondition::ok);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(slurp(real), files::serialise_data(varied_data()));
+    EXPECT_EQ(dir.entry_count(), 2u);
+}
+
 }  // namespace
