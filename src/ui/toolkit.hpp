@@ -15,6 +15,24 @@
 
 namespace ui {
 
+// Behaviour of this toolkit where the interface leaves a choice:
+//  - window_print styles: 1 prints at the window cursor and goes to column 1 of the next
+//    row, -1 leaves the cursor after the text, 4 centres the text on the cursor row
+//    (column 1 + (width - length) / 2) and then goes to the next row. Printing is clipped
+//    to the window's columns; row 0 prints on the top frame line.
+//  - window_text_fg/bg give the colours last set by window_colour (those the window was
+//    opened with at first); buttons are always drawn from the opening colours.
+//  - A window title is centred on the top frame line in the frame colours.
+//  - Buttons: "<", blank, label, blank, ">" at (row1, col1). State 1 in the window colours,
+//    2 (default) in the highlight colour on the text colour, 3 (pressed) in reversed window
+//    colours. The clickable area is the given rectangle, at least the drawn label.
+//    Buttons belong to their window: a dialog opened on top of another can use the same
+//    numbers, and the lower dialog's buttons are back when the top one closes.
+//  - Edit fields are global handles 1..20 but remember their window; closing the window
+//    closes them. edit_field_text still gives the last text of a closed field. Closing a
+//    field leaves its text on the screen (the caller blanks it if needed).
+//  - Reopening an open window handle closes it first.
+
 // Starts the toolkit on a backend (the toolkit owns it). Any earlier toolkit state is dropped.
 void start(std::unique_ptr<Backend> backend);
 // Tests: start on a fresh scripted backend and return it (owned by the toolkit).
@@ -74,9 +92,13 @@ bool edit_field_open(int handle);
 void close_edit_field(int handle);  // 0 closes all
 
 // --- dialog events --------------------------------------------------------------------
+// Typing modes. 5 and 8 are additions of this toolkit: 5 takes any printable character
+// except "." as typed (file and directory names: the case of a path matters on this
+// system, the caller upper-cases what must be upper case), 8 any printable character as
+// typed.
 enum FieldMode : int {
     mode_none = 0, mode_digits = 1, mode_hex = 2, mode_fixed_point = 3, mode_text = 4,
-    mode_selector = 6, mode_alnum_star = 7
+    mode_path = 5, mode_selector = 6, mode_alnum_star = 7, mode_text_as_typed = 8
 };
 enum Event : int {
     ev_button = 1, ev_field = 2, ev_enter = 6, ev_tab = 7, ev_shift_tab = 8, ev_esc = 9,
@@ -87,6 +109,26 @@ enum Event : int {
 constexpr int ev_fkey(int n) { return ev_f1 + n - 1; }  // F1..F10 -> 30..39
 // Runs keyboard and mouse until one event. While edited_field > 0 the keys the mode allows
 // edit that field; a focused_button > 0 shows the text cursor on that button.
+//
+// Every key that has an event code gives its event, in every mode, unless the mode's
+// typing takes it first. In the typing modes (1, 2, 3, 4, 5, 7, 8):
+//  - a character the mode accepts is inserted at the cursor (modes 2, 4 and 7 upper-case
+//    letters); a character it does not accept gives its event if it has one (Space in
+//    modes 1, 2, 3 and 7 gives 14; "+" and "-" give 21 and 22 there) and is dropped otherwise;
+//  - Backspace deletes left of the cursor, Delete at it, Home and End move to the start
+//    and to the end of the text (without trailing blanks); they give no events;
+//  - Left and Right move the cursor inside the text and give no events, so a typed value
+//    can be corrected; Up, Down, Tab, Enter and the other keys still give their events;
+//  - the field scrolls horizontally to keep the cursor visible; a full field beeps, but
+//    trailing blanks count as padding and make room for what is typed;
+//  - the cursor starts at the end of the text (trailing blanks dropped) when the field is
+//    opened or set, and stays where it was between waits; a click on the field puts it
+//    under the click.
+// Mode 3: the point is kept at character position point_position of the text; digits
+// overwrite the other places and the cursor steps over the point; "." jumps past it.
+// Modes 0 and 6 type nothing. A click on a button of the current window gives 1 (its
+// number by dialog_query(1)), on an edit field of the current window 2 (dialog_query(2));
+// clicks elsewhere are dropped. The screen is shown before waiting.
 int wait_for_dialog_event(int focused_button, int edited_field, int field_mode, int point_position);
 int dialog_query(int op);  // 0 event code, 1 clicked button, 2 clicked field
 
@@ -96,7 +138,16 @@ int dialog_query(int op);  // 0 event code, 1 clicked button, 2 clicked field
 int message_box(int style, std::string_view text, int row1, int col1, int row2, int col2,
                 std::string_view label1, std::string_view label2 = {},
                 std::string_view label3 = {});
+// Tab, Shift-Tab, Left and Right move the highlight; a click on a button chooses it.
+// Without labels the box gets one "OK" button, so it can always be left.
+//
 // Modal list of items, each shown width wide. Returns the chosen 1-based index or 0 (Esc).
+// The box is centred on the screen, at most list_box_rows items high, with "OK" and
+// "Cancel" below a line. Up, Down, PgUp, PgDn, Home and End move the highlight (the list
+// scrolls); Enter or "OK" choose the highlighted item, Esc or "Cancel" give 0, a click on
+// an item chooses it. "^" and "v" on the right frame show that more items lie above or
+// below.
+constexpr int list_box_rows = 12;
 int list_box(const std::vector<std::string>& items, int width);
 
 // --- menu bar (menus 1..10, items 0..20; item 0 is the title on the bar) -----------------
