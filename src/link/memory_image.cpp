@@ -718,15 +718,13 @@ std::vector<std::vector<uint16_t>> system_block_addresses(const ProgrammingData&
 
 }  // namespace
 
-std::optional<std::vector<uint16_t>> read_system_addresses(const BlockMap& blocks) {
+std::optional<std::vector<std::vector<uint16_t>>> read_system_addresses(const BlockMap& blocks) {
     ProgrammingData d;
     const std::string* first = find_block(blocks, directory_address);
     if (!first || first->size() != block_digits || !is_hex_text(*first)) return std::nullopt;
-    std::vector<uint16_t> out;
-    if (directory_holds_no_systems(*first)) return out;
+    if (directory_holds_no_systems(*first)) return std::vector<std::vector<uint16_t>>{};
     if (!decode_directory(blocks, d)) return std::nullopt;
-    for (const auto& system : system_block_addresses(d)) out.insert(out.end(), system.begin(), system.end());
-    return out;
+    return system_block_addresses(d);
 }
 
 std::optional<std::string> decode_serial_number(std::string_view text) {
@@ -775,7 +773,8 @@ BlockMap read_blocks_from(const MemoryImage& image) {
     if (directory_holds_no_systems(blocks[directory_address])) return blocks;
     for (uint16_t address : read_common_addresses()) blocks[address] = block_text_at(image, address);
     if (auto systems = read_system_addresses(blocks))
-        for (uint16_t address : *systems) blocks[address] = block_text_at(image, address);
+        for (const auto& system : *systems)
+            for (uint16_t address : system) blocks[address] = block_text_at(image, address);
     return blocks;
 }
 

@@ -104,9 +104,9 @@ std::vector<uint16_t> read_common_addresses();
 // True when the first directory block says the radio holds no systems; Read stops there.
 bool directory_holds_no_systems(std::string_view first_directory_block);
 
-// The system blocks Read asks for next, from the directory and common blocks already read;
-// nothing when one of those is missing or malformed.
-std::optional<std::vector<uint16_t>> read_system_addresses(const BlockMap& blocks);
+// The system blocks Read asks for next, one list per system in use in reading order, from
+// the directory blocks already read; nothing when one of those is missing or malformed.
+std::optional<std::vector<std::vector<uint16_t>>> read_system_addresses(const BlockMap& blocks);
 
 // "U" and the six digits of bytes 0x0031..0x0033; nothing for a malformed block.
 std::optional<std::string> decode_serial_number(std::string_view text);

@@ -733,16 +733,27 @@ TEST(MemoryImageRead, OneMotorolaSystemsReads) {
     EXPECT_EQ(read_common_addresses(), std::vector<uint16_t>(expected.begin() + 1, expected.begin() + 8));
     auto systems = read_system_addresses(blocks);
     ASSERT_TRUE(systems.has_value());
-    EXPECT_EQ(*systems, std::vector<uint16_t>(expected.begin() + 8, expected.end()));
+    ASSERT_EQ(systems->size(), 1u);
+    EXPECT_EQ((*systems)[0], std::vector<uint16_t>(expected.begin() + 8, expected.end()));
 }
 
 TEST(MemoryImageRead, SystemAddressesFollowTheKindsInTheDirectory) {
     ProgrammingData d = with_systems({data::ltr, data::conventional, data::motorola});
     auto systems = read_system_addresses(read_blocks_from(programmed(d)));
     ASSERT_TRUE(systems.has_value());
-    std::vector<uint16_t> expected;
-    for (uint16_t a = 0x0100; a <= 0x0190; a += 16) expected.push_back(a);
+    std::vector<std::vector<uint16_t>> expected = {
+        {0x0100, 0x0110, 0x0120, 0x0130, 0x0140}, {0x0150, 0x0160}, {0x0170, 0x0180, 0x0190}};
     EXPECT_EQ(*systems, expected);
+
+    BlockMap blocks = read_blocks_from(programmed(d));
+    blocks[0x0080] = "1012120000FF000";
+    EXPECT_FALSE(read_system_addresses(blocks).has_value());
+    blocks.erase(0x0080);
+    EXPECT_FALSE(read_system_addresses(blocks).has_value());
+    blocks[0x0040] = "FFFFFFFFFFFF0000FFFFFFFFFFFF0000";
+    auto none = read_system_addresses(blocks);
+    ASSERT_TRUE(none.has_value());
+    EXPECT_TRUE(none->empty());
 }
 
 TEST(MemoryImageRead, EmptyFirstEntryMeansNoSystems) {
