@@ -1,0 +1,15 @@
+#include "options/help.hpp"
+
+#include "data/state.hpp"
+#include "options/help_texts.hpp"
+#include "ui/toolkit.hpp"
+
+namespace options {
+
+void show_help() {
+    const HelpPage* page = help_page(data::state().action_code);
+    if (!page) return;
+    ui::message_box(ui::print_newline, help_box_text(*page), page->row1, page->col1, page->row2, page->col2, "OK");
+}
+
+}  // namespace options
