@@ -1,6 +1,7 @@
 // The sample files, and round trips of many generated data sets through the image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "data/fcc.hpp"
@@ -197,6 +198,75 @@ TEST(MemoryImageRoundTrip, GeneratedDataSetsComeBackUnchanged) {
 
         // And programming what was read writes the same frames again.
         EXPECT_EQ(program_frames(fresh->data), frames);
+        if (HasFailure()) break;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Any 16-bit value in any field and any character in any text, as a damaged file can bring.
+ProgrammingData damaged(uint32_t seed) {
+    Generator g(seed);
+    auto any = [&]() { return static_cast<int16_t>(g.next() & 0xFFFF); };
+    auto small = [&]() { return static_cast<int16_t>(g.range(-2, 12)); };  // near the ranges
+    auto value = [&]() { return g.flag() ? any() : small(); };
+    auto text = [&](std::size_t n) {
+        std::string t;
+        for (std::size_t i = 0; i < n; ++i) t.push_back(static_cast<char>(g.next() & 0xFF));
+        return t;
+    };
+    ProgrammingData d;
+    d.common.system_count = value();
+    d.common.alert_tone = value();
+    d.common.failsoft_alert = value();
+    d.common.first_digit_delay = value();
+    d.common.ani_speed = value();
+    d.common.ani_code = text(16);
+    for (int s = 1; s <= data::max_systems; ++s) {
+        data::SystemRecord& r = d.systems[s];
+        for (int16_t* f : {&r.system_type, &r.border_offset, &r.tx_timeout_enabled, &r.tx_timeout_time, &r.tx_inhibit,
+                           &r.end_of_tx_tone, &r.busy_lockout, &r.busy_call_back, &r.system_id_flag, &r.talk_permit,
+                           &r.connect_tone, &r.area, &r.monitor_or_decode_time, &r.data_rate,
+                           &r.five_channel_restriction, &r.quick_access})
+            *f = value();
+        r.system_type = static_cast<int16_t>(g.range(-1, 3));
+        r.system_id = text(14);
+        for (int k = 1; k <= data::max_channels; ++k) {
+            r.channel_code[k] = g.flag() ? any() : static_cast<int16_t>(g.range(-5, 900));
+            r.channel_flags[k] = value();
+        }
+        data::GroupRecord& grp = d.groups[s];
+        for (int w = 1; w <= 14; ++w) grp.words[w] = g.flag() ? any() : static_cast<int16_t>(g.range(-5, 900));
+        grp.size_code = small();
+        grp.fleet_number = text(3);
+        grp.unit_number = text(3);
+        grp.subfleet = text(1);
+        grp.failsoft_channel = g.flag() ? text(3) : std::to_string(g.range(0, 999));
+    }
+    return d;
+}
+
+TEST(MemoryImageRoundTrip, DamagedDataStillGivesWholeBlocksThatReadBack) {
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE(seed);
+        ProgrammingData d = damaged(seed);
+        std::vector<Frame> frames = program_frames(d);
+        int count = std::clamp<int>(d.common.system_count, 0, 10);
+        std::size_t blocks = count == 0 ? 1 : 9;
+        for (int s = 1; s <= count; ++s)
+            blocks += d.systems[s].system_type == 0 ? 2 : d.systems[s].system_type == 1 ? 3 : 5;
+        EXPECT_EQ(frames.size(), blocks);
+        MemoryImage image = kt_test::sample_starting_image();
+        for (const Frame& f : frames) {
+            EXPECT_EQ(f.digits.size(), 32u);
+            EXPECT_TRUE(is_hex_text(f.digits)) << f.digits;
+            EXPECT_TRUE(apply_frame(image, f));
+        }
+        auto read = decode_read_blocks(read_blocks_from(image), d);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->data.common.system_count, count);
         if (HasFailure()) break;
     }
 }
