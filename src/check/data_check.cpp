@@ -1,0 +1,75 @@
+#include "check/data_check.hpp"
+
+#include "data/operations.hpp"
+#include "data/state.hpp"
+#include "ui/toolkit.hpp"
+
+namespace check {
+
+int16_t check_failed = 0;
+
+namespace {
+
+constexpr const char* checking_text = "...Checking data...";
+constexpr const char* wait_text = "Please Wait";
+constexpr const char* blank_system_text = "Blank system is not allowed|";
+constexpr const char* ctrl_channel_text = "Please enter CTRL channel";
+constexpr const char* repeater_channel_text = "Please enter Repeater channel";
+
+// A trunked system without a single channel cannot work; Motorola only has ten control
+// channels, whatever a file may have put in the other ten entries.
+bool system_is_blank(const data::SystemRecord& system) {
+    int channels = 0;
+    if (system.system_type == data::motorola) channels = 10;
+    else if (system.system_type == data::ltr) channels = 20;
+    else return false;
+    for (int k = 1; k <= channels; ++k)
+        if (system.channel_code[k] > 0) return false;
+    return true;
+}
+
+}  // namespace
+
+Finding find_data_fault() {
+    const auto& pd = data::state().data;
+    int count = pd.common.system_count;
+    if (count > data::max_systems) count = data::max_systems;
+    // All channel checks come before any group check.
+    for (int s = 1; s <= count; ++s) {
+        if (system_is_blank(pd.systems[s]))
+            return {pd.systems[s].system_type == data::motorola ? Fault::blank_motorola : Fault::blank_ltr, s};
+    }
+    for (int s = 1; s <= count; ++s) {
+        if (data::group_is_blank(pd.groups[s], pd.systems[s].system_type)) return {Fault::blank_group, s};
+    }
+    return {};
+}
+
+std::string fault_message(const Finding& finding) {
+    switch (finding.fault) {
+    case Fault::blank_motorola: return std::string(blank_system_text) + ctrl_channel_text;
+    case Fault::blank_ltr: return std::string(blank_system_text) + repeater_channel_text;
+    case Fault::blank_group:
+        return "System " + std::to_string(finding.system) + " cannot contain blank group";
+    case Fault::none: break;
+    }
+    return {};
+}
+
+bool check_data() {
+    ui::show_status_window(21, checking_text, "", wait_text);
+    const Finding finding = find_data_fault();
+    if (finding.fault != Fault::none) {
+        check_failed = 1;
+        data::state().current_system = static_cast<int16_t>(finding.system);
+        ui::beep();
+        if (finding.fault == Fault::blank_group)
+            ui::message_box(ui::print_centred, fault_message(finding), 8, 20, 11, 60, "OK");
+        else
+            ui::message_box(ui::print_centred, fault_message(finding), 12, 24, 16, 56, "OK");
+    }
+    ui::close_status_window();
+    return finding.fault != Fault::none;
+}
+
+}  // namespace check

@@ -1,0 +1,29 @@
+#pragma once
+// The check that runs before the data are programmed into a radio: every trunked system
+// needs a channel and every system a group that is not blank. It stops at the first fault,
+// tells the user and points current_system at the faulty system.
+#include <cstdint>
+#include <string>
+
+namespace check {
+
+// 0 before the check, 1 when it found a fault. The caller clears it before check_data.
+extern int16_t check_failed;
+
+// Runs the check with its status window and message. Returns true when a fault was found
+// (check_failed is then 1 and current_system the faulty system).
+bool check_data();
+
+// The fault the check would report, without any screen: 0 when none, else the faulty
+// system's number; kind tells which message applies.
+enum class Fault { none, blank_motorola, blank_ltr, blank_group };
+struct Finding {
+    Fault fault = Fault::none;
+    int system = 0;
+};
+Finding find_data_fault();
+
+// The text of the message for a finding ('|' separates lines).
+std::string fault_message(const Finding& finding);
+
+}  // namespace check
