@@ -151,6 +151,28 @@ constexpr int list_box_rows = 12;
 int list_box(const std::vector<std::string>& items, int width);
 
 // --- menu bar (menus 1..10, items 0..20; item 0 is the title on the bar) -----------------
+// The bar is row 1: a blank, then the titles one after another (they carry their own
+// spacing), in the text colour on the background, hot letters in the hot colour; the open
+// title in the highlight colours. A pulled-down menu is a single-framed box whose frame
+// starts under its title's first character, one row per item; its first column holds the
+// check mark (U+221A) of a checked item, then comes the item text unchanged. An item "-" is
+// a separator line joined to the frame. The box's area is restored when it closes.
+//
+// menu_key_poll blocks for one input. With the bar closed: F10 opens the first menu,
+// Alt+letter the menu whose title has that hot letter, a click on a title opens it, a
+// registered shortcut key chooses its item; anything else is dropped. With a menu down:
+// Left/Right go to the previous/next menu (wrapping), Up/Down to the previous/next item
+// (wrapping, skipping separators and disabled items), Enter or an item's hot letter
+// chooses, Alt+letter switches menus, Esc closes; F1..F10 and Ctrl-X choose the item of
+// this menu whose label ends in "F1".."F10"/"Ctrl-X" (F10 without such an item closes the
+// bar); a click on an item chooses it, on a title switches to it, elsewhere closes the
+// menu. A menu with no items only highlights its title; Enter (or a click on its open
+// title) chooses item 0. Disabled items are drawn in the disabled colour and cannot be
+// chosen, not even by their shortcut.
+//
+// menu_check: a choice stays pending (op 2 gives 1) until both its menu (op 0) and its
+// item (op 1) have been read, in either order; reading them again gives the same values.
+// A new choice replaces an unread one.
 constexpr int max_menus = 10;
 constexpr int max_menu_items = 20;
 constexpr int item_enabled = 1, item_disabled = 0;
@@ -164,7 +186,8 @@ void menu_item_state(int menu, int item, int state);
 void menu_item_check(int menu, int item, bool checked);
 void shortcut_key_set(int menu, int item, int key_code);
 void menu_on();
-// Draws the bar on row 1; false (after showing the refusal message) when wider than 80.
+// Draws the bar on row 1; false (after showing the refusal message in a message box with
+// "OK") when wider than 80. menu_key_poll does nothing with a bar that is not shown.
 bool show_menu_bar();
 void redraw_menu_bar();
 // Waits for one input and handles it: opens and runs a pulled-down menu, or takes a
