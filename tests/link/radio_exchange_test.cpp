@@ -232,3 +232,50 @@ TEST_F(Exchange, RadioRemovesItsLinkAndExitsCleanly) {
 }
 
 }  // namespace
+
+// The block writes Program sends for a sample file leave the radio's memory exactly as the
+// sample image, whether the radio paces its characters or not; reading them back gives
+// the same blocks.
+struct SampleCase {
+    const char* name;
+    bool paced;
+};
+
+class SampleFrames : public radio_test::RadioTest, public ::testing::WithParamInterface<SampleCase> {};
+
+TEST_P(SampleFrames, WrittenMemoryMatchesTheSampleImage) {
+    const std::string name = GetParam().name;
+    const bool paced = GetParam().paced;
+    std::ifstream frames(std::string(KT_SAMPLES_DIR) + "/" + name + ".frames");
+    ASSERT_TRUE(frames.good());
+    std::vector<std::pair<std::string, std::string>> blocks;
+    std::string address, digits;
+    while (frames >> address >> digits) blocks.emplace_back(address, digits);
+    ASSERT_FALSE(blocks.empty());
+
+    ScratchDir dir;
+    const std::string saved = dir.file("radio.img");
+    if (paced) radio::set_pass_length_ms(50);
+    radio::Link& link = start({"--save", saved}, paced);
+    ASSERT_EQ(link.reset(false).outcome, Outcome::ok);
+    for (const auto& [a, d] : blocks) ASSERT_EQ(link.write_block(a, d, false).outcome, Outcome::ok) << a;
+    if (!paced) {
+        for (const auto& [a, d] : blocks) EXPECT_EQ(link.read_block(a, false).data, d) << a;
+    }
+    link_.reset();
+    ASSERT_EQ(radio_->stop(), 0);
+
+    std::ifstream got(saved, std::ios::binary);
+    std::ifstream want(std::string(KT_SAMPLES_DIR) + "/" + name + ".img", std::ios::binary);
+    std::string got_bytes((std::istreambuf_iterator<char>(got)), {});
+    std::string want_bytes((std::istreambuf_iterator<char>(want)), {});
+    ASSERT_EQ(want_bytes.size(), 2048u);
+    EXPECT_TRUE(got_bytes == want_bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SampleFrames,
+                         ::testing::Values(SampleCase{"FLEET7", false}, SampleCase{"FLEET42", false},
+                                           SampleCase{"FLEET7", true}),
+                         [](const auto& info) {
+                             return std::string(info.param.name) + (info.param.paced ? "_paced" : "_unpaced");
+                         });

@@ -268,7 +268,8 @@ public:
         return true;
     }
 
-    // Writes the memory whole or not at all.
+    // Writes the memory whole or not at all (a power cut is not what this file is for:
+    // no fsync, which would make every block write cost a disk flush).
     void save() {
         const std::string& path = !o_.save_file.empty() ? o_.save_file : o_.memory_file;
         if (path.empty()) return;
@@ -280,7 +281,6 @@ public:
         }
         bool ok = std::fwrite(memory_.data(), 1, memory_size, f) == memory_size;
         ok = (std::fflush(f) == 0) && ok;
-        ok = (::fsync(::fileno(f)) == 0 || errno == EINVAL) && ok;
         ok = (std::fclose(f) == 0) && ok;
         if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
             std::fprintf(stderr, "kt730r-radio: cannot save %s\n", path.c_str());
