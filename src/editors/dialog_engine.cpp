@@ -1,0 +1,347 @@
+#include "editors/dialog_engine.hpp"
+
+#include "ui/toolkit.hpp"
+
+namespace editors {
+
+Field selector(std::string caption, int row, int col, int handle, int16_t* value, int min, int max,
+               Keys keys, Format format, int value_row, int value_col, int value_width,
+               int edit_width) {
+    Field f;
+    f.caption = std::move(caption);
+    f.caption_row = row;
+    f.caption_col = col;
+    f.kind = Kind::selector;
+    f.handle = handle;
+    f.edit_row = value_row;
+    f.edit_col = value_col;
+    f.edit_width = edit_width;
+    f.edit_length = edit_width;
+    f.value = value;
+    f.min = min;
+    f.max = max;
+    f.keys = keys;
+    f.format = format;
+    f.value_row = value_row;
+    f.value_col = value_col;
+    f.value_width = value_width;
+    return f;
+}
+
+Field on_off(std::string caption, int row, int col, int handle, int16_t* value, int value_row,
+             int value_col, int value_width, int edit_width) {
+    return selector(std::move(caption), row, col, handle, value, 0, 1, Keys::space, Format::on_off,
+                    value_row, value_col, value_width, edit_width);
+}
+
+Field typed(Kind kind, std::string caption, int row, int col, int handle, std::string text,
+            int edit_row, int edit_col, int edit_width, int edit_length) {
+    Field f;
+    f.caption = std::move(caption);
+    f.caption_row = row;
+    f.caption_col = col;
+    f.kind = kind;
+    f.handle = handle;
+    f.text = std::move(text);
+    f.edit_row = f.text_row = edit_row;
+    f.edit_col = f.text_col = edit_col;
+    f.edit_width = edit_width;
+    f.edit_length = edit_length;
+    return f;
+}
+
+Field sub_dialog(std::string caption, int row, int col, int handle, int edit_row, int edit_col) {
+    Field f;
+    f.caption = std::move(caption);
+    f.caption_row = row;
+    f.caption_col = col;
+    f.kind = Kind::sub_dialog;
+    f.handle = handle;
+    f.edit_row = edit_row;
+    f.edit_col = edit_col;
+    f.edit_width = 6;
+    f.edit_length = 6;
+    return f;
+}
+
+int field_mode(const Field& f) {
+    switch (f.kind) {
+    case Kind::digits: return ui::mode_digits;
+    case Kind::hex: return ui::mode_hex;
+    case Kind::text: return ui::mode_text;
+    case Kind::fixed_point: return ui::mode_fixed_point;
+    case Kind::selector:
+    case Kind::sub_dialog: return ui::mode_selector;
+    }
+    return ui::mode_none;
+}
+
+namespace {
+
+bool is_typed(const Field& f) {
+    return f.kind == Kind::digits || f.kind == Kind::hex || f.kind == Kind::text ||
+           f.kind == Kind::fixed_point;
+}
+
+bool edit_open(const Field& f) { return f.handle > 0 && ui::edit_field_open(f.handle); }
+
+// A failed check holds the focus unless the dialog moves on regardless.
+bool may_leave(Dialog& d) { return check_focused(d) || d.move_on_failed_check; }
+
+int default_target(const Dialog& d, int k, int event) {
+    const int n = d.count();
+    switch (event) {
+    case ui::ev_up: return k <= 1 ? n : k - 1;
+    case ui::ev_down: return k >= n ? 1 : k + 1;
+    case ui::ev_enter: return k >= n ? to_buttons : k + 1;
+    default: return to_buttons;  // Tab
+    }
+}
+
+int target(Dialog& d, int k, int event) {
+    const int t = d.move ? d.move(k, event) : default_move;
+    return t == default_move ? default_target(d, k, event) : t;
+}
+
+void leave_to(Dialog& d, int t) {
+    if (t == to_buttons)
+        focus_ok(d);
+    else
+        focus_to(d, t);
+}
+
+bool steps_with(const Field& f, int event) {
+    if (f.kind != Kind::selector || f.value == nullptr) return false;
+    if (f.keys == Keys::space) return event == ui::ev_space;
+    return event == ui::ev_plus || event == ui::ev_minus;
+}
+
+void open_sub_dialog(Dialog& d, int k) {
+    if (!d.open_sub) return;
+    d.open_sub(k);
+    if (!d.done && d.focus_field != 0) draw_field(d, d.focus_field, highlighted);
+}
+
+void handle_event(Dialog& d, int event) {
+    const int k = d.focus_field;
+    switch (event) {
+    case ui::ev_field: {
+        const int clicked = field_of_handle(d, ui::dialog_query(2));
+        if (clicked == 0) return;
+        if (clicked != k) {
+            if (k != 0 && !may_leave(d)) return;
+            focus_to(d, clicked);
+        }
+        if (d.field(clicked).kind == Kind::sub_dialog) open_sub_dialog(d, clicked);
+        return;
+    }
+    case ui::ev_esc:
+        take_default_button(d.button_count);
+        press_button(d, 2);
+        return;
+    case ui::ev_enter:
+        if (k != 0) {
+            if (!may_leave(d)) return;
+            leave_to(d, target(d, k, event));
+        } else {
+            press_button(d, take_default_button(d.button_count));
+        }
+        return;
+    case ui::ev_button: {
+        const int b = ui::dialog_query(1);
+        if (b < 1 || b > d.button_count) return;
+        take_default_button(d.button_count);
+        press_button(d, b);
+        return;
+    }
+    case ui::ev_f1:
+        if (d.button_count < 3) return;
+        take_default_button(d.button_count);
+        press_button(d, 3);
+        return;
+    case ui::ev_tab:
+        if (k != 0) {
+            if (!may_leave(d)) return;
+            const int t = target(d, k, event);
+            if (t != to_buttons) {
+                focus_to(d, t);
+                return;
+            }
+            draw_field(d, k, normal);
+        }
+        tab_focus(d.focus_field, d.focus_button, d.button_count, 1, 1);
+        if (d.focus_field != 0) draw_field(d, d.focus_field, highlighted);
+        return;
+    case ui::ev_up:
+    case ui::ev_down:
+        if (k == 0 || !may_leave(d)) return;
+        leave_to(d, target(d, k, event));
+        return;
+    case ui::ev_space:
+    case ui::ev_plus:
+    case ui::ev_minus:
+        if (k == 0) return;
+        if (Field& f = d.field(k); steps_with(f, event)) {
+            step_value(event, *f.value, f.min, f.max, 1);
+            draw_field(d, k, highlighted);
+            if (d.changed) d.changed(k, event);
+        }
+        return;
+    case ui::ev_right:
+        if (k != 0 && d.field(k).kind == Kind::sub_dialog) open_sub_dialog(d, k);
+        return;
+    default:
+        return;
+    }
+}
+
+}  // namespace
+
+void draw_field(Dialog& d, int k, int highlight) {
+    Field& f = d.field(k);
+    show_field_label(highlight, f.caption_row, f.caption_col, f.caption);
+    if (f.kind == Kind::selector) {
+        if (f.draw)
+            f.draw(highlight);
+        else if (f.value)
+            show_field_value(highlight, f.format, f.value_row, f.value_col, f.value_width, *f.value);
+    } else if (is_typed(f)) {
+        if (highlight == normal) {
+            if (edit_open(f))
+                redraw_field_text(f.handle, f.text_row, f.text_col);
+            else
+                print_at(f.text_row, f.text_col, f.text);
+        } else if (edit_open(f)) {
+            // Setting the text again makes the toolkit draw the field as being edited.
+            ui::set_edit_field_text(f.handle, ui::edit_field_text(f.handle));
+        }
+    }
+}
+
+void draw_values(Dialog& d) {
+    for (int k = 1; k <= d.count(); ++k)
+        if (d.field(k).present) draw_field(d, k, normal);
+}
+
+void open_field(Dialog& d, int k) {
+    Field& f = d.field(k);
+    if (f.handle <= 0) return;
+    std::string text;
+    if (f.kind == Kind::sub_dialog)
+        text = "EDIT";
+    else if (is_typed(f))
+        text = f.text;
+    ui::open_edit_field(f.handle, text, f.edit_row, f.edit_col, ui::window_text_fg(),
+                        ui::window_text_bg(), f.edit_width, f.edit_length);
+}
+
+void close_field(Dialog& d, int k) {
+    Field& f = d.field(k);
+    if (!edit_open(f)) return;
+    if (is_typed(f)) f.text = ui::edit_field_text(f.handle);
+    ui::close_edit_field(f.handle);
+}
+
+bool check_focused(Dialog& d) {
+    const int k = d.focus_field;
+    bool ok = true;
+    if (k != 0 && d.leave_check) ok = d.leave_check(k);
+    d.field_invalid = ok ? 0 : 1;
+    return ok;
+}
+
+void focus_to(Dialog& d, int k) {
+    if (d.focus_field != 0) draw_field(d, d.focus_field, normal);
+    d.focus_field = k;
+    d.focus_button = 0;
+    draw_field(d, k, highlighted);
+}
+
+void focus_ok(Dialog& d) {
+    if (d.focus_field != 0) draw_field(d, d.focus_field, normal);
+    take_default_button(d.button_count);
+    ui::set_button_state(1, ui::button_default);
+    d.focus_field = 0;
+    d.focus_button = 1;
+}
+
+void press_button(Dialog& d, int b) {
+    if (b < 1 || b > d.button_count) return;
+    if (d.press) d.press(b);
+    if (d.done) return;
+    take_default_button(d.button_count);
+    ui::set_button_state(b, ui::button_default);
+    if (d.focus_field == 0) {
+        d.focus_button = 0;
+        d.focus_field = 1;
+    }
+    draw_field(d, d.focus_field, highlighted);
+}
+
+int field_of_handle(const Dialog& d, int handle) {
+    if (handle <= 0) return 0;
+    for (int k = 1; k <= d.count(); ++k)
+        if (d.field(k).handle == handle && d.field(k).present) return k;
+    return 0;
+}
+
+std::string field_text(Dialog& d, int k) {
+    Field& f = d.field(k);
+    return edit_open(f) ? ui::edit_field_text(f.handle) : f.text;
+}
+
+void set_field_text(Dialog& d, int k, const std::string& text) {
+    Field& f = d.field(k);
+    f.text = text;
+    if (edit_open(f)) {
+        // Opened again so that the cursor and the typing start afresh on the new text.
+        ui::close_edit_field(f.handle);
+        open_field(d, k);
+    }
+}
+
+void suspend_for_sub_dialog(Dialog& d) {
+    d.saved_button_states.assign(static_cast<std::size_t>(d.button_count + 1), 0);
+    for (int b = 1; b <= d.button_count; ++b)
+        d.saved_button_states[static_cast<std::size_t>(b)] = ui::button_state(b);
+    for (int k = 1; k <= d.count(); ++k) close_field(d, k);
+    draw_values(d);
+}
+
+void resume_after_sub_dialog(Dialog& d) {
+    // The sub-dialog's buttons may have taken the same numbers: open ours again as they were.
+    if (d.open_buttons) d.open_buttons();
+    for (int b = 1; b <= d.button_count && b < static_cast<int>(d.saved_button_states.size()); ++b)
+        if (d.saved_button_states[static_cast<std::size_t>(b)] != 0)
+            ui::set_button_state(b, d.saved_button_states[static_cast<std::size_t>(b)]);
+    for (int k = 1; k <= d.count(); ++k)
+        if (d.field(k).present) open_field(d, k);
+    draw_values(d);
+}
+
+void run_dialog(Dialog& d) {
+    for (int k = 1; k <= d.count(); ++k)
+        if (d.field(k).present) open_field(d, k);
+    draw_values(d);
+    if (d.open_buttons) d.open_buttons();
+    d.focus_field = 1;
+    d.focus_button = 0;
+    d.field_invalid = 0;
+    d.done = false;
+    draw_field(d, 1, highlighted);
+    while (!d.done) {
+        int edited = 0, mode = ui::mode_none, point = 0;
+        if (d.focus_field != 0) {
+            const Field& f = d.field(d.focus_field);
+            mode = field_mode(f);
+            point = f.point_position;
+            if (edit_open(f)) edited = f.handle;
+        }
+        ui::wait_for_dialog_event(d.focus_button, edited, mode, point);
+        const int event = ui::dialog_query(0);
+        if (d.key && d.key(event)) continue;
+        handle_event(d, event);
+    }
+}
+
+}  // namespace editors

@@ -1,0 +1,15 @@
+#include "editors/group_editors.hpp"
+
+#include "data/state.hpp"
+
+namespace editors {
+
+int run_group_editor() {
+    switch (data::current_system_record().system_type) {
+    case data::conventional: return edit_conventional_group(), 0;
+    case data::motorola: return edit_motorola_group(), 0;
+    default: return edit_ltr_group(), 0;
+    }
+}
+
+}  // namespace editors
