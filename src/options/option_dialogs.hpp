@@ -1,0 +1,46 @@
+#pragma once
+// The PASSWORD OPTION and MESSAGE OPTION dialogs that collect the reading password and the
+// identification message before a radio is given reading protection, and the pieces they
+// share with the password clearance of Read: the window, the button row, the keyboard entry.
+#include <string>
+#include <string_view>
+
+namespace options {
+
+// 0 when a password was entered and verified (reading_password holds it); 1 when the
+// dialog was cancelled or the verification failed three times. reading_password is set as
+// soon as OK is pressed in the first step, so the caller must not use it after a 1.
+int ask_password_option();
+
+// 0 after OK (message_id = the typed text without outer blanks, possibly empty), 1 after
+// Cancel (message_id = one blank) or Esc (message_id unchanged).
+int ask_message_option();
+
+// --- shared pieces ------------------------------------------------------------------------
+
+// The window every option dialog uses: inside rows 5..12, columns 8..72, a separator at
+// window row 7, the title on the top frame line at column 25, a prompt at row 2 and the
+// entry caption at row 4. Returns the window handle.
+int open_option_window(std::string_view title, std::string_view prompt, std::string_view caption);
+// Buttons 1 "OK" (highlighted), 2 "Cancel", 3 "Help" on window row 8.
+void open_option_buttons();
+
+struct EntryRules {
+    int max_length = 8;           // the entry ends by itself after this many characters
+    bool stars = true;            // echo "*" instead of the character
+    bool blanks_allowed = true;   // code 32 may be typed
+    bool wipe_on_leave = false;   // Esc or Tab blank the shown characters
+    int clear_cells = 10;         // cells cleared from screen column 25 before the entry
+};
+// Clears the entry place, reads keys until the entry ends and returns the typed text.
+// Afterwards OK is the highlighted button and has the focus (focus_button = 1).
+std::string run_entry(const EntryRules& rules, int& focus_button);
+
+enum class ButtonAction { ok, cancel, help, esc, back_to_entry };
+// Runs the button row of an option window. focus_button is the focused button (1..3) and
+// is kept up to date. Enter acts as the highlighted button (nothing when none is); a click
+// acts as the clicked one; Tab walks the buttons and from the last one returns
+// back_to_entry; Esc returns esc when esc_ends, else it is ignored.
+ButtonAction run_button_row(int& focus_button, bool esc_ends);
+
+}  // namespace options
