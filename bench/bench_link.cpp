@@ -1,0 +1,178 @@
+// Program and Read against the emulated radio paced at 9600 baud: how the time taken
+// compares with the time the characters need on the wire, and the CPU used meanwhile.
+//
+//   build/bench/bench_bench_link [rounds]
+//
+// The wire time is taken from the radio's request log: every character the radio sends
+// back (the echo of each request, then its answer) takes one character time at 9600 baud;
+// the program's own characters go out while the echo comes back.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/state.hpp"
+#include "link/emulated_radio.hpp"
+#include "link/program_radio.hpp"
+#include "link/radio_link.hpp"
+#include "link/read_protection.hpp"
+#include "link/read_radio.hpp"
+#include "ui/serial_port.hpp"
+#include "ui/toolkit.hpp"
+
+namespace {
+
+constexpr double char_ms = 10.0 / 9600.0 * 1000.0;
+
+// Keys are pressed only when the program waits for one; polls between blocks see none.
+class PatientUser : public ui::ScriptedBackend {
+public:
+    ui::InputEvent wait_input(int timeout_ms) override {
+        if (timeout_ms == 0) return {};
+        return ScriptedBackend::wait_input(timeout_ms);
+    }
+};
+
+void ltr_systems(int count) {
+    auto& d = data::state().data;
+    d.common.system_count = static_cast<int16_t>(count);
+    for (int s = 1; s <= count; ++s) {
+        auto& sys = d.systems[s];
+        sys.system_type = data::ltr;
+        for (int k = 1; k <= 20; ++k) {
+            sys.channel_code[k] = static_cast<int16_t>(100 + 20 * s + k);
+            sys.channel_flags[k] = data::channel_programmed;
+        }
+        d.groups[s].rx1_id() = static_cast<int16_t>(s);
+        d.groups[s].tx_id() = static_cast<int16_t>(s + 10);
+        d.groups[s].home_channel() = 1;
+    }
+}
+
+void conventional_system() {
+    auto& d = data::state().data;
+    d.common.system_count = 1;
+    d.systems[1].system_type = data::conventional;
+    d.systems[1].monitor_or_decode_time = 1;
+    d.groups[1].fcc_channel() = 250;
+}
+
+// Characters the radio sends for one logged request: its echo and its answer.
+double wire_chars(const std::string& line) {
+    const auto arrow = line.find(" -> ");
+    if (arrow == std::string::npos) return 0;
+    const std::string request = line.substr(0, arrow);
+    const std::string answer = line.substr(arrow + 4);
+    if (request == "CAN") return 1 + 1;
+    const std::string command = request.substr(0, 2);
+    // SOH, command, address, data, CR
+    const double echo = 1 + 2 + 4 + (request.size() > 7 ? request.size() - 8 : 0) + 1;
+    double reply = 1;  // ACK or NAK
+    if (command == "12") reply = 6;
+    if (command == "14") reply = 36;
+    return echo + reply;
+}
+
+struct Figures {
+    double elapsed_ms = 0;
+    double wire_ms = 0;
+    double cpu_ms = 0;
+    int requests = 0;
+};
+
+double cpu_ms_now() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+}
+
+template <class Setup>
+Figures run(bool program, Setup setup, const std::string& dir) {
+    const std::string memory = dir + "/radio.mem";
+    const std::string log = dir + "/radio.log";
+    std::filesystem::remove(log);
+    auto backend = std::make_unique<PatientUser>();
+    PatientUser* user = backend.get();
+    ui::start(std::move(backend));
+    data::reset_state();
+    radio::reset_protection_state();
+    setup();
+
+    radio::EmulatedRadio radio({"--memory", memory, "--log", log, "--quiet"}, KT_RADIO_BIN);
+    if (!radio.started()) {
+        std::fprintf(stderr, "radio: %s\n", radio.error().c_str());
+        std::exit(1);
+    }
+    ui::set_com_path(1, radio.link_path());
+    data::state().com_port = 1;
+    if (!radio::open_radio_link()) std::exit(1);
+
+    if (program) {
+        user->feed_key(ui::key::tab);  // NO to the protection question: the area is cleared
+        user->feed_key(ui::key::enter);
+    }
+    user->feed_key(ui::key::enter);  // the outcome box
+
+    const double cpu0 = cpu_ms_now();
+    const auto t0 = std::chrono::steady_clock::now();
+    if (program) radio::program_radio();
+    else radio::read_radio();
+    const auto t1 = std::chrono::steady_clock::now();
+    const double cpu1 = cpu_ms_now();
+    radio::close_radio_link();
+    if (radio::link_error() != 0 || user->pending() != 0) {
+        std::fprintf(stderr, "the %s did not succeed\n", program ? "Program" : "Read");
+        std::exit(1);
+    }
+
+    Figures f;
+    f.elapsed_ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    f.cpu_ms = cpu1 - cpu0;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        f.wire_ms += wire_chars(line) * char_ms;
+        ++f.requests;
+    }
+    ui::stop();
+    return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    auto dir = std::filesystem::temp_directory_path() / ("kt-bench-link-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(dir);
+
+    struct Case {
+        const char* name;
+        bool program;
+        void (*setup)();
+    };
+    const Case cases[] = {
+        {"Program, ten LTR systems", true, [] { ltr_systems(10); }},
+        {"Read,    ten LTR systems", false, [] { ltr_systems(10); }},
+        {"Program, one conventional", true, conventional_system},
+        {"Read,    one conventional", false, conventional_system},
+    };
+    std::printf("%-27s %8s %9s %9s %7s %9s\n", "case", "requests", "time ms", "wire ms", "ratio", "CPU");
+    for (const Case& c : cases) {
+        // Read reads what the Program before it left in the radio's memory file.
+        Figures best;
+        for (int r = 0; r < rounds; ++r) {
+            Figures f = run(c.program, c.setup, dir.string());
+            if (r == 0 || f.elapsed_ms < best.elapsed_ms) best = f;
+        }
+        std::printf("%-27s %8d %9.1f %9.1f %7.3f %8.2f%%\n", c.name, best.requests, best.elapsed_ms, best.wire_ms,
+                    best.elapsed_ms / best.wire_ms, 100.0 * best.cpu_ms / best.elapsed_ms);
+    }
+    std::filesystem::remove_all(dir);
+    return 0;
+}
