@@ -60,7 +60,9 @@ bool command_on_path(const std::string& name) {
         if (end == std::string::npos) end = dirs.size();
         std::string dir = dirs.substr(start, end - start);
         if (dir.empty()) dir = ".";
-        std::string full = dir + "/" + name;
+        std::string full = dir;
+        full += '/';
+        full += name;
         struct stat st {};
         if (::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(full.c_str(), X_OK) == 0)
             return true;
