@@ -1,0 +1,346 @@
+// The terminal backend over ncursesw. The only file that includes curses.
+#ifndef _XOPEN_SOURCE_EXTENDED
+#define _XOPEN_SOURCE_EXTENDED 1
+#endif
+#include <curses.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
+
+#include "ui/backend.hpp"
+#include "ui/keys.hpp"
+
+namespace ui {
+
+namespace {
+
+// Esc followed by a letter within this time is Alt+letter; a lone Esc waits no longer.
+constexpr int escape_delay_ms = 25;
+
+// PC colour numbers (blue = 1, red = 4) to curses colour numbers (red = 1, blue = 4).
+constexpr std::array<short, 8> pc_to_curses = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+                                               COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+class TerminalBackend final : public Backend {
+public:
+    explicit TerminalBackend(bool monochrome);
+    ~TerminalBackend() override { shutdown(); }
+    TerminalBackend(const TerminalBackend&) = delete;
+    TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+    void present(const Screen& screen) override;
+    InputEvent wait_input(int timeout_ms) override;
+    void beep() override {
+        if (active_) ::beep();
+    }
+    void shutdown() override;
+
+private:
+    enum class ColourScheme { mono, eight, sixteen };
+    bool fits() const { return LINES >= screen_rows && COLS >= screen_cols; }
+    void draw_cell(int row, int col, const Cell& c);
+    void show_size_notice();
+    void redraw_all();
+    int translate(wint_t ch, int kind);
+
+    SCREEN* term_ = nullptr;
+    bool active_ = false;
+    bool utf8_ = false;
+    ColourScheme scheme_ = ColourScheme::mono;
+    Screen last_;           // what the terminal shows now
+    bool last_valid_ = false;
+    Screen wanted_;         // the latest screen given, redrawn after a resize
+    bool have_wanted_ = false;
+    bool notice_shown_ = false;
+};
+
+TerminalBackend::TerminalBackend(bool monochrome) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+        throw std::runtime_error("standard input and output must be a terminal");
+    const char* term = std::getenv("TERM");
+    if (!term || !*term) throw std::runtime_error("TERM is not set");
+    // Only the character type: numbers must keep printing with a decimal point.
+    std::setlocale(LC_CTYPE, "");
+    utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    term_ = newterm(nullptr, stdout, stdin);
+    if (!term_) throw std::runtime_error(std::string("terminal type '") + term + "' is not usable");
+    set_term(term_);
+    active_ = true;
+    set_escdelay(escape_delay_ms);
+    raw();  // Ctrl-S and Ctrl-X arrive as keys, no flow control, no signals
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    meta(stdscr, TRUE);
+    intrflush(stdscr, FALSE);
+    curs_set(0);
+    // Ctrl-F10 and Shift-Tab as xterm sends them, for terminal descriptions that lack them.
+    define_key("\033[21;5~", KEY_F(34));
+    define_key("\033[Z", KEY_BTAB);
+    mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED, nullptr);
+    mouseinterval(0);
+
+    if (!monochrome && has_colors() && start_color() != ERR) {
+        if (COLORS >= 16 && COLOR_PAIRS >= 16 * 8 + 1) {
+            scheme_ = ColourScheme::sixteen;
+            for (int fg = 0; fg < 16; ++fg)
+                for (int bg = 0; bg < 8; ++bg)
+                    init_pair(static_cast<short>(1 + fg * 8 + bg),
+                              static_cast<short>(pc_to_curses[static_cast<std::size_t>(fg & 7)] + (fg & 8)),
+                              pc_to_curses[static_cast<std::size_t>(bg)]);
+        } else if (COLOR_PAIRS >= 8 * 8 + 1) {
+            scheme_ = ColourScheme::eight;
+            for (int fg = 0; fg < 8; ++fg)
+                for (int bg = 0; bg < 8; ++bg)
+                    init_pair(static_cast<short>(1 + fg * 8 + bg), pc_to_curses[static_cast<std::size_t>(fg)],
+                              pc_to_curses[static_cast<std::size_t>(bg)]);
+        }
+    }
+    erase();
+    refresh();
+}
+
+void TerminalBackend::shutdown() {
+    if (!active_) return;
+    mousemask(0, nullptr);
+    curs_set(1);
+    endwin();
+    delscreen(term_);
+    term_ = nullptr;
+    active_ = false;
+}
+
+const cchar_t* line_char(char32_t ch) {
+    switch (ch) {
+    case U'\u2500': return WACS_HLINE;
+    case U'\u2502': return WACS_VLINE;
+    case U'\u250C': return WACS_ULCORNER;
+    case U'\u2510': return WACS_URCORNER;
+    case U'\u2514': return WACS_LLCORNER;
+    case U'\u2518': return WACS_LRCORNER;
+    case U'\u251C': return WACS_LTEE;
+    case U'\u2524': return WACS_RTEE;
+    case U'\u2550': return WACS_D_HLINE;
+    case U'\u2551': return WACS_D_VLINE;
+    case U'\u2554': return WACS_D_ULCORNER;
+    case U'\u2557': return WACS_D_URCORNER;
+    case U'\u255A': return WACS_D_LLCORNER;
+    case U'\u255D': return WACS_D_LRCORNER;
+    default: return nullptr;
+    }
+}
+
+void TerminalBackend::draw_cell(int row, int col, const Cell& c) {
+    attr_t attr = A_NORMAL;
+    short pair = 0;
+    const int fg = c.fg & 15, bg = c.bg & 7;
+    switch (scheme_) {
+    case ColourScheme::sixteen: pair = static_cast<short>(1 + fg * 8 + bg); break;
+    case ColourScheme::eight:
+        pair = static_cast<short>(1 + (fg & 7) * 8 + bg);
+        if (fg & 8) attr |= A_BOLD;
+        break;
+    case ColourScheme::mono:
+        // Black, white and reverse: a coloured background is shown reversed.
+        if (bg != 0) attr |= A_REVERSE;
+        if (fg & 8) attr |= A_BOLD;
+        break;
+    }
+    wchar_t wch[2] = {L' ', 0};
+    const cchar_t* line = line_char(c.ch);
+    if (line) {
+        attr_t a;
+        short p;
+        getcchar(line, wch, &a, &p, nullptr);
+        attr |= a & A_ALTCHARSET;
+    } else if (c.ch >= 32 && c.ch < 127) {
+        wch[0] = static_cast<wchar_t>(c.ch);
+    } else if (c.ch == U'\u255F' || c.ch == U'\u2562') {
+        // A single line meeting a double frame has no line-drawing character of its own.
+        if (utf8_) {
+            wch[0] = static_cast<wchar_t>(c.ch);
+        } else {
+            attr_t a;
+            short p;
+            getcchar(c.ch == U'\u255F' ? WACS_D_LTEE : WACS_D_RTEE, wch, &a, &p, nullptr);
+            attr |= a & A_ALTCHARSET;
+        }
+    } else if (utf8_ && c.ch >= 0xA0) {
+        wch[0] = static_cast<wchar_t>(c.ch);
+    } else if (c.ch == U'\u221A') {
+        wch[0] = L'*';
+    } else {
+        wch[0] = L'?';
+    }
+    cchar_t cc;
+    setcchar(&cc, wch, attr, pair, nullptr);
+    mvadd_wch(row - 1, col - 1, &cc);
+}
+
+void TerminalBackend::show_size_notice() {
+    erase();
+    const std::string lines[2] = {"This program needs 80 x 25 characters.",
+                                  "Please enlarge the terminal (now " + std::to_string(COLS) + " x " +
+                                      std::to_string(LINES) + ")."};
+    for (int i = 0; i < 2; ++i) {
+        const std::string& t = lines[i];
+        const int width = std::max(1, COLS);
+        const std::string shown = t.substr(0, static_cast<std::size_t>(width));
+        const int row = std::max(0, LINES / 2 - 1 + i);
+        const int col = std::max(0, (width - static_cast<int>(shown.size())) / 2);
+        if (row < LINES) mvaddstr(row, col, shown.c_str());
+    }
+    curs_set(0);
+    refresh();
+    notice_shown_ = true;
+    last_valid_ = false;
+}
+
+void TerminalBackend::present(const Screen& screen) {
+    if (!active_) return;
+    wanted_ = screen;
+    have_wanted_ = true;
+    if (!fits()) {
+        show_size_notice();
+        return;
+    }
+    if (notice_shown_) {
+        erase();
+        notice_shown_ = false;
+    }
+    for (int r = 1; r <= screen_rows; ++r)
+        for (int c = 1; c <= screen_cols; ++c) {
+            const Cell& cell = screen.at(r, c);
+            if (last_valid_ && last_.at(r, c) == cell) continue;
+            draw_cell(r, c, cell);
+            last_.at(r, c) = cell;
+        }
+    last_valid_ = true;
+    if (screen.cursor_visible && screen.inside(screen.cursor_row, screen.cursor_col)) {
+        move(screen.cursor_row - 1, screen.cursor_col - 1);
+        curs_set(1);
+    } else {
+        move(screen_rows - 1, screen_cols - 1);
+        curs_set(0);
+    }
+    refresh();
+}
+
+void TerminalBackend::redraw_all() {
+    last_valid_ = false;
+    clearok(stdscr, TRUE);
+    if (have_wanted_) {
+        const Screen s = wanted_;
+        present(s);
+    } else if (!fits()) {
+        show_size_notice();
+    }
+}
+
+// Maps one curses input to a key code; 0 when it is no key of ours.
+int TerminalBackend::translate(wint_t ch, int kind) {
+    if (kind == KEY_CODE_YES) {
+        switch (ch) {
+        case KEY_UP: return key::up;
+        case KEY_DOWN: return key::down;
+        case KEY_LEFT: return key::left;
+        case KEY_RIGHT: return key::right;
+        case KEY_HOME:
+        case KEY_A1: return key::home;
+        case KEY_END:
+        case KEY_C1: return key::end;
+        case KEY_PPAGE:
+        case KEY_A3: return key::page_up;
+        case KEY_NPAGE:
+        case KEY_C3: return key::page_down;
+        case KEY_IC: return key::insert;
+        case KEY_DC: return key::del;
+        case KEY_BACKSPACE: return key::backspace;
+        case KEY_ENTER: return key::enter;
+        case KEY_BTAB: return key::shift_tab;
+        case KEY_F(22):
+        case KEY_F(34): return key::ctrl_f10;
+        default: break;
+        }
+        for (int n = 1; n <= 10; ++n)
+            if (ch == static_cast<wint_t>(KEY_F(n))) return key::f1 + n - 1;
+        return 0;
+    }
+    if (ch == 10 || ch == 13) return key::enter;
+    if (ch == 127 || ch == 8) return key::backspace;
+    // A meta key that sets the eighth bit.
+    if (ch >= 0x80 && ch <= 0xFF) {
+        if (int a = key::alt(static_cast<char>(ch & 0x7F))) return a;
+        return 0;
+    }
+    if (ch == 27) {
+        // Esc then a letter within the escape delay is Alt+letter.
+        timeout(escape_delay_ms);
+        wint_t next = 0;
+        const int k = get_wch(&next);
+        if (k == OK && next < 128 && key::alt(static_cast<char>(next))) return key::alt(static_cast<char>(next));
+        if (k == OK) unget_wch(static_cast<wchar_t>(next));
+        else if (k == KEY_CODE_YES) ungetch(static_cast<int>(next));
+        return key::esc;
+    }
+    if (ch < 128) return static_cast<int>(ch);
+    return 0;
+}
+
+InputEvent TerminalBackend::wait_input(int timeout_ms) {
+    if (!active_) {
+        if (timeout_ms < 0) throw std::runtime_error("terminal closed");
+        return {};
+    }
+    // Inputs that are no event (a resize, a release, an unknown key) do not end a timed
+    // wait early: it runs to its deadline.
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeout_ms));
+    int failures = 0;
+    for (;;) {
+        int wait_ms = -1;
+        if (timeout_ms >= 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            wait_ms = static_cast<int>(std::max<long long>(0, left.count()));
+        }
+        timeout(wait_ms);
+        wint_t ch = 0;
+        const int kind = get_wch(&ch);
+        if (kind == ERR) {
+            if (timeout_ms >= 0) return {};
+            // A signal can interrupt a blocking wait once; a closed terminal fails every time.
+            if (++failures > 100) throw std::runtime_error("the terminal input is closed");
+            continue;
+        }
+        failures = 0;
+        if (kind == KEY_CODE_YES && ch == KEY_RESIZE) {
+            redraw_all();
+            continue;
+        }
+        if (!fits()) continue;  // nothing acts while the user cannot see the screen
+        if (kind == KEY_CODE_YES && ch == KEY_MOUSE) {
+            MEVENT m;
+            if (getmouse(&m) == OK && (m.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) &&
+                m.y < screen_rows && m.x < screen_cols)
+                return {InputEvent::click, 0, m.y + 1, m.x + 1};
+            continue;
+        }
+        if (int code = translate(ch, kind)) return {InputEvent::key, code, 0, 0};
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> make_terminal_backend(bool monochrome) {
+    return std::make_unique<TerminalBackend>(monochrome);
+}
+
+}  // namespace ui
