@@ -1,0 +1,11 @@
+#include "shell/commands.hpp"
+
+#include "print/print_report.hpp"
+
+namespace shell {
+
+void command_print() { print::print_report(print::programming_data_kind); }
+void command_display_fcc() {}
+void command_print_fcc() { print::print_report(print::fcc_code_list_kind); }
+
+}  // namespace shell

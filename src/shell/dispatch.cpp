@@ -1,0 +1,148 @@
+#include "shell/dispatch.hpp"
+
+#include <array>
+
+#include "data/operations.hpp"
+#include "data/state.hpp"
+#include "options/help.hpp"
+#include "options/help_texts.hpp"
+#include "shell/commands.hpp"
+#include "shell/menu_bar.hpp"
+#include "files/settings_files.hpp"
+#include "shell/title_box.hpp"
+#include "ui/toolkit.hpp"
+
+namespace shell {
+
+bool quit_request = false;
+
+namespace {
+
+void do_load() { command_load(); }
+
+void do_save() {
+    data::state().action_code = 0;
+    command_save();
+}
+
+void do_delete() { command_delete(); }
+void do_print() { command_print(); }
+void do_exit() { quit_request = true; }
+void do_common_data() { command_common_data(); }
+
+void do_system_data() {
+    auto& s = data::state();
+    s.current_system = 1;
+    s.system_backup = s.data.systems[1];
+    s.group_backup = s.data.groups[1];
+    command_system_data();
+}
+
+void do_display_fcc() { command_display_fcc(); }
+void do_print_fcc() { command_print_fcc(); }
+void do_colour() { set_monitor(-1); }
+void do_monochrome() { set_monitor(0); }
+void do_com1() { set_com_port(1); }
+void do_com2() { set_com_port(2); }
+void do_default_path() { command_default_path(); }
+
+struct Command {
+    int menu;
+    int item;
+    void (*run)();
+};
+
+// The separator and the titles on the right of the bar have no command.
+constexpr std::array<Command, 20> commands{{
+    {menu::file, file_item::load, do_load},
+    {menu::file, file_item::save, do_save},
+    {menu::file, file_item::del, do_delete},
+    {menu::file, file_item::print, do_print},
+    {menu::file, file_item::help, show_main_help},
+    {menu::file, file_item::exit, do_exit},
+    {menu::data, data_item::common_data, do_common_data},
+    {menu::data, data_item::system_data, do_system_data},
+    {menu::data, data_item::clear, clear_all_data},
+    {menu::data, data_item::display_fcc, do_display_fcc},
+    {menu::data, data_item::print_fcc, do_print_fcc},
+    {menu::transfer, transfer_item::program, program_command},
+    {menu::transfer, transfer_item::read, read_command},
+    {menu::setup, setup_item::colour, do_colour},
+    {menu::setup, setup_item::monochrome, do_monochrome},
+    {menu::setup, setup_item::com1, do_com1},
+    {menu::setup, setup_item::com2, do_com2},
+    {menu::setup, setup_item::save_defaults, save_common_defaults},
+    {menu::setup, setup_item::default_path, do_default_path},
+    {0, 0, nullptr},
+}};
+
+}  // namespace
+
+void run_command(int menu_number, int item) {
+    for (const auto& c : commands)
+        if (c.run && c.menu == menu_number && c.item == item) {
+            c.run();
+            return;
+        }
+}
+
+void dispatch_menu_choice() {
+    int menu_number = ui::menu_check(0);
+    int item = ui::menu_check(1);
+    run_command(menu_number, item);
+}
+
+void clear_all_data() {
+    int choice = ui::message_box(ui::print_centred, "Delete all systems ?", 11, 25, 14, 55, "OK", "Cancel");
+    if (choice != 1) return;
+    data::clear_all_values();
+    draw_title_box();
+}
+
+void show_main_help() {
+    data::state().action_code = options::help_context::main_menu;
+    options::show_help();
+}
+
+bool refuse_without_com_port() {
+    if (data::state().com_port != 0) return false;
+    ui::beep();
+    ui::message_box(ui::print_centred, "COM port is unavailable", 6, 22, 9, 58, "Cancel");
+    return true;
+}
+
+void program_command() {
+    if (refuse_without_com_port()) return;
+    if (data::state().data.common.system_count == 0) {
+        ui::beep();
+        int choice = ui::message_box(ui::print_centred, "No system available|Clear data in the KT730R ?", 8,
+                                     25, 12, 55, "OK", "Cancel");
+        if (choice != 1) return;
+    }
+    command_program();
+}
+
+void read_command() {
+    if (refuse_without_com_port()) return;
+    command_read();
+    if (!data::state().serial_number.empty()) draw_title_box();
+}
+
+void set_monitor(int colour_monitor) {
+    data::state().colour_monitor = static_cast<int16_t>(colour_monitor);
+    set_setup_checks();
+    build_screen();
+    draw_title_box();
+}
+
+void set_com_port(int port) {
+    data::state().com_port = static_cast<int16_t>(port);
+    set_setup_checks();
+}
+
+void save_common_defaults() {
+    data::state().action_code = files::action_save_default_def;
+    files::save_routine();
+}
+
+}  // namespace shell

@@ -1,0 +1,26 @@
+#pragma once
+// The menu commands: one function per menu item, chosen from the menu bar or by its
+// shortcut key, each run to its end.
+namespace shell {
+
+// Set by File, Exit; the menu loop ends as soon as it is set.
+extern bool quit_request;
+
+// Runs the command of the choice the toolkit reports (menu check 0 and 1).
+void dispatch_menu_choice();
+// Runs the command of one menu item; items without a command do nothing.
+void run_command(int menu, int item);
+
+// The commands whose steps live in the shell.
+void clear_all_data();        // Data, Clear (F3)
+void show_main_help();        // File, Help (F1)
+void program_command();       // Transfer, Program (F6): refusals, then command_program
+void read_command();          // Transfer, Read (F7): refusal, then command_read
+void set_monitor(int colour_monitor);  // SetUp, Color / Monochrome Monitor
+void set_com_port(int port);           // SetUp, COM1 / COM2
+void save_common_defaults();           // SetUp, Save common data as default
+
+// "COM port is unavailable": true (after the message) when no port is chosen.
+bool refuse_without_com_port();
+
+}  // namespace shell
