@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "data/state.hpp"
+#include "files/dialog_fixture.hpp"
 #include "print/report_data.hpp"
 #include "ui/printer_port.hpp"
 #include "ui/toolkit.hpp"
@@ -131,6 +132,20 @@ TEST_F(PrintReportTest, UnwritablePrinterIsOneFaultAndNoTitleDialog) {
     }
     ASSERT_TRUE(exhausted);
     EXPECT_NE(screen().find("Printer fault"), std::string::npos) << screen();
+}
+
+TEST_F(PrintReportTest, PrinterFileInAReadOnlyDirectoryIsAFault) {
+    fs::create_directories(dir_ / "ro");
+    fs::permissions(dir_ / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+    dialog_test::WithoutDacOverride guard;
+    if (!guard.effective()) GTEST_SKIP() << "running as root without a way to drop the permission override";
+    ui::set_printer_destination((dir_ / "ro" / "printout.txt").string());
+    backend_->feed_key(ui::key::enter);  // the fault message
+    print::print_report(print::fcc_code_list_kind);
+    EXPECT_EQ(backend_->beep_count(), 1);
+    EXPECT_EQ(backend_->pending(), 0u);
+    EXPECT_FALSE(fs::exists(dir_ / "ro" / "printout.txt"));
+    fs::permissions(dir_ / "ro", fs::perms::owner_all);
 }
 
 TEST_F(PrintReportTest, SpoolerThatRefusesTheJobIsReportedOnce) {
