@@ -1,0 +1,462 @@
+#include "editors/system_editors.hpp"
+
+#include <string>
+
+#include "data/operations.hpp"
+#include "data/state.hpp"
+#include "editors/channel_lists.hpp"
+#include "editors/dialog_engine.hpp"
+#include "editors/group_editors.hpp"
+#include "editors/tx_timeout.hpp"
+#include "ui/toolkit.hpp"
+
+namespace editors {
+
+namespace {
+
+// The editing loop's state.
+bool reopen_editor = false;
+bool keep_backup = false;
+// The working Border Offset of the open editor, for the FCC code check.
+const int16_t* open_border_offset = nullptr;
+
+struct Caption {
+    int row, col;
+    const char* text;
+};
+
+enum class Sub { none, tx_timeout, channels, group };
+
+// What differs between the three editors; the rest is shared below.
+struct SystemEditor {
+    Dialog d;
+    data::SystemRecord w;  // working copies
+    int window_row1 = 0, window_row2 = 0, line_row = 0, buttons_row = 0;
+    int help_page = 12;
+    std::vector<Caption> captions;
+    std::vector<Sub> subs;                 // per field, 1-based through subs[k]
+    std::function<bool()> store_check;     // true when the system may be stored
+    std::function<void()> store;           // working copies into the system
+    std::function<bool()> before_channels; // true when the channel list may open
+    std::function<bool(int event)> extra_key;  // a key of this kind alone
+};
+
+data::SystemRecord& system() { return data::current_system_record(); }
+
+void move_to_neighbour(int direction) {
+    auto& st = data::state();
+    int16_t& count = st.data.common.system_count;
+    // The slot being edited becomes a system in use.
+    if (count < st.current_system) ++count;
+    int next = st.current_system + direction;
+    if (next > count) next = 1;
+    if (next < 1) next = count;
+    st.current_system = static_cast<int16_t>(next);
+}
+
+void press_system_button(SystemEditor& e, int b) {
+    auto& st = data::state();
+    Dialog& d = e.d;
+    switch (b) {
+    case 1:  // OK
+        if (!e.store_check()) return;
+        e.store();
+        data::commit_system(st.current_system);
+        d.done = true;
+        return;
+    case 2:  // Cancel: everything since the loop opened this slot is undone
+        system() = st.system_backup;
+        data::current_group_record() = st.group_backup;
+        d.done = true;
+        return;
+    case 3:
+        show_help_page(e.help_page);
+        return;
+    case 4:  // Delete
+        if (show_editor_message(6) != 1) return;
+        data::delete_system(st.current_system);
+        if (st.data.common.system_count > 0 && st.data.common.system_count < st.current_system)
+            st.current_system = st.data.common.system_count;
+        reopen_editor = true;
+        d.done = true;
+        return;
+    case 5:  // Insert: Add
+        if (!e.store_check()) return;
+        e.store();
+        if (data::add_system()) {
+            reopen_editor = true;
+            d.done = true;
+        } else {
+            ui::beep();
+            ui::message_box(ui::print_centred, data::add_system_refusal_text,
+                            data::add_system_refusal_row1, data::add_system_refusal_col1,
+                            data::add_system_refusal_row2, data::add_system_refusal_col2,
+                            data::add_system_refusal_button);
+        }
+        return;
+    case 6:
+    case 7:
+        if (!e.store_check()) return;
+        e.store();
+        move_to_neighbour(b == 6 ? -1 : 1);
+        reopen_editor = true;
+        d.done = true;
+        return;
+    case 8:
+        e.d.open_sub(0);
+        return;
+    default:
+        return;
+    }
+}
+
+// Field 1 of every editor: "+"/"-" change the kind of the system.
+Field system_type_field(SystemEditor& e, int edit_col) {
+    Field f = selector("System Type", 2, 8, 1, &e.w.system_type, 0, 2, Keys::plus_minus,
+                       Format::system_kind, 2, 48, 16, 12);
+    f.edit_col = edit_col;
+    return f;
+}
+
+void run_system_editor(SystemEditor& e) {
+    Dialog& d = e.d;
+    e.w.system_type = system().system_type;
+
+    const int window = ui::free_window_handle();
+    ui::open_dialog_window(window, e.window_row1, 2, e.window_row2, 78);
+    ui::window_line(e.line_row);
+    show_editor_header(0);
+    for (const Caption& c : e.captions) print_at(c.row, c.col, c.text);
+
+    const int buttons_row = e.buttons_row;
+    d.button_count = 8;
+    d.open_buttons = [buttons_row] { open_system_buttons(buttons_row); };
+    d.changed = [&](int k, int) {
+        if (k != 1) return;
+        keep_backup = true;
+        data::change_system_kind(data::state().current_system, e.w.system_type);
+        reopen_editor = true;
+        d.done = true;
+    };
+    d.key = [&](int event) {
+        if (e.extra_key && e.extra_key(event)) return true;
+        switch (event) {
+        case ui::ev_home:
+        case ui::ev_insert:
+        case ui::ev_page_up:
+        case ui::ev_page_down:
+        case ui::ev_f1:
+        case ui::ev_fkey(3):
+            press_button(d, key_to_button(system_editor_class, event));
+            return true;
+        default:
+            return false;
+        }
+    };
+    d.press = [&](int b) { press_system_button(e, b); };
+    // k is the sub-dialog field, 0 for the "Home: Group Info" button.
+    d.open_sub = [&](int k) {
+        const Sub sub = k == 0 ? Sub::group : e.subs[static_cast<std::size_t>(k)];
+        switch (sub) {
+        case Sub::tx_timeout:
+            edit_tx_timeout();
+            break;
+        case Sub::channels:
+            if (e.before_channels && !e.before_channels()) return;
+            with_sub_dialog(d, [&] {
+                if (system().system_type == data::ltr)
+                    edit_repeater_channels();
+                else
+                    edit_control_channels();
+            });
+            break;
+        case Sub::group:
+            if (!check_focused(d)) return;
+            with_sub_dialog(d, [] { run_group_editor(); });
+            break;
+        case Sub::none:
+            break;
+        }
+    };
+
+    // Cleared however the editor ends, so that no stale copy is ever read.
+    struct BorderOffsetInUse {
+        explicit BorderOffsetInUse(const int16_t* p) { open_border_offset = p; }
+        ~BorderOffsetInUse() { open_border_offset = nullptr; }
+    } in_use(&e.w.border_offset);
+    run_dialog(d);
+    ui::close_window(window);
+}
+
+}  // namespace
+
+int border_offset_in_use() {
+    return open_border_offset ? *open_border_offset : data::current_system_record().border_offset;
+}
+
+void edit_systems() { edit_systems_from(1); }
+
+void edit_systems_from(int slot) {
+    auto& st = data::state();
+    if (slot < 1 || slot > data::max_systems) slot = 1;
+    st.current_system = static_cast<int16_t>(slot);
+    reopen_editor = true;
+    keep_backup = false;
+    while (reopen_editor) {
+        reopen_editor = false;
+        if (keep_backup) {
+            keep_backup = false;
+        } else {
+            st.system_backup = system();
+            st.group_backup = data::current_group_record();
+        }
+        switch (system().system_type) {
+        case data::conventional: edit_conventional_system(); break;
+        case data::motorola: edit_motorola_system(); break;
+        default: edit_ltr_system(); break;
+        }
+    }
+}
+
+void edit_conventional_system() {
+    data::SystemRecord& sys = system();
+    if (sys.monitor_or_decode_time > 1) sys.monitor_or_decode_time = 1;
+
+    SystemEditor e;
+    e.w = sys;
+    e.window_row1 = 6;
+    e.window_row2 = 19;
+    e.line_row = 11;
+    e.buttons_row = 12;
+    e.help_page = 12;
+    e.captions = {
+        {2, 8, "System Type"},       {2, 40, "[+/-] :"},
+        {3, 8, "Border Offset"},     {3, 38, "[space] :"},
+        {4, 8, "TX Time-out Timer"},
+        {5, 8, "End Of TX Tone"},    {5, 38, "[space] :"},
+        {6, 8, "Busy LockOut"},      {6, 38, "[space] :"},
+        {7, 8, "Monitor"},           {7, 38, "[space] :"},
+        {8, 8, "Group Information"},
+    };
+    auto& w = e.w;
+    e.d.fields = {
+        system_type_field(e, 48),
+        on_off("Border Offset", 3, 8, 2, &w.border_offset, 3, 48, 7),
+        sub_dialog("TX Time-out Timer", 4, 8, 8, 4, 49),
+        on_off("End Of TX Tone", 5, 8, 4, &w.end_of_tx_tone, 5, 48, 7),
+        on_off("Busy LockOut", 6, 8, 5, &w.busy_lockout, 6, 48, 7),
+        on_off("Monitor", 7, 8, 6, &w.monitor_or_decode_time, 7, 48, 7),
+        sub_dialog("Group Information", 8, 8, 9, 8, 49),
+    };
+    e.subs = {Sub::none, Sub::none, Sub::none, Sub::tx_timeout, Sub::none,
+              Sub::none, Sub::none, Sub::group};
+    e.store_check = [] { return true; };
+    e.store = [&] {
+        data::SystemRecord& s = system();
+        s.system_type = w.system_type;
+        s.border_offset = w.border_offset;
+        s.end_of_tx_tone = w.end_of_tx_tone;
+        s.busy_lockout = w.busy_lockout;
+        s.monitor_or_decode_time = w.monitor_or_decode_time;
+    };
+    run_system_editor(e);
+}
+
+namespace {
+
+constexpr int system_id_field = 2;
+
+// The ID as the field shows it: zero-padded to four digits, "0000" when blank.
+std::string shown_system_id(const data::FixedText<14>& id) {
+    std::string t = trim(id.view());
+    if (t.size() < 4) t.insert(0, 4 - t.size(), '0');
+    return t;
+}
+
+}  // namespace
+
+void edit_motorola_system() {
+    SystemEditor e;
+    e.w = system();
+    e.window_row1 = 4;
+    e.window_row2 = 22;
+    e.line_row = 16;
+    e.buttons_row = 17;
+    e.help_page = 12;
+    e.captions = {
+        {2, 8, "System Type"},           {2, 40, "[+/-] :"},
+        {3, 8, "System ID"},             {3, 33, "[HEX number] :"},
+        {4, 8, "Control Channels"},
+        {5, 8, "Connect Tone"},          {5, 40, "[+/-] :"},
+        {6, 8, "Border Offset"},         {6, 38, "[space] :"},
+        {7, 8, "TX Time-out Timer"},
+        {8, 8, "End Of TX Tone"},        {8, 38, "[space] :"},
+        {9, 8, "Talk Permit"},           {9, 38, "[space] :"},
+        {10, 8, "Busy LockOut"},         {10, 38, "[space] :"},
+        {11, 8, "5 Channel Restriction"}, {11, 38, "[space] :"},
+        {12, 8, "Quick Access"},         {12, 38, "[space] :"},
+        {13, 8, "Group Information"},
+    };
+    auto& w = e.w;
+    Dialog& d = e.d;
+    d.fields = {
+        system_type_field(e, 49),
+        typed(Kind::hex, "System ID", 3, 8, 2, shown_system_id(w.system_id), 3, 49, 4, 4),
+        sub_dialog("Control Channels", 4, 8, 13, 4, 49),
+        selector("Connect Tone", 5, 8, 4, &w.connect_tone, 0, 7, Keys::plus_minus, Format::connect_tone,
+                 5, 48, 6),
+        on_off("Border Offset", 6, 8, 5, &w.border_offset, 6, 48, 7),
+        sub_dialog("TX Time-out Timer", 7, 8, 14, 7, 49),
+        on_off("End Of TX Tone", 8, 8, 7, &w.end_of_tx_tone, 8, 48, 7),
+        on_off("Talk Permit", 9, 8, 8, &w.talk_permit, 9, 48, 7),
+        on_off("Busy LockOut", 10, 8, 9, &w.busy_lockout, 10, 48, 7),
+        on_off("5 Channel Restriction", 11, 8, 10, &w.five_channel_restriction, 11, 48, 12),
+        on_off("Quick Access", 12, 8, 11, &w.quick_access, 12, 48, 12),
+        sub_dialog("Group Information", 13, 8, 15, 13, 49),
+    };
+    for (Field& f : d.fields)
+        if (f.kind == Kind::selector) f.edit_col = 49;
+    e.subs = {Sub::none, Sub::none, Sub::none, Sub::channels, Sub::none, Sub::none,
+              Sub::tx_timeout, Sub::none, Sub::none, Sub::none, Sub::none, Sub::none, Sub::group};
+
+    d.leave_check = [&](int k) {
+        if (k != system_id_field) return true;
+        std::string id = trim(field_text(d, k));
+        if (id.empty()) id.assign(1, ' ');
+        w.system_id = id;
+        if (id == " ") return true;
+        if (id.size() < 4) id.insert(0, 4 - id.size(), '0');
+        // The last two hex digits must lie in 00..3F.
+        const char third = id[2];
+        if (third >= '0' && third <= '3') return true;
+        show_error("Invalid System ID|2-last-digit must be in the range [00..3F]", 17, 28, 21, 72);
+        return false;
+    };
+    e.store_check = [&] {
+        if (!check_focused(d)) return false;
+        const data::SystemRecord& s = system();
+        for (int i = 1; i <= 10; ++i)
+            if (s.channel_code[static_cast<std::size_t>(i)] != 0) return true;
+        show_error("Blank system is not allowed|Please enter CTRL channel", 12, 25, 16, 55);
+        return false;
+    };
+    e.store = [&] {
+        data::SystemRecord& s = system();
+        s.system_type = w.system_type;
+        s.system_id = w.system_id;
+        s.connect_tone = w.connect_tone;
+        s.border_offset = w.border_offset;
+        s.end_of_tx_tone = w.end_of_tx_tone;
+        s.talk_permit = w.talk_permit;
+        s.busy_lockout = w.busy_lockout;
+        s.five_channel_restriction = w.five_channel_restriction;
+        s.quick_access = w.quick_access;
+        s.system_id_flag = 1;
+    };
+    e.before_channels = [&] { return check_focused(d); };
+    run_system_editor(e);
+}
+
+void edit_ltr_system() {
+    data::SystemRecord& sys = system();
+    if (sys.data_rate < 1 || sys.data_rate > 41) sys.data_rate = 21;
+
+    SystemEditor e;
+    e.w = sys;
+    e.window_row1 = 5;
+    e.window_row2 = 21;
+    e.line_row = 14;
+    e.buttons_row = 15;
+    e.help_page = 9;
+    e.captions = {
+        {2, 8, "System Type"},        {2, 40, "[+/-] :"},
+        {3, 8, "Area"},               {3, 38, "[space] :"},
+        {4, 8, "Repeater Channels"},
+        {5, 8, "Border Offset"},      {5, 38, "[space] :"},
+        {6, 8, "TX Time-out Timer"},
+        {7, 8, "End Of TX Tone"},     {7, 38, "[space] :"},
+        {8, 8, "Talk Permit"},        {8, 38, "[space] :"},
+        {9, 8, "Busy Call Back"},     {9, 38, "[space] :"},
+        {10, 8, "Block Decode Time"}, {10, 40, "[+/-] :"}, {10, 57, "sec."},
+        {11, 8, "Group Information"},
+    };
+    auto& w = e.w;
+    Dialog& d = e.d;
+    constexpr int data_rate_field = 11, group_field = 10;
+    d.fields = {
+        system_type_field(e, 49),
+        selector("Area", 3, 8, 2, &w.area, 0, 1, Keys::space, Format::number, 3, 48, 1, 8),
+        sub_dialog("Repeater Channels", 4, 8, 12, 4, 49),
+        on_off("Border Offset", 5, 8, 4, &w.border_offset, 5, 48, 7, 8),
+        sub_dialog("TX Time-out Timer", 6, 8, 13, 6, 49),
+        on_off("End Of TX Tone", 7, 8, 6, &w.end_of_tx_tone, 7, 48, 7, 8),
+        on_off("Talk Permit", 8, 8, 7, &w.talk_permit, 8, 48, 7, 8),
+        on_off("Busy Call Back", 9, 8, 8, &w.busy_call_back, 9, 48, 7, 8),
+        selector("Block Decode Time", 10, 8, 9, &w.monitor_or_decode_time, 0, 60, Keys::plus_minus,
+                 Format::number, 10, 48, 2, 8),
+        sub_dialog("Group Information", 11, 8, 14, 11, 49),
+        selector("Data Rate", 12, 8, 11, &w.data_rate, 1, 41, Keys::plus_minus, Format::offset, 12, 48,
+                 5, 7),
+    };
+    for (Field& f : d.fields)
+        if (f.kind == Kind::selector) f.edit_col = 49;
+    d.field(1).edit_width = 12;
+    // Data Rate stays hidden until Ctrl-F10, though the arrows reach it.
+    d.field(data_rate_field).present = false;
+    e.subs = {Sub::none, Sub::none, Sub::none, Sub::channels, Sub::none, Sub::tx_timeout,
+              Sub::none, Sub::none, Sub::none, Sub::none, Sub::group, Sub::none};
+
+    bool data_rate_shown = false;
+    d.move = [&](int k, int event) {
+        if (event == ui::ev_enter && k == group_field && !data_rate_shown) return to_buttons;
+        return default_move;
+    };
+    e.store_check = [&] {
+        const data::SystemRecord& s = system();
+        const data::GroupRecord& g = data::current_group_record();
+        bool any = false, network = false;
+        for (int i = 1; i <= data::max_channels; ++i) {
+            any = any || s.channel_code[static_cast<std::size_t>(i)] != 0;
+            network = network || (s.channel_flags[static_cast<std::size_t>(i)] & data::channel_network);
+        }
+        if (!any) {
+            show_error("Blank system is not allowed|Please enter Repeater channel", 12, 24, 16, 56);
+            return false;
+        }
+        if (network && g.group_type() == 0) {
+            show_error("Group type must be Network", 17, 42, 21, 76);
+            return false;
+        }
+        const int home = g.home_channel();
+        if (home < 1 || home > 20 || s.channel_code[static_cast<std::size_t>(home)] == 0) {
+            show_error("Home Channel of LTR group must be|a programmed Repeater Channel", 12, 25, 16, 60);
+            return false;
+        }
+        return true;
+    };
+    e.store = [&] {
+        data::SystemRecord& s = system();
+        s.system_type = w.system_type;
+        s.area = w.area;
+        s.border_offset = w.border_offset;
+        s.end_of_tx_tone = w.end_of_tx_tone;
+        s.talk_permit = w.talk_permit;
+        s.busy_call_back = w.busy_call_back;
+        s.monitor_or_decode_time = w.monitor_or_decode_time;
+        s.data_rate = w.data_rate;
+    };
+    // Ctrl-F10 shows Data Rate.
+    e.extra_key = [&](int event) {
+        if (event != ui::ev_ctrl_f10 || data_rate_shown) return false;
+        data_rate_shown = true;
+        print_at(12, 8, "Data Rate");
+        print_at(12, 40, "[+/-] :");
+        d.field(data_rate_field).present = true;
+        open_field(d, data_rate_field);
+        draw_field(d, data_rate_field, d.focus_field == data_rate_field ? highlighted : normal);
+        return true;
+    };
+    run_system_editor(e);
+}
+
+}  // namespace editors

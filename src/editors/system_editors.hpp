@@ -1,0 +1,18 @@
+#pragma once
+// The system editing loop and the three system editors (conventional, Motorola, LTR).
+namespace editors {
+
+// Data, System Data: the editing loop, starting on system 1.
+void edit_systems();
+// The same loop starting on another slot (the data check's failing system).
+void edit_systems_from(int slot);
+
+void edit_conventional_system();
+void edit_motorola_system();
+void edit_ltr_system();
+
+// The Border Offset setting that applies to the system being edited: the open system
+// editor's working copy while one is open, else the current system's stored setting.
+int border_offset_in_use();
+
+}  // namespace editors

@@ -1,0 +1,218 @@
+#include "print/fcc_code_tools.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "data/fcc.hpp"
+#include "editors/dialog_engine.hpp"
+#include "editors/system_editors.hpp"
+#include "ui/toolkit.hpp"
+
+namespace print {
+
+namespace {
+
+constexpr const char* no_result = "000.0000";
+
+// "851.0125" -> " 851.0125": the megahertz as a number text with its leading blank.
+std::string frequency_text(const std::string& f) { return " " + f; }
+
+}  // namespace
+
+std::string fcc_channel_line(int index) {
+    char code[8];
+    std::snprintf(code, sizeof code, "%03d", data::fcc_index_to_code(index));
+    const data::FccFrequencies f = data::fcc_index_to_frequencies(index);
+    return std::string(code) + "  " + frequency_text(f.receive) + "  " + frequency_text(f.transmit);
+}
+
+std::string check_fcc_code() {
+    using namespace editors;
+    std::string result = no_result;
+    bool border_mark = false;
+
+    const int window = ui::free_window_handle();
+    ui::open_dialog_window(window, 8, 25, 12, 75);
+    ui::window_line(4);
+    print_at(0, 20, "Checking FCC code");
+    print_at(2, 3, "Enter frequency :");
+
+    Dialog d;
+    Field entry = typed(Kind::fixed_point, "", 2, 21, 1, no_result, 2, 21, 8, 8);
+    entry.point_position = 4;
+    d.fields = {entry};
+    // Two buttons: Tab goes field, Check Code, ESC: Exit and back to the field.
+    d.button_count = 2;
+    d.open_buttons = [] {
+        open_push_button(1, ui::button_default, "Check Code", 5, 10);
+        open_push_button(2, ui::button_normal, "ESC: Exit", 5, 31);
+    };
+    d.key = [&](int event) {
+        if (event != ui::ev_enter) return false;
+        press_button(d, take_default_button(d.button_count));
+        return true;
+    };
+    d.press = [&](int b) {
+        take_default_button(d.button_count);
+        ui::set_button_state(b, ui::button_default);
+        if (b == 2) {
+            if (result == no_result || border_mark) result.clear();
+            d.done = true;
+            return;
+        }
+        const data::FccLookup found = data::frequency_to_fcc_code(trim(field_text(d, 1)));
+        border_mark = found.border_offset;
+        if (!found.valid) {
+            ui::beep();
+            result = no_result;
+            ui::message_box(ui::print_newline, "Invalid Frequency", 10, 40, 13, 61, "Cancel");
+            print_at(2, 33, std::string(16, ' '));
+            return;
+        }
+        print_at(2, 33, found.is_tx ? "TX. Code =      " : "RX. Code =      ");
+        result = std::to_string(found.code);
+        print_at(2, 44, result);
+        if (found.border_offset && border_offset_in_use() == 0) {
+            ui::beep();
+            ui::message_box(ui::print_centred, "Border Offset must be enabled", 11, 16, 14, 49, "OK");
+        }
+    };
+    run_dialog(d);
+    ui::close_window(window);
+    return result;
+}
+
+namespace {
+
+constexpr int page_rows = 13;
+constexpr int last_top = 347;
+
+struct CodePages {
+    int top = 0, row = 1, column = 1;
+
+    void draw_entry(int r, int c, bool highlight) const {
+        const int index = r + top + (c == 2 ? 360 : 0);
+        const int code = data::fcc_index_to_code(index);
+        if (code < 1 || code > 830) return;
+        const int fg = ui::window_text_fg(), bg = ui::window_text_bg();
+        if (highlight) ui::window_colour(bg, fg);
+        editors::print_at(r + 3, c == 1 ? 7 : 45, fcc_channel_line(index));
+        if (highlight) ui::window_colour(fg, bg);
+    }
+    void draw_page() const {
+        ui::mouse_hide();
+        for (int r = 1; r <= page_rows; ++r)
+            for (int c = 1; c <= 2; ++c) draw_entry(r, c, false);
+        draw_entry(row, column, true);
+        ui::mouse_show();
+    }
+    void move_to(int r, int c) {
+        draw_entry(row, column, false);
+        row = r;
+        column = c;
+        draw_entry(row, column, true);
+    }
+    void arrow(int event) {
+        switch (event) {
+        case ui::ev_up:
+            if (row > 1) {
+                move_to(row - 1, column);
+            } else if (top > 0) {
+                --top;
+                draw_page();
+            }
+            break;
+        case ui::ev_down:
+            if (row < page_rows) {
+                move_to(row + 1, column);
+            } else if (top < last_top) {
+                ++top;
+                draw_page();
+            }
+            break;
+        case ui::ev_right:
+            if (column == 1) move_to(row, 2);
+            break;
+        case ui::ev_left:
+            if (column == 2) move_to(row, 1);
+            break;
+        default:
+            break;
+        }
+    }
+    // Buttons 2..5; false when the button does nothing.
+    void page(int button) {
+        switch (button) {
+        case 2: top = 0; break;
+        case 3: top = last_top; break;
+        case 4:
+            if (top <= 12) return;
+            top -= page_rows;
+            break;
+        case 5: top = std::min(top + page_rows, last_top); break;
+        default: return;
+        }
+        row = 1;
+        column = 1;
+        draw_page();
+    }
+};
+
+}  // namespace
+
+void show_fcc_code_pages() {
+    using editors::print_at;
+    const int window = ui::free_window_handle();
+    ui::open_dialog_window(window, 4, 2, 23, 78);
+    ui::window_line(19);
+    constexpr int buttons = 5;
+    editors::open_push_button(1, ui::button_default, "OK", 20, 2);
+    editors::open_push_button(2, ui::button_normal, "Home: 1st Pg", 20, 9);
+    editors::open_push_button(3, ui::button_normal, "End: Last Pg", 20, 26);
+    editors::open_push_button(4, ui::button_normal, "PgUp: Prev.Pg", 20, 43);
+    editors::open_push_button(5, ui::button_normal, "PgDn: Next Pg", 20, 61);
+    const std::string title = "***** FCC Codes *****";
+    print_at(0, editors::centred_column(76, static_cast<int>(title.size())), title);
+    print_at(2, 6, "Code   RX Freq.   TX Freq.            Code   RX Freq.   TX Freq.");
+
+    CodePages pages;
+    pages.draw_page();
+    int highlighted = 1;
+    bool done = false;
+    // Acting as a button makes it the highlighted one, so Enter repeats it.
+    auto act = [&](int b) {
+        if (b < 1 || b > buttons) return;
+        editors::take_default_button(buttons);
+        ui::set_button_state(b, ui::button_default);
+        highlighted = b;
+        if (b == 1)
+            done = true;
+        else
+            pages.page(b);
+    };
+    while (!done) {
+        ui::wait_for_dialog_event(highlighted, 0, ui::mode_none, 0);
+        switch (const int event = ui::dialog_query(0)) {
+        case ui::ev_up:
+        case ui::ev_down:
+        case ui::ev_left:
+        case ui::ev_right: pages.arrow(event); break;
+        case ui::ev_home: act(2); break;
+        case ui::ev_end: act(3); break;
+        case ui::ev_page_up: act(4); break;
+        case ui::ev_page_down: act(5); break;
+        case ui::ev_enter: act(highlighted); break;
+        case ui::ev_button: act(ui::dialog_query(1)); break;
+        case ui::ev_esc: done = true; break;
+        case ui::ev_tab:
+            editors::take_default_button(buttons);
+            ui::set_button_state(1, ui::button_default);
+            highlighted = 1;
+            break;
+        default: break;
+        }
+    }
+    ui::close_window(window);
+}
+
+}  // namespace print
