@@ -85,6 +85,10 @@ private:
 };
 
 // The terminal backend; throws std::runtime_error when there is no usable terminal.
+// The screen is drawn at the terminal's top-left; a terminal smaller than 80 x 25 shows a
+// notice ("needs 80 x 25") and holds keys back until it is resized. Esc followed by a
+// letter within 25 ms (or a letter with the meta bit) is Alt+letter. A timed wait runs to
+// its deadline; inputs that are no key or click do not end it.
 std::unique_ptr<Backend> make_terminal_backend(bool monochrome);
 
 }  // namespace ui

@@ -29,6 +29,14 @@ constexpr int escape_delay_ms = 25;
 constexpr std::array<short, 8> pc_to_curses = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
                                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
+// The colour pair of a PC foreground and background; white on black is pair 0.
+short pair_of(int fg, int bg) {
+    const int idx = fg * 8 + bg;
+    constexpr int white_on_black = 7 * 8;
+    if (idx == white_on_black) return 0;
+    return static_cast<short>(idx < white_on_black ? idx + 1 : idx);
+}
+
 class TerminalBackend final : public Backend {
 public:
     explicit TerminalBackend(bool monochrome);
@@ -89,20 +97,21 @@ TerminalBackend::TerminalBackend(bool monochrome) {
     mouseinterval(0);
 
     if (!monochrome && has_colors() && start_color() != ERR) {
-        if (COLORS >= 16 && COLOR_PAIRS >= 16 * 8 + 1) {
+        // Pair 0 is white on black, so 8 x 8 pairs fit the 64 an xterm offers.
+        assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+        int fgs = 0;
+        if (COLORS >= 16 && COLOR_PAIRS >= 16 * 8) {
             scheme_ = ColourScheme::sixteen;
-            for (int fg = 0; fg < 16; ++fg)
-                for (int bg = 0; bg < 8; ++bg)
-                    init_pair(static_cast<short>(1 + fg * 8 + bg),
-                              static_cast<short>(pc_to_curses[static_cast<std::size_t>(fg & 7)] + (fg & 8)),
-                              pc_to_curses[static_cast<std::size_t>(bg)]);
-        } else if (COLOR_PAIRS >= 8 * 8 + 1) {
+            fgs = 16;
+        } else if (COLOR_PAIRS >= 8 * 8) {
             scheme_ = ColourScheme::eight;
-            for (int fg = 0; fg < 8; ++fg)
-                for (int bg = 0; bg < 8; ++bg)
-                    init_pair(static_cast<short>(1 + fg * 8 + bg), pc_to_curses[static_cast<std::size_t>(fg)],
-                              pc_to_curses[static_cast<std::size_t>(bg)]);
+            fgs = 8;
         }
+        for (int fg = 0; fg < fgs; ++fg)
+            for (int bg = 0; bg < 8; ++bg)
+                if (short pair = pair_of(fg, bg); pair != 0)
+                    init_pair(pair, static_cast<short>(pc_to_curses[static_cast<std::size_t>(fg & 7)] + (fg & 8)),
+                              pc_to_curses[static_cast<std::size_t>(bg)]);
     }
     erase();
     refresh();
@@ -143,9 +152,9 @@ void TerminalBackend::draw_cell(int row, int col, const Cell& c) {
     short pair = 0;
     const int fg = c.fg & 15, bg = c.bg & 7;
     switch (scheme_) {
-    case ColourScheme::sixteen: pair = static_cast<short>(1 + fg * 8 + bg); break;
+    case ColourScheme::sixteen: pair = pair_of(fg, bg); break;
     case ColourScheme::eight:
-        pair = static_cast<short>(1 + (fg & 7) * 8 + bg);
+        pair = pair_of(fg & 7, bg);
         if (fg & 8) attr |= A_BOLD;
         break;
     case ColourScheme::mono:

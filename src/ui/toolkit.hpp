@@ -138,8 +138,12 @@ int dialog_query(int op);  // 0 event code, 1 clicked button, 2 clicked field
 int message_box(int style, std::string_view text, int row1, int col1, int row2, int col2,
                 std::string_view label1, std::string_view label2 = {},
                 std::string_view label3 = {});
-// Tab, Shift-Tab, Left and Right move the highlight; a click on a button chooses it.
-// Without labels the box gets one "OK" button, so it can always be left.
+// The box is black on white with a single frame. Lines start on row 1 (style 1 at column
+// 1); lines that do not fit above the button row are dropped. A separator line lies just
+// above the button row when the text leaves room for it. The buttons share the last row,
+// evenly spaced. Tab, Shift-Tab, Left and Right move the highlight; a click on a button
+// chooses it; other keys are ignored. Without labels the box gets one "OK" button, so it
+// can always be left. The covered screen is restored before it returns.
 //
 // Modal list of items, each shown width wide. Returns the chosen 1-based index or 0 (Esc).
 // The box is centred on the screen, at most list_box_rows items high, with "OK" and
