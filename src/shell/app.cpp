@@ -1,10 +1,89 @@
 #include "shell/app.hpp"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/emulated_radio.hpp"
+#include "shell/options.hpp"
+#include "shell/session.hpp"
+#include "ui/printer_port.hpp"
+#include "ui/serial_port.hpp"
+#include "ui/toolkit.hpp"
 
 namespace shell {
-int run(int, char**) {
-    std::fprintf(stderr, "kt730r: not built yet\n");
+
+namespace {
+
+int fail(const std::string& why) {
+    std::fprintf(stderr, "kt730r: %s\n", why.c_str());
     return 2;
 }
+
+bool usable_term() {
+    const char* term = std::getenv("TERM");
+    return term && *term && std::string(term) != "dumb";
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    ParseResult parsed = parse_command_line(args);
+    if (!parsed.error.empty()) return fail(parsed.error + " (try 'kt730r --help')");
+    const CommandLine& o = parsed.options;
+    if (o.help) {
+        std::fputs(usage_text().c_str(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("%s\n", version_text().c_str());
+        return 0;
+    }
+
+    if (o.com1) ui::set_com_path(1, *o.com1);
+    if (o.com2) ui::set_com_path(2, *o.com2);
+    if (o.printer) {
+        ui::set_printer_destination(*o.printer);
+    } else if (o.demo) {
+        std::error_code ec;
+        auto here = std::filesystem::current_path(ec);
+        ui::set_printer_destination(ec ? std::string("printout.txt") : (here / "printout.txt").string());
+    }
+
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return fail("needs a terminal (standard input and output must be a tty)");
+    if (!usable_term()) return fail("TERM is not set to a usable terminal type");
+
+    std::unique_ptr<radio::EmulatedRadio> demo_radio;
+    if (o.demo) {
+        demo_radio = std::make_unique<radio::EmulatedRadio>(std::vector<std::string>{"--quiet"});
+        if (!demo_radio->started()) return fail("cannot start the emulated radio: " + demo_radio->error());
+        ui::set_com_path(1, demo_radio->link_path());
+    }
+
+    try {
+        ui::start(ui::make_terminal_backend(false));
+    } catch (const std::exception& e) {
+        ui::stop();
+        return fail(e.what());
+    }
+
+    try {
+        run_session();
+    } catch (const std::exception& e) {
+        ui::stop();
+        return fail(std::string("fatal: ") + e.what());
+    }
+    ui::stop();
+    std::fputs(exit_screen_text().c_str(), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
 }  // namespace shell

@@ -1,0 +1,204 @@
+// The real program in a terminal: first screen, menus, help, exit and the settings file.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "e2e/terminal.hpp"
+
+extern char** environ;
+
+namespace {
+
+using e2e::Terminal;
+namespace keys = e2e::keys;
+
+constexpr const char* maker_line = "  MERIDIAN FIELD RADIO LIMITED.  ";
+constexpr const char* confirm_text = "Do you really want to go back to DOS ?";
+
+// Waits for the complete first screen: the title box is drawn after the menu bar.
+void wait_first_screen(Terminal& t) {
+    ASSERT_TRUE(t.wait_for_at(20, 23, maker_line)) << t.dump();
+    ASSERT_TRUE(t.wait_for_at(21, 23, "       KT730R Version 1.8        ")) << t.dump();
+}
+
+void leave(Terminal& t) {
+    t.send(keys::ctrl_x);
+    ASSERT_TRUE(t.wait_for(confirm_text)) << t.dump();
+    t.send(keys::enter);
+    EXPECT_EQ(t.wait_exit(), 0) << t.dump();
+}
+
+TEST(Spine, FirstScreenInAnEmptyDirectory) {
+    Terminal t;
+    wait_first_screen(t);
+    std::string bar = t.text(1);
+    std::size_t at = 0;
+    for (const char* title : {"File", "Data", "Transfer", "SetUp", "Alt= Menu", "** KT730R", "Version 1.8  **"}) {
+        std::size_t found = bar.find(title, at);
+        EXPECT_NE(found, std::string::npos) << title << "\n" << t.dump();
+        if (found != std::string::npos) at = found;
+    }
+    // Monochrome at first: bright white on black around a black-on-white title box.
+    EXPECT_EQ(t.cell(10, 40).bg, 0);
+    EXPECT_EQ(t.cell(20, 30).bg, 7);
+    EXPECT_EQ(t.cell(20, 30).fg, 0);
+    leave(t);
+    EXPECT_EQ(t.dir().read("display.cfg"), " 0 \r\n 1 \r\n\r\n");
+}
+
+TEST(Spine, MenusOpenWithF10AndAltLetterAndCloseWithEsc) {
+    Terminal t;
+    wait_first_screen(t);
+    t.send(keys::fkey(10));
+    ASSERT_TRUE(t.wait_for("Load      F4")) << t.dump();
+    EXPECT_TRUE(t.wait_for("Exit      Ctrl-X")) << t.dump();
+    t.send(keys::esc);
+    ASSERT_TRUE(t.wait_gone("Load      F4")) << t.dump();
+    EXPECT_TRUE(t.screen_contains(maker_line)) << t.dump();
+
+    t.send(keys::alt('f'));
+    ASSERT_TRUE(t.wait_for("Load      F4")) << t.dump();
+    t.send(keys::esc);
+    ASSERT_TRUE(t.wait_gone("Load      F4")) << t.dump();
+
+    t.send(keys::alt('t'));
+    ASSERT_TRUE(t.wait_for("Program      F6")) << t.dump();
+    t.send(keys::esc);
+    ASSERT_TRUE(t.wait_gone("Program      F6")) << t.dump();
+    leave(t);
+}
+
+TEST(Spine, F1ShowsTheMainHelpPage) {
+    Terminal t;
+    wait_first_screen(t);
+    t.send(keys::fkey(1));
+    ASSERT_TRUE(t.wait_for(" File       : Load    - Loads a programming data file from disk")) << t.dump();
+    EXPECT_TRUE(t.wait_for(" MOUSE      : Only use the left mouse button")) << t.dump();
+    int first = t.find_row("Loads a programming data file");
+    EXPECT_GE(first, 6);
+    EXPECT_LE(first, 21);
+    t.send(keys::enter);
+    ASSERT_TRUE(t.wait_gone("Loads a programming data file")) << t.dump();
+    EXPECT_TRUE(t.wait_for_at(20, 23, maker_line)) << t.dump();
+    leave(t);
+}
+
+TEST(Spine, CancelledExitReturnsToTheMenu) {
+    Terminal t;
+    wait_first_screen(t);
+    t.send(keys::ctrl_x);
+    ASSERT_TRUE(t.wait_for(confirm_text)) << t.dump();
+    t.send(keys::esc);
+    ASSERT_TRUE(t.wait_gone(confirm_text)) << t.dump();
+    EXPECT_TRUE(t.wait_for_at(20, 23, maker_line)) << t.dump();
+    EXPECT_EQ(t.wait_exit(200), -1);
+    EXPECT_FALSE(t.dir().exists("display.cfg"));
+    leave(t);
+}
+
+TEST(Spine, ColourMonitorChoiceIsWrittenAtExit) {
+    Terminal t;
+    wait_first_screen(t);
+    t.send(keys::alt('s'));
+    ASSERT_TRUE(t.wait_for("Color Monitor")) << t.dump();
+    t.send("c");
+    ASSERT_TRUE(t.wait_gone("Monochrome Monitor")) << t.dump();
+    // Colour set: bright white on blue, the title box on red.
+    ASSERT_TRUE(t.process().pump_until([&] { return t.cell(20, 30).bg == 4; }, Terminal::default_wait_ms)) << t.dump();
+    EXPECT_EQ(t.cell(10, 40).bg, 1);
+    leave(t);
+    std::string cfg = t.dir().read("display.cfg");
+    EXPECT_EQ(cfg.substr(0, cfg.find("\r\n") + 2), "-1 \r\n");
+}
+
+TEST(Spine, SettingsFileIsReadAtStart) {
+    Terminal t({}, {{"display.cfg", "-1 \r\n 2 \r\n\r\n"}});
+    wait_first_screen(t);
+    EXPECT_EQ(t.cell(20, 30).bg, 4) << t.dump();
+    leave(t);
+    EXPECT_EQ(t.dir().read("display.cfg"), "-1 \r\n 2 \r\n\r\n");
+}
+
+// --- the command line, without a terminal where none is needed -----------------------
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs the program with stdin from /dev/null and stdout/stderr into files.
+Outcome run_plain(const std::vector<std::string>& args) {
+    e2e::TempDir dir;
+    std::string out_path = (dir.path() / "out").string(), err_path = (dir.path() / "err").string();
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&fa, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::string program = Terminal::default_program();
+    std::vector<char*> argv{program.data()};
+    std::vector<std::string> copy = args;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    Outcome o;
+    if (posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ) != 0) return o;
+    posix_spawn_file_actions_destroy(&fa);
+    // Bounded: these runs end at once; a hang is killed after five seconds.
+    for (int i = 0; i < 500; ++i) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            break;
+        }
+        usleep(10000);
+    }
+    if (o.status == -1) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    o.out = dir.read("out");
+    o.err = dir.read("err");
+    return o;
+}
+
+int line_count(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+TEST(CommandLine, VersionHelpAndRefusals) {
+    Outcome version = run_plain({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "kt730r 1.8\n");
+
+    Outcome help = run_plain({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--com1 PATH"), std::string::npos);
+
+    Outcome unknown = run_plain({"--bogus"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(line_count(unknown.err), 1) << unknown.err;
+    EXPECT_NE(unknown.err.find("--bogus"), std::string::npos);
+
+    Outcome no_tty = run_plain({});
+    EXPECT_EQ(no_tty.status, 2);
+    EXPECT_EQ(line_count(no_tty.err), 1) << no_tty.err;
+    EXPECT_EQ(no_tty.out, "");
+}
+
+TEST(CommandLine, UnusableTerminalTypeIsRefused) {
+    for (const char* term : {"dumb", "no-such-terminal-kt730r"}) {
+        e2e::TempDir dir;
+        e2e::PtyProcess p(Terminal::default_program(), {}, dir.path(), {std::string("TERM=") + term});
+        std::string seen;
+        p.on_output([&](std::string_view b) { seen += b; });
+        EXPECT_EQ(p.wait_exit(5000), 2) << term;
+        EXPECT_NE(seen.find("kt730r:"), std::string::npos) << term << ": " << seen;
+        EXPECT_FALSE(dir.exists("display.cfg"));
+    }
+}
+
+}  // namespace
