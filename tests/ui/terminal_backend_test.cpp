@@ -151,6 +151,42 @@ TEST(TerminalBackend, XtermKeysAndClicksBecomeKeyCodes) {
     EXPECT_EQ(child.report, want);
 }
 
+// Red (or bright red) on blue text; returns what the backend sent for it.
+std::string draw_red_on_blue(bool monochrome, const char* term, int fg) {
+    PtyChild child(25, 80, [&](int report) {
+        setenv("TERM", term, 1);
+        try {
+            auto b = ui::make_terminal_backend(monochrome);
+            ui::Screen s;
+            put(s, 4, 5, "RED");
+            for (int c = 5; c < 8; ++c) {
+                s.at(4, c).fg = static_cast<uint8_t>(fg);
+                s.at(4, c).bg = 1;
+            }
+            b->present(s);
+            say(report, "end\n");
+        } catch (const std::exception& e) {
+            say(report, std::string("error ") + e.what() + "\n");
+        }
+    });
+    EXPECT_TRUE(child.started());
+    EXPECT_TRUE(child.reported("end")) << child.report;
+    child.pump_until([] { return false; }, 100);
+    return child.output;
+}
+
+TEST(TerminalBackend, ColoursMapToTerminalColoursOrReverseInMonochrome) {
+    const std::string colour = draw_red_on_blue(false, "xterm", 4);
+    EXPECT_NE(colour.find("\033[31m"), std::string::npos);  // PC red is curses red
+    EXPECT_NE(colour.find("\033[44m"), std::string::npos);  // PC blue is curses blue
+    const std::string bright = draw_red_on_blue(false, "xterm-256color", 12);
+    EXPECT_NE(bright.find("\033[91m"), std::string::npos);  // bright red as colour 9
+    const std::string mono = draw_red_on_blue(true, "xterm", 4);
+    EXPECT_EQ(mono.find("\033[31m"), std::string::npos);
+    EXPECT_EQ(mono.find("\033[44m"), std::string::npos);
+    EXPECT_NE(mono.find("7m"), std::string::npos);  // reverse video
+}
+
 TEST(TerminalBackend, PollingWaitReturnsNothingWhenIdle) {
     PtyChild child(25, 80, [&](int report) {
         try {
