@@ -403,6 +403,8 @@ TEST_F(ShellScreen, ShortcutsChooseTheirItems) {
     auto& s = data::state();
     s.current_system = 4;
     s.data.systems[1].system_type = data::conventional;
+    // The conventional editor lowers a Monitor value above 1 after the backup is taken.
+    s.data.systems[1].monitor_or_decode_time = 1;
     s.data.groups[1].fcc_channel() = 77;
     be().feed_key(key::f8);
     ASSERT_TRUE(run_until_input_ends());
