@@ -1,0 +1,153 @@
+#include "editors/group_ltr_editor.hpp"
+
+#include <array>
+#include <string>
+
+#include "data/state.hpp"
+#include "editors/dialog_engine.hpp"
+#include "ui/toolkit.hpp"
+
+namespace editors {
+
+namespace {
+
+enum : int {
+    home_field = 1, tx_id_field, rx1_field, rx2_field, rx3_field, start_field, end_field, type_field
+};
+constexpr int max_home_channel = 20;
+constexpr int max_id = 250;
+
+struct LtrEditor {
+    Dialog d;
+    int16_t home_channel = 0, group_type = 0;
+    // The six IDs, by field number (fields 2 to 7).
+    std::array<int16_t, end_field + 1> ids{};
+
+    static int16_t& id_word(data::GroupRecord& g, int k) {
+        switch (k) {
+        case tx_id_field: return g.tx_id();
+        case rx1_field: return g.rx1_id();
+        case rx2_field: return g.rx2_id();
+        case rx3_field: return g.rx3_id();
+        case start_field: return g.start_block_decode_id();
+        default: return g.end_block_decode_id();
+        }
+    }
+
+    int16_t& id(int k) { return ids[static_cast<std::size_t>(k)]; }
+
+    void draw_home(int highlight) {
+        if (home_channel == 0)
+            show_field_value(highlight, Format::none, 3, 42, 4, 0);
+        else if (home_channel >= 1 && home_channel <= max_home_channel)
+            show_field_value(highlight, Format::number, 3, 42, 4, home_channel);
+        else
+            print_at(3, 42, std::string(6, ' '));  // a channel no repeater list has
+    }
+
+    bool check_id(int k) {
+        const std::string text = trim(field_text(d, k));
+        if (text.empty()) {
+            id(k) = 0;
+            return true;
+        }
+        id(k) = static_cast<int16_t>(text_value(text));
+        if (id(k) >= 1 && id(k) <= max_id) return true;
+        show_error("Invalid ID Code|ID Code must be within the|range  [1-250]", 16, 36, 21, 72);
+        return false;
+    }
+
+    void erase() {
+        home_channel = 0;
+        group_type = 0;
+        ids.fill(0);
+        if (d.focus_field != 0) draw_field(d, d.focus_field, normal);
+        for (int k = tx_id_field; k <= end_field; ++k) set_field_text(d, k, "");
+        d.focus_field = home_field;
+        d.focus_button = 0;
+        draw_values(d);
+    }
+
+    void press(int b) {
+        switch (b) {
+        case 1: {
+            if (!check_focused(d)) return;
+            if (id(rx1_field) == 0 && id(rx2_field) == 0 && id(rx3_field) == 0) {
+                show_editor_message(9);
+                return;
+            }
+            data::GroupRecord& g = data::current_group_record();
+            g.home_channel() = home_channel;
+            g.group_type() = group_type;
+            for (int k = tx_id_field; k <= end_field; ++k) id_word(g, k) = id(k);
+            d.done = true;
+            return;
+        }
+        case 2: d.done = true; return;
+        case 3: show_help_page(16); return;
+        case 4: erase(); return;
+        default: return;
+        }
+    }
+
+    void run() {
+        data::GroupRecord& g = data::current_group_record();
+        home_channel = g.home_channel();
+        group_type = g.group_type();
+        for (int k = tx_id_field; k <= end_field; ++k) {
+            // An ID the three-digit field cannot show starts empty, as it is shown.
+            const int v = id_word(g, k);
+            id(k) = static_cast<int16_t>(v >= 1 && v <= 999 ? v : 0);
+        }
+
+        const int window = ui::free_window_handle();
+        ui::open_dialog_window(window, 9, 24, 21, 78);
+        ui::window_line(12);
+        show_editor_header(1);
+        print_at(3, 2, "Home Channel");
+        print_at(3, 34, "[+/-] :");
+        constexpr const char* id_captions[] = {"TX ID",   "RX 1 ID", "RX 2 ID", "RX 3 ID",
+                                               "Start Block Decode ID", "End Block Decode ID"};
+        for (int k = tx_id_field; k <= end_field; ++k) {
+            print_at(k + 2, 2, id_captions[k - tx_id_field]);
+            print_at(k + 2, 31, "[1..250] :");
+        }
+        print_at(10, 2, "Group Type");
+        print_at(10, 32, "[space] :");
+
+        Field home = selector("Home Channel", 3, 2, home_field, &home_channel, 0, max_home_channel,
+                              Keys::plus_minus, Format::number, 3, 42, 4, 8);
+        home.edit_col = 43;
+        home.draw = [this](int highlight) { draw_home(highlight); };
+        d.fields.push_back(home);
+        for (int k = tx_id_field; k <= end_field; ++k)
+            d.fields.push_back(typed(Kind::digits, id_captions[k - tx_id_field], k + 2, 2, k,
+                                     id(k) == 0 ? std::string() : std::to_string(id(k)), k + 2, 43, 3, 3));
+        Field type = selector("Group Type", 10, 2, type_field, &group_type, 0, 1, Keys::space,
+                              Format::group_type, 10, 42, 10, 7);
+        type.edit_col = 43;
+        d.fields.push_back(type);
+
+        d.button_count = 4;
+        d.open_buttons = [] { open_group_buttons(13); };
+        d.leave_check = [this](int k) { return k >= tx_id_field && k <= end_field ? check_id(k) : true; };
+        d.key = [this](int event) {
+            if (event != ui::ev_fkey(3)) return false;
+            press_button(d, key_to_button(group_editor_class, event));
+            return true;
+        };
+        d.press = [this](int b) { press(b); };
+        run_dialog(d);
+        ui::close_window(window);
+    }
+};
+
+}  // namespace
+
+int edit_ltr_group() {
+    LtrEditor e;
+    e.run();
+    return 0;
+}
+
+}  // namespace editors

@@ -1,0 +1,313 @@
+#include "editors/group_motorola_editor.hpp"
+
+#include <array>
+#include <cstdint>
+
+#include "data/fcc.hpp"
+#include "data/state.hpp"
+#include "data/tables.hpp"
+#include "editors/dialog_engine.hpp"
+#include "print/fcc_code_tools.hpp"
+#include "ui/toolkit.hpp"
+
+namespace editors {
+
+namespace {
+
+constexpr int max_size_code = 14;  // A to Q
+constexpr int plain_size_codes = 4;  // A to D until Ctrl-S
+
+// The highest value each digit may take. Size codes M and O allow only some first fleet
+// digits and have a message of their own for the fleet.
+struct FleetMap {
+    std::array<int, 3> fleet;
+    uint16_t first_fleet_digits;  // bit d set: d1 = d allowed; 0: any up to fleet[0]
+    std::array<int, 3> unit;
+    int subfleet;
+    const char* fleet_message;    // null: built from the maxima
+};
+
+constexpr int F = 0xF;
+constexpr FleetMap fleet_maps[max_size_code + 1] = {
+    {},                                       // 0: no size code, no rule
+    {{7, 7, F}, 0, {0, 0, F}, 3, nullptr},    // A
+    {{7, 0, F}, 0, {0, 3, F}, 7, nullptr},    // B
+    {{7, 0, 7}, 0, {0, 7, F}, 7, nullptr},    // C
+    {{7, 0, 0}, 0, {1, F, F}, F, nullptr},    // D
+    {{7, 3, F}, 0, {0, 1, F}, 3, nullptr},    // E
+    {{7, 1, F}, 0, {0, 1, F}, 7, nullptr},    // F
+    {{7, 1, F}, 0, {0, 3, F}, 3, nullptr},    // G
+    {{7, 0, F}, 0, {0, 7, F}, 3, nullptr},    // H
+    {{7, 0, 7}, 0, {0, F, F}, 3, nullptr},    // I
+    {{7, 0, 3}, 0, {0, F, F}, 7, nullptr},    // J
+    {{7, 0, 1}, 0, {0, F, F}, F, nullptr},    // K
+    {{6, 0, 0}, 0x55, {3, F, F}, F,           // M: d1 0, 2, 4 or 6
+     "In Motorola Group, with fleet type M:|"
+     " 1st fleet number must be 0, 2, 4 or 6|"
+     " 2nd fleet number must be 0           |"
+     " 3rd fleet number must be 0           "},
+    {{4, 0, 0}, 0x11, {7, F, F}, F,           // O: d1 0 or 4
+     "In Motorola Group, with fleet type O:|"
+     " 1st fleet number must be 0 or 4|"
+     " 2nd fleet number must be 0     |"
+     " 3rd fleet number must be 0     "},
+    {{0, 0, 0}, 0, {F, F, F}, F, nullptr},    // Q
+};
+
+constexpr int not_a_digit = 16;  // above every maximum: a damaged text always breaks the rule
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return not_a_digit;
+}
+
+// Up to three hex digits read right-aligned: "7" gives 0 0 7, "1A" gives 0 1 10.
+std::array<int, 3> digits_of(std::string_view text) {
+    std::array<int, 3> d{0, 0, 0};
+    int pos = 2;
+    for (std::size_t i = text.size(); i > 0 && pos >= 0; --i, --pos) d[static_cast<std::size_t>(pos)] = hex_value(text[i - 1]);
+    // More than three characters cannot come from the 3-character field.
+    if (text.size() > 3) d[0] = not_a_digit;
+    return d;
+}
+
+char hex_digit(int v) { return "0123456789ABCDEF"[v & 0xF]; }
+
+// "-7", "-F", or two blanks for a maximum of 0.
+std::string range_suffix(int m) { return m > 0 ? std::string("-") + hex_digit(m) : std::string("  "); }
+
+std::string heading(int size_code) {
+    return "In Motorola Group, with fleet type" + std::string(data::size_codes().entry(size_code));
+}
+
+std::string digit_lines(int size_code, const char* what, const std::array<int, 3>& max) {
+    return heading(size_code) + ":|    1st " + what + " number must be 0" + range_suffix(max[0]) + "|    2nd " +
+           what + " number must be 0" + range_suffix(max[1]) + "|    3rd " + what + " number must be 0" +
+           range_suffix(max[2]);
+}
+
+int size_code_from_first_digit(int d1) {
+    if (d1 <= 1) return 1;  // A
+    if (d1 <= 3) return 2;  // B
+    if (d1 <= 5) return 3;  // C
+    return 4;               // D
+}
+
+enum : int { fleet_field = 1, size_field, unit_field, subfleet_field, failsoft_field };
+
+// The text a hex or digit field starts with: the stored text, one blank when empty.
+std::string start_text(std::string_view stored) {
+    std::string t(stored);
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t.empty() ? std::string(" ") : t;
+}
+
+struct MotorolaEditor {
+    Dialog d;
+    data::FixedText<3> fleet_number, unit_number, failsoft_channel;
+    data::FixedText<1> subfleet;
+    int16_t size_code = 0;
+    bool extended_size_codes = false;
+
+    void set_extended(bool on) {
+        extended_size_codes = on;
+        d.field(size_field).max = on ? max_size_code : plain_size_codes;
+    }
+
+    bool check_fleet() {
+        const std::string text = trim(field_text(d, fleet_field));
+        fleet_number = text;
+        if (text.empty()) return true;
+        if (size_code == 0) {
+            size_code = static_cast<int16_t>(size_code_from_first_digit(digits_of(text)[0]));
+            draw_field(d, size_field, normal);
+            return true;
+        }
+        const std::string message = fleet_map_message(size_code, FleetPart::fleet, text);
+        if (message.empty()) return true;
+        show_error(message, 12, 36, 19, 76);
+        return false;
+    }
+
+    template <std::size_t N>
+    bool check_part(int k, data::FixedText<N>& stored, FleetPart part, int row2) {
+        const std::string text = trim(field_text(d, k));
+        stored = text;
+        const std::string message = fleet_map_message(size_code, part, text);
+        if (message.empty()) return true;
+        show_error(message, 12, 36, row2, 76);
+        return false;
+    }
+
+    bool check_failsoft() {
+        const std::string text = trim(field_text(d, failsoft_field));
+        failsoft_channel = text;
+        if (text.empty() || data::is_valid_fcc_code(text_value(text))) return true;
+        show_error("Invalid Failsoft Code|Range of failsoft is : 1-602|or extended 604-830", 17, 38, 21, 76);
+        return false;
+    }
+
+    bool check(int k) {
+        switch (k) {
+        case fleet_field: return check_fleet();
+        case unit_field: return check_part(k, unit_number, FleetPart::unit, 19);
+        case subfleet_field: return check_part(k, subfleet, FleetPart::subfleet, 17);
+        case failsoft_field: return check_failsoft();
+        default: return true;
+        }
+    }
+
+    void ok() {
+        for (int k = fleet_field; k <= failsoft_field; ++k)
+            if (!check(k)) return;
+        if (size_code == 0) {
+            show_error("Blank group is not allowed|", 12, 25, 15, 55);
+            return;
+        }
+        if (fleet_number.blank()) {
+            show_error("Please enter Fleet number", 12, 25, 15, 54);
+            return;
+        }
+        if (unit_number.blank()) {
+            show_error("Please enter Unit number", 12, 26, 15, 54);
+            return;
+        }
+        if (subfleet.blank()) {
+            show_error("Please enter Subfleet", 12, 27, 15, 53);
+            return;
+        }
+        data::GroupRecord& g = data::current_group_record();
+        g.fleet_number = fleet_number;
+        g.size_code = size_code;
+        g.unit_number = unit_number;
+        g.subfleet = subfleet;
+        g.failsoft_channel = failsoft_channel;
+        d.done = true;
+    }
+
+    void erase() {
+        fleet_number = "";
+        unit_number = "";
+        subfleet = "";
+        failsoft_channel = "";
+        size_code = 0;
+        set_extended(false);
+        if (d.focus_field != 0) draw_field(d, d.focus_field, normal);
+        for (int k : {fleet_field, unit_field, subfleet_field, failsoft_field}) set_field_text(d, k, " ");
+        d.focus_field = fleet_field;
+        d.focus_button = 0;
+        draw_values(d);
+    }
+
+    void look_up_code() {
+        std::string code;
+        with_sub_dialog(d, [&] { code = print::check_fcc_code(); });
+        if (!code.empty() && d.focus_field == failsoft_field) set_field_text(d, failsoft_field, code);
+        if (d.focus_field != 0) draw_field(d, d.focus_field, highlighted);
+    }
+
+    bool key(int event) {
+        switch (event) {
+        case ui::ev_ctrl_s: set_extended(true); return true;
+        case ui::ev_fkey(3): press_button(d, key_to_button(group_editor_class, event)); return true;
+        case ui::ev_fkey(4): look_up_code(); return true;
+        default: return false;
+        }
+    }
+
+    void press(int b) {
+        switch (b) {
+        case 1: ok(); return;
+        case 2: d.done = true; return;
+        case 3: show_help_page(17); return;
+        case 4: erase(); return;
+        default: return;
+        }
+    }
+
+    void run() {
+        const data::GroupRecord& g = data::current_group_record();
+        fleet_number = g.fleet_number;
+        unit_number = g.unit_number;
+        subfleet = g.subfleet;
+        failsoft_channel = g.failsoft_channel;
+        // A size code outside the table (a damaged file) is no size code: shown blank, and
+        // OK wants a real one.
+        size_code = (g.size_code >= 1 && g.size_code <= max_size_code) ? g.size_code : 0;
+
+        const int window = ui::free_window_handle();
+        ui::open_dialog_window(window, 9, 24, 20, 78);
+        ui::window_line(11);
+        show_editor_header(1);
+        print_at(3, 2, "Fleet Number");
+        print_at(3, 26, "[3-digit-Hex] :");
+        print_at(4, 2, "Size Code");
+        print_at(4, 34, "[+/-] :");
+        print_at(5, 2, "Unit Number");
+        print_at(5, 26, "[3-digit-Hex] :");
+        print_at(6, 2, "Subfleet");
+        print_at(6, 26, "[1-digit-Hex] :");
+        print_at(7, 2, "Failsoft");
+        print_at(7, 31, "[1..602] :");
+        print_at(9, 5, "[  ] : Check the FCC code");
+        print_key_name(9, 6, "F4");
+
+        d.fields = {
+            typed(Kind::hex, "Fleet Number", 3, 2, fleet_field, start_text(fleet_number.view()), 3, 43, 3, 3),
+            selector("Size Code", 4, 2, size_field, &size_code, 1, plain_size_codes, Keys::plus_minus,
+                     Format::size_code, 4, 42, 1, 3),
+            typed(Kind::hex, "Unit Number", 5, 2, unit_field, start_text(unit_number.view()), 5, 43, 3, 3),
+            typed(Kind::hex, "Subfleet", 6, 2, subfleet_field, start_text(subfleet.view()), 6, 43, 1, 1),
+            typed(Kind::digits, "Failsoft", 7, 2, failsoft_field, start_text(failsoft_channel.view()), 7, 43, 3,
+                  3),
+        };
+        set_extended(size_code >= 5);
+
+        d.button_count = 4;
+        d.open_buttons = [] { open_group_buttons(12); };
+        // A failed check shows its message, but the focus moves on; OK checks again.
+        d.move_on_failed_check = true;
+        d.leave_check = [this](int k) { return check(k); };
+        d.key = [this](int event) { return key(event); };
+        d.press = [this](int b) { press(b); };
+        run_dialog(d);
+        ui::close_window(window);
+    }
+};
+
+}  // namespace
+
+std::string fleet_map_message(int size_code, FleetPart part, std::string_view text) {
+    if (size_code < 1 || size_code > max_size_code || text.empty()) return {};
+    const FleetMap& m = fleet_maps[size_code];
+    switch (part) {
+    case FleetPart::fleet: {
+        const std::array<int, 3> d = digits_of(text);
+        bool ok = d[1] <= m.fleet[1] && d[2] <= m.fleet[2] && d[0] <= m.fleet[0];
+        if (ok && m.first_fleet_digits != 0) ok = (m.first_fleet_digits >> d[0]) & 1;
+        if (ok) return {};
+        return m.fleet_message ? std::string(m.fleet_message) : digit_lines(size_code, "fleet", m.fleet);
+    }
+    case FleetPart::unit: {
+        const std::array<int, 3> d = digits_of(text);
+        if (d[0] <= m.unit[0] && d[1] <= m.unit[1] && d[2] <= m.unit[2]) return {};
+        return digit_lines(size_code, "unit", m.unit);
+    }
+    case FleetPart::subfleet: {
+        const int v = text.size() == 1 ? hex_value(text[0]) : not_a_digit;
+        if (v <= m.subfleet) return {};
+        return heading(size_code) + "|subfleet must be within range [0-" + hex_digit(m.subfleet) + "]";
+    }
+    }
+    return {};
+}
+
+int edit_motorola_group() {
+    MotorolaEditor e;
+    e.run();
+    return 0;
+}
+
+}  // namespace editors
