@@ -5,7 +5,9 @@
 //
 // The wire time is taken from the radio's request log: every character the radio sends
 // back (the echo of each request, then its answer) takes one character time at 9600 baud;
-// the program's own characters go out while the echo comes back.
+// the program's own characters go out while the echo comes back. The same requests are
+// then sent again with the bare frame exchange (no dialogs, no status window) to show what
+// the emulated radio and the pseudo-terminal cost on their own.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -83,9 +85,30 @@ double wire_chars(const std::string& line) {
 struct Figures {
     double elapsed_ms = 0;
     double wire_ms = 0;
+    double bare_ms = 0;
     double cpu_ms = 0;
     int requests = 0;
 };
+
+// Sends the logged requests again, one by one, on a bare link; returns the time taken.
+double replay(const std::vector<std::string>& lines, const std::string& memory) {
+    radio::EmulatedRadio radio({"--memory", memory, "--quiet"}, KT_RADIO_BIN);
+    ui::SerialPort port;
+    if (!radio.started() || !port.open(radio.link_path())) std::exit(1);
+    radio::Link link(std::move(port));
+    const auto t0 = std::chrono::steady_clock::now();
+    for (const std::string& line : lines) {
+        const std::string request = line.substr(0, line.find(" -> "));
+        if (request == "CAN") { link.reset(false); continue; }
+        const std::string command = request.substr(0, 2), address = request.substr(3, 4);
+        const std::string value = request.size() > 8 ? request.substr(8) : std::string();
+        if (command == "12") link.read_byte(address);
+        else if (command == "11") link.write_byte(address, value);
+        else if (command == "13") link.write_block(address, value, false);
+        else if (command == "14") link.read_block(address, false);
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
 
 double cpu_ms_now() {
     rusage u{};
@@ -136,11 +159,16 @@ Figures run(bool program, Setup setup, const std::string& dir) {
     f.elapsed_ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
     f.cpu_ms = cpu1 - cpu0;
     std::ifstream in(log);
+    std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
         f.wire_ms += wire_chars(line) * char_ms;
         ++f.requests;
+        lines.push_back(line);
     }
     ui::stop();
+    const std::string copy = dir + "/replay.mem";
+    std::filesystem::copy_file(memory, copy, std::filesystem::copy_options::overwrite_existing);
+    f.bare_ms = replay(lines, copy);
     return f;
 }
 
@@ -162,7 +190,8 @@ int main(int argc, char** argv) {
         {"Program, one conventional", true, conventional_system},
         {"Read,    one conventional", false, conventional_system},
     };
-    std::printf("%-27s %8s %9s %9s %7s %9s\n", "case", "requests", "time ms", "wire ms", "ratio", "CPU");
+    std::printf("%-27s %8s %9s %9s %7s %9s %9s %9s\n", "case", "requests", "time ms", "wire ms", "ratio",
+                "CPU", "bare ms", "vs bare");
     for (const Case& c : cases) {
         // Read reads what the Program before it left in the radio's memory file.
         Figures best;
@@ -170,8 +199,9 @@ int main(int argc, char** argv) {
             Figures f = run(c.program, c.setup, dir.string());
             if (r == 0 || f.elapsed_ms < best.elapsed_ms) best = f;
         }
-        std::printf("%-27s %8d %9.1f %9.1f %7.3f %8.2f%%\n", c.name, best.requests, best.elapsed_ms, best.wire_ms,
-                    best.elapsed_ms / best.wire_ms, 100.0 * best.cpu_ms / best.elapsed_ms);
+        std::printf("%-27s %8d %9.1f %9.1f %7.3f %8.2f%% %9.1f %9.3f\n", c.name, best.requests, best.elapsed_ms,
+                    best.wire_ms, best.elapsed_ms / best.wire_ms, 100.0 * best.cpu_ms / best.elapsed_ms, best.bare_ms,
+                    best.elapsed_ms / best.bare_ms);
     }
     std::filesystem::remove_all(dir);
     return 0;
