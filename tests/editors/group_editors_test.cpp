@@ -1,0 +1,113 @@
+// The group editors reached from the system editors: Group Information opens the editor of
+// the system's kind, its OK writes the group, and the system editor's Cancel undoes it.
+#include "editors/group_editors.hpp"
+
+#include <functional>
+
+#include "editor_fixture.hpp"
+#include "editors/system_editors.hpp"
+
+namespace editors_test {
+namespace {
+
+struct KindCase {
+    data::SystemKind kind;
+    const char* caption;                    // a caption only this group editor has
+    std::function<void(ui::ScriptedBackend&)> edit;  // keys that make a group OK accepts
+    std::function<bool(const data::GroupRecord&)> written;
+};
+
+class GroupFromSystemEditor : public EditorTest {
+protected:
+    void restart() { be = &ui::start_scripted(); }
+    void prepare(data::SystemKind kind) {
+        data::reset_state();
+        data::initialise_data();
+        sys(1).system_type = kind;
+        if (kind == data::motorola) sys(1).channel_code[1] = 5;
+        if (kind == data::ltr) {
+            sys(1).channel_code[1] = 7;
+            sys(1).channel_flags[1] = data::channel_programmed;
+        }
+    }
+    static std::vector<KindCase> cases() {
+        return {
+            {data::conventional, "Squelch Tail Elimination",
+             [](ui::ScriptedBackend& be) { be.feed_keys("12"); },
+             [](const data::GroupRecord& g) { return g.fcc_channel() == 12; }},
+            {data::motorola, "[3-digit-Hex] :",
+             [](ui::ScriptedBackend& be) {
+                 be.feed_keys("700");
+                 be.feed_key(k::down);
+                 be.feed_key(k::down);
+                 be.feed_keys("1FF");
+                 be.feed_key(k::down);
+                 be.feed_keys("E");
+             },
+             [](const data::GroupRecord& g) {
+                 return g.fleet_number.str() == "700" && g.size_code == 4 && g.unit_number.str() == "1FF" &&
+                        g.subfleet.str() == "E";
+             }},
+            {data::ltr, "Start Block Decode ID",
+             [](ui::ScriptedBackend& be) {
+                 be.feed_key('+');  // home channel 1, a programmed repeater
+                 be.feed_key(k::down);
+                 be.feed_key(k::down);
+                 be.feed_keys("5");
+             },
+             [](const data::GroupRecord& g) { return g.home_channel() == 1 && g.rx1_id() == 5; }},
+        };
+    }
+};
+
+TEST_F(GroupFromSystemEditor, HomeOpensTheGroupEditorOfTheSystemsKind) {
+    for (const KindCase& c : cases()) {
+        restart();
+        prepare(c.kind);
+        keys({k::home});
+        run_open([&] { editors::edit_systems(); });
+        EXPECT_TRUE(on_screen(" Group Information For System 1 ")) << c.kind << "\n" << screen_text();
+        EXPECT_TRUE(on_screen(c.caption)) << c.kind;
+    }
+}
+
+TEST_F(GroupFromSystemEditor, GroupOkWritesAndSystemOkKeepsIt) {
+    for (const KindCase& c : cases()) {
+        restart();
+        prepare(c.kind);
+        keys({k::home});
+        c.edit(*be);
+        keys({k::tab, k::enter});  // group OK
+        keys({k::tab, k::enter});  // system OK
+        editors::edit_systems();
+        EXPECT_TRUE(c.written(group(1))) << c.kind;
+        EXPECT_EQ(st().data.common.system_count, 1) << c.kind;
+        EXPECT_EQ(be->beep_count(), 0) << c.kind;
+    }
+}
+
+TEST_F(GroupFromSystemEditor, SystemCancelUndoesWhatTheGroupEditorWrote) {
+    for (const KindCase& c : cases()) {
+        restart();
+        prepare(c.kind);
+        const data::GroupRecord before = group(1);
+        keys({k::home});
+        c.edit(*be);
+        keys({k::tab, k::enter});  // group OK
+        keys({k::esc});            // system Cancel
+        editors::edit_systems();
+        EXPECT_EQ(group(1), before) << c.kind;
+    }
+}
+
+TEST_F(GroupFromSystemEditor, TheGroupFieldOpensItWithRightAsWell) {
+    // Conventional: Group Information is field 7.
+    prepare(data::conventional);
+    for (int i = 1; i < 7; ++i) keys({k::down});
+    keys({k::right});
+    run_open([&] { editors::edit_systems(); });
+    EXPECT_TRUE(on_screen("FCC Channel Number")) << screen_text();
+}
+
+}  // namespace
+}  // namespace editors_test
