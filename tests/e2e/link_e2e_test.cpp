@@ -1,0 +1,118 @@
+// The real program with the emulated radio (--demo): program a radio, clear the data, read
+// the radio back.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/terminal.hpp"
+
+namespace {
+
+using e2e::Terminal;
+namespace keys = e2e::keys;
+
+// Programming ten systems at 9600 baud takes a few seconds.
+constexpr int link_wait_ms = 30000;
+
+std::string sample(const std::string& name) {
+    std::ifstream in(std::string(KT_SAMPLES_DIR) + "/" + name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void save_as(Terminal& t, const std::string& stem) {
+    t.send(keys::fkey(2));
+    ASSERT_TRUE(t.wait_for("SAVE DATA FILE")) << t.dump();
+    t.send(stem);
+    t.send(keys::enter);
+    t.send(keys::enter);
+    ASSERT_TRUE(t.wait_gone("SAVE DATA FILE")) << t.dump();
+    t.settle();
+}
+
+TEST(LinkEndToEnd, ProgramClearAndReadBack) {
+    const std::string fleet = sample("FLEET7.dat");
+    ASSERT_FALSE(fleet.empty());
+    Terminal t({"--demo"}, {{"FLEET7.dat", fleet}});
+    ASSERT_TRUE(t.wait_for_at(20, 23, "  MERIDIAN FIELD RADIO LIMITED.  ")) << t.dump();
+
+    // The data: a prepared data file with a Motorola system (control channels, group)
+    // among its ten, loaded through F4.
+    t.send(keys::fkey(4));
+    ASSERT_TRUE(t.wait_for("LOAD DATA FILE")) << t.dump();
+    t.send("FLEET7");
+    t.send(keys::enter);
+    t.send(keys::enter);
+    ASSERT_TRUE(t.wait_gone("LOAD DATA FILE")) << t.dump();
+    t.settle();
+
+    // Program: the Monitor prompt, the protection question (NO), the outcome.
+    t.send(keys::fkey(6));
+    ASSERT_TRUE(t.wait_for("Press the Monitor button down while")) << t.dump();
+    t.send(keys::enter);
+    ASSERT_TRUE(t.wait_for("Would you like password protection?", link_wait_ms)) << t.dump();
+    t.send(keys::tab);
+    t.send(keys::enter);
+    ASSERT_TRUE(t.wait_for("Programming KT730R radio", link_wait_ms)) << t.dump();
+    ASSERT_TRUE(t.wait_for("KT730R radio is programmed", link_wait_ms)) << t.dump();
+    t.send(keys::enter);
+    ASSERT_TRUE(t.wait_gone("KT730R radio is programmed")) << t.dump();
+
+    // Clear: no systems, no serial number.
+    t.send(keys::fkey(3));
+    ASSERT_TRUE(t.wait_for("Delete all systems ?")) << t.dump();
+    t.send(keys::enter);
+    ASSERT_TRUE(t.wait_gone("Delete all systems ?")) << t.dump();
+    t.settle();
+    save_as(t, "CLEARED");
+    EXPECT_FALSE(t.screen_contains("Serial No.:")) << t.dump();
+
+    // Read: the Monitor prompt, the blocks, the outcome; the title box shows the serial.
+    t.send(keys::fkey(7));
+    ASSERT_TRUE(t.wait_for("Press the Monitor button down while")) << t.dump();
+    t.send(keys::enter);
+    ASSERT_TRUE(t.wait_for("Successfully read from", link_wait_ms)) << t.dump();
+    t.send(keys::enter);
+    ASSERT_TRUE(t.wait_for_at(22, 29, " Serial No.: U123456")) << t.dump();
+    save_as(t, "BACK");
+
+    // The common data and the number of systems are back, and the file as a whole differs
+    // from the cleared one only where the radio carries nothing.
+    const auto original = lines_of(fleet);
+    const auto cleared = lines_of(t.dir().read("CLEARED.dat"));
+    const auto back = lines_of(t.dir().read("BACK.dat"));
+    ASSERT_EQ(back.size(), original.size());
+    ASSERT_EQ(cleared.size(), original.size());
+    for (std::size_t i = 1; i <= 5; ++i) EXPECT_EQ(back[i], original[i]) << "line " << i + 1;
+    // The radio carries the ANI code up to its first blank.
+    EXPECT_EQ(back[6].substr(0, back[6].find(' ')), original[6].substr(0, original[6].find(' ')));
+    EXPECT_NE(back[6].substr(0, 1), " ");
+    EXPECT_NE(cleared[1], original[1]);
+    std::size_t same_as_fleet = 0, same_as_cleared = 0;
+    for (std::size_t i = 0; i < original.size(); ++i) {
+        same_as_fleet += back[i] == original[i];
+        same_as_cleared += back[i] == cleared[i];
+    }
+    EXPECT_GT(same_as_fleet, same_as_cleared);
+
+    t.send(keys::ctrl_x);
+    ASSERT_TRUE(t.wait_for("Do you really want to go back to DOS ?")) << t.dump();
+    t.send(keys::enter);
+    EXPECT_EQ(t.wait_exit(), 0) << t.dump();
+}
+
+}  // namespace
