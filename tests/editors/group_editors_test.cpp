@@ -2,6 +2,10 @@
 // the system's kind, its OK writes the group, and the system editor's Cancel undoes it.
 #include "editors/group_editors.hpp"
 
+#include "editors/group_conventional_editor.hpp"
+#include "editors/group_ltr_editor.hpp"
+#include "editors/group_motorola_editor.hpp"
+
 #include <functional>
 
 #include "editor_fixture.hpp"
@@ -107,6 +111,33 @@ TEST_F(GroupFromSystemEditor, TheGroupFieldOpensItWithRightAsWell) {
     keys({k::right});
     run_open([&] { editors::edit_systems(); });
     EXPECT_TRUE(on_screen("FCC Channel Number")) << screen_text();
+}
+
+TEST_F(GroupFromSystemEditor, HelpShowsTheGroupEditorsPageAndTheEditorStays) {
+    struct Help {
+        data::SystemKind kind;
+        int (*editor)();
+        int page;
+    };
+    for (const Help h : {Help{data::conventional, editors::edit_conventional_group, 15},
+                         Help{data::ltr, editors::edit_ltr_group, 16},
+                         Help{data::motorola, editors::edit_motorola_group, 17}}) {
+        for (int key : {k::f1, 0}) {
+            restart();
+            prepare(h.kind);
+            if (key == k::f1)
+                keys({k::f1});
+            else
+                keys({k::tab, k::tab, k::tab, k::enter});  // the "F1: Help" button
+            keys({k::enter});  // close the page
+            const data::GroupRecord before = group(1);
+            keys({k::esc});
+            h.editor();
+            EXPECT_EQ(st().action_code, h.page) << h.kind;
+            EXPECT_EQ(be->pending(), 0u) << "the editor stayed open until Esc";
+            EXPECT_EQ(group(1), before);
+        }
+    }
 }
 
 }  // namespace
