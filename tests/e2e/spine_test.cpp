@@ -124,6 +124,29 @@ TEST(Spine, SettingsFileIsReadAtStart) {
     EXPECT_EQ(t.dir().read("display.cfg"), "-1 \r\n 2 \r\n\r\n");
 }
 
+TEST(Spine, ExitScreenStaysOnTheTerminal) {
+    Terminal t;
+    wait_first_screen(t);
+    leave(t);
+    // Printed once the terminal is restored, so it is still there after the program.
+    EXPECT_TRUE(t.wait_for("For more information, contact:", 1000)) << t.dump();
+    EXPECT_TRUE(t.screen_contains("MERIDIAN FIELD RADIO LIMITED.")) << t.dump();
+}
+
+// --demo puts the emulated radio on COM1: Read gets its serial number into the title box.
+TEST(Spine, DemoModeReadsTheEmulatedRadioOnCom1) {
+    Terminal t({"--demo"});
+    wait_first_screen(t);
+    t.send(keys::fkey(7));
+    ASSERT_TRUE(t.wait_for("Press the Monitor button down while")) << t.dump();
+    t.send(keys::enter);
+    ASSERT_TRUE(t.wait_for("Successfully read from", 15000)) << t.dump();
+    t.send(keys::enter);
+    ASSERT_TRUE(t.wait_for_at(22, 29, " Serial No.:")) << t.dump();
+    EXPECT_EQ(t.text(22, 42, 7), "U123456") << t.dump();  // the radio's default serial
+    leave(t);
+}
+
 // --- the command line, without a terminal where none is needed -----------------------
 
 struct Outcome {
@@ -192,7 +215,10 @@ TEST(CommandLine, VersionHelpAndRefusals) {
 TEST(CommandLine, UnusableTerminalTypeIsRefused) {
     for (const char* term : {"dumb", "no-such-terminal-kt730r"}) {
         e2e::TempDir dir;
-        e2e::PtyProcess p(Terminal::default_program(), {}, dir.path(), {std::string("TERM=") + term});
+        // ncurses keeps a small allocation of a terminal type it refused; that is no leak
+        // of ours, so leak detection is off for this child of a sanitizer build.
+        e2e::PtyProcess p(Terminal::default_program(), {}, dir.path(),
+                          {std::string("TERM=") + term, "ASAN_OPTIONS=detect_leaks=0"});
         std::string seen;
         p.on_output([&](std::string_view b) { seen += b; });
         EXPECT_EQ(p.wait_exit(5000), 2) << term;
