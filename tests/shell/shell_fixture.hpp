@@ -60,10 +60,14 @@ protected:
     // A fresh run: new state, new toolkit, then start-up. Needed between runs of one
     // test, since a run that ran out of input leaves its windows open.
     void fresh(int colour_monitor = 0, int com_port = 1) {
+        restart();
+        start(colour_monitor, com_port);
+    }
+    // New state and toolkit, no start-up yet.
+    void restart() {
         data::reset_state();
         shell::quit_request = false;
         be_ = &ui::start_scripted();
-        start(colour_monitor, com_port);
     }
 
     // Runs the outer loop on the keys fed so far; true when the input ran out while the

@@ -121,6 +121,33 @@ TEST_F(ShellScreen, ConfirmedExitWritesTheSettingsAndShowsTheExitScreen) {
     EXPECT_EQ(row(1), std::string(80, ' '));  // the menu bar is gone
 }
 
+// A settings file that cannot be written is reported, and the program still ends.
+TEST_F(ShellScreen, FailedSettingsWriteAtExitIsReportedAndTheProgramEnds) {
+    shell::start_up();
+    std::filesystem::create_directory("display.cfg");  // nothing can replace a directory
+    be().feed_key(key::ctrl_x);
+    be().feed_key(key::enter);
+    shell::outer_loop();
+    try {
+        shell::finish();
+        FAIL() << "no message";
+    } catch (const ui::ScriptExhausted&) {
+    }
+    EXPECT_EQ(be().beep_count(), 1);
+    EXPECT_TRUE(on_screen("< Cancel >")) << dump();
+    EXPECT_NE(data::state().error_flag, 0);
+
+    restart();
+    shell::start_up();
+    be().feed_key(key::ctrl_x);
+    be().feed_key(key::enter);
+    be().feed_key(key::enter);  // the message's Cancel
+    shell::outer_loop();
+    shell::finish();
+    EXPECT_EQ(row(5, 15, 30), "For more information, contact:");
+    EXPECT_TRUE(std::filesystem::is_directory("display.cfg"));
+}
+
 TEST_F(ShellScreen, ExitFromTheFileMenu) {
     start();
     be().feed_key(key::f10);
