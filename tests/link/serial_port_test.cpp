@@ -68,6 +68,11 @@ TEST(SerialPortOpen, PermissionDeniedNamesTheOwningGroup) {
 }
 
 TEST(ComPaths, DefaultsAndSettings) {
+    // Other tests point COM1 at an emulated radio; start from the defaults.
+    EXPECT_EQ(std::string(ui::default_com1_path), "/dev/ttyS0");
+    EXPECT_EQ(std::string(ui::default_com2_path), "/dev/ttyS1");
+    ui::set_com_path(1, ui::default_com1_path);
+    ui::set_com_path(2, ui::default_com2_path);
     EXPECT_EQ(ui::com_path(1), "/dev/ttyS0");
     EXPECT_EQ(ui::com_path(2), "/dev/ttyS1");
     EXPECT_EQ(ui::com_path(0), "");
