@@ -1,5 +1,5 @@
 // The real program with the emulated radio (--demo): program a radio, clear the data, read
-// the radio back.
+// the radio back; once from a loaded data file, once from a system typed into the editors.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -112,6 +112,115 @@ TEST(LinkEndToEnd, ProgramClearAndReadBack) {
     t.send(keys::ctrl_x);
     ASSERT_TRUE(t.wait_for("Do you really want to go back to DOS ?")) << t.dump();
     t.send(keys::enter);
+    EXPECT_EQ(t.wait_exit(), 0) << t.dump();
+}
+
+// The row of the first line holding caption, and whether value stands on it after the caption.
+bool shows_after(Terminal& t, std::string_view caption, std::string_view value) {
+    const int row = t.find_row(caption);
+    if (row == 0) return false;
+    const std::string line = t.text(row);
+    return line.find(value, line.find(caption) + caption.size()) != std::string::npos;
+}
+
+// Sends keys and lets the program take them before the next ones: the editors' fields take
+// keys one event at a time.
+void step(Terminal& t, std::string_view bytes) {
+    t.send(bytes);
+    t.settle(60, 2000);
+}
+
+// Opens the control channel list (field 3) and the group editor (field 12) of the Motorola
+// system editor on system 1; the caller has pressed F8.
+void open_channels(Terminal& t) {
+    step(t, keys::down);
+    step(t, keys::down);
+    step(t, keys::right);
+    ASSERT_TRUE(t.wait_for("Please enter the Control FCC code for:")) << t.dump();
+}
+void open_group_from_channels_field(Terminal& t) {
+    step(t, keys::up);  // 3 -> 2 -> 1 -> 12, the last field
+    step(t, keys::up);
+    step(t, keys::up);
+    step(t, keys::right);
+    ASSERT_TRUE(t.wait_for("Group Information For System 1")) << t.dump();
+}
+
+TEST(LinkEndToEnd, MotorolaSystemFromTheEditorsProgrammedAndReadBack) {
+    Terminal t({"--demo"});
+    ASSERT_TRUE(t.wait_for_at(20, 23, "  MERIDIAN FIELD RADIO LIMITED.  ")) << t.dump();
+
+    // Data, System Data: a Motorola system with two control channels and its group.
+    step(t, keys::fkey(8));
+    ASSERT_TRUE(t.wait_for(" System 1 : Trunking MOTOROLA ")) << t.dump();
+    open_channels(t);
+    step(t, "100");
+    step(t, keys::enter);
+    step(t, "140");
+    step(t, keys::enter);
+    for (int k = 3; k <= 10; ++k) step(t, keys::enter);
+    step(t, keys::enter);  // OK
+    ASSERT_TRUE(t.wait_gone("Please enter the Control FCC code for:")) << t.dump();
+    open_group_from_channels_field(t);
+    step(t, "300");  // size code B follows from the fleet's first digit
+    step(t, keys::enter);
+    step(t, keys::enter);
+    step(t, "023");
+    step(t, keys::enter);
+    step(t, "5");
+    step(t, keys::enter);
+    step(t, keys::enter);  // failsoft stays blank; the focus goes to OK
+    step(t, keys::enter);
+    ASSERT_TRUE(t.wait_gone("Group Information For System 1")) << t.dump();
+    step(t, keys::tab);
+    step(t, keys::enter);  // the system editor's OK stores the system
+    ASSERT_TRUE(t.wait_gone(" System 1 : Trunking MOTOROLA ")) << t.dump();
+    t.settle();
+
+    // F6: the data check passes, the Monitor prompt, the protection question, the outcome.
+    step(t, keys::fkey(6));
+    ASSERT_TRUE(t.wait_for("Press the Monitor button down while")) << t.dump();
+    step(t, keys::enter);
+    ASSERT_TRUE(t.wait_for("Would you like password protection?", link_wait_ms)) << t.dump();
+    step(t, keys::tab);
+    step(t, keys::enter);
+    ASSERT_TRUE(t.wait_for("KT730R radio is programmed", link_wait_ms)) << t.dump();
+    step(t, keys::enter);
+    ASSERT_TRUE(t.wait_gone("KT730R radio is programmed")) << t.dump();
+
+    step(t, keys::fkey(3));
+    ASSERT_TRUE(t.wait_for("Delete all systems ?")) << t.dump();
+    step(t, keys::enter);
+    ASSERT_TRUE(t.wait_gone("Delete all systems ?")) << t.dump();
+
+    step(t, keys::fkey(7));
+    ASSERT_TRUE(t.wait_for("Press the Monitor button down while")) << t.dump();
+    step(t, keys::enter);
+    ASSERT_TRUE(t.wait_for("Successfully read from", link_wait_ms)) << t.dump();
+    step(t, keys::enter);
+    ASSERT_TRUE(t.wait_for_at(22, 29, " Serial No.: U123456")) << t.dump();
+
+    // The system is back: its channels and its group.
+    step(t, keys::fkey(8));
+    ASSERT_TRUE(t.wait_for(" System 1 : Trunking MOTOROLA ")) << t.dump();
+    open_channels(t);
+    EXPECT_TRUE(shows_after(t, "CH 01 :", "100")) << t.dump();
+    EXPECT_TRUE(shows_after(t, "CH 02 :", "140")) << t.dump();
+    step(t, keys::esc);
+    ASSERT_TRUE(t.wait_gone("Please enter the Control FCC code for:")) << t.dump();
+    open_group_from_channels_field(t);
+    EXPECT_TRUE(shows_after(t, "Fleet Number", "300")) << t.dump();
+    EXPECT_TRUE(shows_after(t, "Size Code", " B ")) << t.dump();
+    EXPECT_TRUE(shows_after(t, "Unit Number", "023")) << t.dump();
+    EXPECT_TRUE(shows_after(t, "Subfleet", "5")) << t.dump();
+    step(t, keys::esc);
+    ASSERT_TRUE(t.wait_gone("Group Information For System 1")) << t.dump();
+    step(t, keys::esc);
+    ASSERT_TRUE(t.wait_gone(" System 1 : Trunking MOTOROLA ")) << t.dump();
+
+    step(t, keys::ctrl_x);
+    ASSERT_TRUE(t.wait_for("Do you really want to go back to DOS ?")) << t.dump();
+    step(t, keys::enter);
     EXPECT_EQ(t.wait_exit(), 0) << t.dump();
 }
 
