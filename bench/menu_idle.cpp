@@ -33,6 +33,9 @@ int main(int argc, char** argv) {
     }
     p.pump(300);
     double menu = idle_percent(p, seconds);
+    // /proc counts in clock ticks, so a figure below one tick over the phase reads as 0.
+    double resolution = 100.0 / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
+    std::printf("CPU time resolution: %.3f %% over %d s\n", resolution, seconds);
     std::printf("idle in the menu loop for %d s: %.3f %% of one core (goal < 1 %%)\n", seconds, menu);
 
     seen.clear();
