@@ -1,6 +1,5 @@
 #include "link/read_radio.hpp"
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,9 +64,7 @@ Pass read_blocks(image::BlockMap& blocks) {
         // Every block of a system is asked for even after one failed; the next system is not.
         for (std::size_t i = 0; i < system.size(); ++i) {
             if (i + 1 == system.size() && escape_pressed()) return Pass::escaped;
-            const int before = link_error();
             read_program_block(system[i], blocks);
-            if (before != 0 && link_error() == 0) link_error() = before;
         }
         if (link_error() != 0) break;
     }
@@ -78,6 +75,13 @@ void keep_serial_number(const image::BlockMap& blocks) {
     const auto it = blocks.find(image::serial_number_address);
     if (it == blocks.end()) return;
     if (auto serial = image::decode_serial_number(it->second)) data::state().serial_number = *serial;
+}
+
+// The question after a failed pass: 2 ("Retry" or "No") reads everything again.
+int ask_after_failure(const char* abort_question) {
+    return link_error() == 1
+        ? ui::message_box(ui::print_centred, text::communication_failed, 6, 28, 9, 60, "Cancel", "Retry")
+        : ui::message_box(ui::print_centred, abort_question, 6, 25, 9, 55, "Yes", "No");
 }
 
 void report_success() {
@@ -101,10 +105,7 @@ void read_radio() {
         if (link_error() != 0) {
             ui::close_status_window();
             ui::beep();
-            const int button = link_error() == 1
-                ? ui::message_box(ui::print_centred, text::communication_failed, 6, 28, 9, 60, "Cancel", "Retry")
-                : ui::message_box(ui::print_centred, text::abort_reading, 6, 25, 9, 55, "Yes", "No");
-            if (button == 2) continue;
+            if (ask_after_failure(text::abort_reading) == 2) continue;
             return;
         }
         // Another head keeps the old serial number; reading goes on.
@@ -133,10 +134,7 @@ void read_radio() {
             }
             link_error() = 1;  // blocks that arrived whole but do not decode
         }
-        const int button = link_error() == 1
-            ? ui::message_box(ui::print_centred, text::communication_failed, 6, 28, 9, 60, "Cancel", "Retry")
-            : ui::message_box(ui::print_centred, text::abort_saving, 6, 25, 9, 55, "Yes", "No");
-        if (button != 2) return;
+        if (ask_after_failure(text::abort_saving) != 2) return;
     }
 }
 
