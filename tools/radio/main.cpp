@@ -328,7 +328,9 @@ private:
         }
         for (char c : bytes) {
             timespec now = now_plus_ns(0);
-            timespec start = before(line_free_, now) ? now : line_free_;
+            // Back-to-back characters follow the schedule, not the moment we woke up:
+            // a real UART sends them without gaps, and our wake-up jitter must not add up.
+            timespec start = before(add_ns(line_free_, char_time_ns), now) ? now : line_free_;
             timespec end = add_ns(start, char_time_ns);
             if (!sleep_until(end)) return;
             write_raw(std::string_view(&c, 1));
