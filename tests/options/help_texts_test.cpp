@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -26,6 +30,86 @@ TEST(HelpTexts, EveryPageFitsItsBox) {
         EXPECT_GE(page->col1, 2);
         EXPECT_LE(page->col2, 79);
         EXPECT_EQ(help_box_text(*page).find("||||"), std::string::npos);
+    }
+}
+
+struct PageArea {
+    int context, row1, col1, row2, col2;
+};
+
+TEST(HelpTexts, EachPageHasItsInsideArea) {
+    constexpr PageArea areas[] = {
+        {1, 6, 3, 21, 77},    {3, 6, 33, 21, 78},   {4, 11, 27, 22, 78},  {9, 6, 6, 21, 78},
+        {10, 12, 33, 23, 78}, {11, 12, 33, 23, 78}, {12, 6, 6, 22, 78},   {15, 7, 16, 22, 78},
+        {16, 10, 16, 22, 78}, {17, 10, 16, 21, 78},
+    };
+    for (const PageArea& a : areas) {
+        SCOPED_TRACE(a.context);
+        const HelpPage* page = help_page(a.context);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ((std::array{page->row1, page->col1, page->row2, page->col2}),
+                  (std::array{a.row1, a.col1, a.row2, a.col2}));
+    }
+}
+
+// The pages that no other page is derived from, line for line.
+TEST(HelpTexts, PagesReadExactly) {
+    const std::string help_line = "  Help   : Display this help file";
+    const std::string space_line = "  space  : Toggle between DISABLE and ENABLE";
+    const std::vector<std::pair<int, std::vector<std::string>>> pages = {
+        {help_context::main_menu,
+         {" File       : Load    - Loads a programming data file from disk",
+          "              Save    - Saves programming data to disk",
+          "              Delete  - Erases a programming data file",
+          "              Print   - Prints programming data",
+          "              Help    - Displays this help file",
+          "              Exit    - Quits program and Returns to DOS",
+          " Data       : Clear   - Clears data of all systems and groups",
+          "              Common Data - Allows entries of the common data",
+          "              System Data - Allows entries of the system data",
+          " Transfer   : Program - Programs data to the radio",
+          "              Read    - Reads data from the radio",
+          " SetUp      : Select the monitor and COM port",
+          " MOUSE      : Only use the left mouse button"}},
+        {help_context::common_data,
+         {"                   HELP FILE", "", space_line,
+          "  +      : Increase value of selected item",
+          "  -      : Decrease value of selected item",
+          "  OK     : Save  all of  common data then go", "           back to main menu",
+          "  Cancel : Go back  to  main menu  without", "           saving any data", help_line, "",
+          "  NOTE   : ANI code can contain maximum", "           16 digits/characters (0-9, *, #)"}},
+        {help_context::tx_timeout,
+         {"                HELP FILE", "", "  +      : Increase value of selected item",
+          "  -      : Decrease value of selected item", space_line,
+          "  OK     : Save current values of TX Time-out", "           Timer & exit to the previous menu",
+          "  Cancel : Go back to the previous menu without", "           saving any data", help_line, ""}},
+        {help_context::control_channels,
+         {"                   HELP FILE", "", "  Control code must be within the range of",
+          "               [1-602,604-830]", "", "  OK     : Save all of data & go back to",
+          "           system menu", "  Cancel : Go back to system menu without", "           saving any data",
+          help_line, ""}},
+        {help_context::conventional_motorola_system,
+         {"                HELP FILE", "", "  +/-          : Increase/Decrease value of selected item",
+          "  space        : Toggle between DISABLE and ENABLE",
+          "  OK           : Save current values of this system", "                 then exit to the main menu",
+          "  Cancel       : Go back to the main menu without saving any data",
+          "  Help         : Display this help file", "  Delete       : Delete this system and related groups",
+          "  Add          : Add a new system", "  Group Info   : Go to group menu",
+          "  Previous Sys : Go to the previous system", "  Next Sys     : Go to the next system",
+          "  NOTE         : System ID is a 4-digit-hexadecimal-number"}},
+        {help_context::conventional_group,
+         {"                HELP FILE", "", "  +/-          : Increase/Decrease value of selected item",
+          "  space        : Toggle between DISABLE and ENABLE",
+          "  OK           : Save current values of this group", "                 then exit to the system menu",
+          "  Cancel       : Go back to the system menu without saving", "                 any data",
+          "  Help         : Display this help file", "  Erase        : Erase this group", "  NOTE :",
+          "        FCC Channel Number: A valid FCC code within the", "        range [1-602,604-830]"}},
+    };
+    for (const auto& [context, lines] : pages) {
+        SCOPED_TRACE(context);
+        const HelpPage* page = help_page(context);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->lines, lines);
     }
 }
 
