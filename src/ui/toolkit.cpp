@@ -557,6 +557,9 @@ int wait_for_dialog_event(int focused_button, int edited_field, int field_mode,
     const bool typing = field && is_typing_mode(field_mode);
     if (typing && field_mode == mode_fixed_point) {
         fixed_point_template(*field, point_position);
+        // Digits overwrite here, so a full field (such as the "000.0000" template) would take
+        // nothing with the cursor behind its last place: typing starts over from the left.
+        if (field->cursor >= field->max_length) field->cursor = 0;
         scroll_to_cursor(*field);
         draw_field(*field);
     }

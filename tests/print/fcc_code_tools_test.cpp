@@ -30,6 +30,13 @@ TEST_F(FccCheck, OpensWithItsTextsAndTheEmptyFrequency) {
     EXPECT_EQ(text(5, 31, 13), "< ESC: Exit >");
 }
 
+TEST_F(FccCheck, DigitsTypedStraightAwayOverwriteTheEmptyFrequency) {
+    type("8510125");
+    keys({k::enter, k::esc});
+    EXPECT_EQ(run(), "1");
+    EXPECT_EQ(be->beep_count(), 0);
+}
+
 TEST_F(FccCheck, TheUntouchedFieldIsAnInvalidFrequency) {
     keys({k::enter});
     run_open([&] { run(); });

@@ -223,7 +223,9 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"fixed_point", ui::mode_fixed_point, "", {'1', '2', '3', '4'}, "12.34", {ui::ev_tab}},
         TypingCase{"fixed_point_dot_jumps", ui::mode_fixed_point, "", {'7', '.', '5', ' '}, "7 .5", {ui::ev_space, ui::ev_tab}},
         TypingCase{"fixed_point_backspace_keeps_point", ui::mode_fixed_point, "12.3",
-                   {k::backspace, k::backspace, k::backspace, '9'}, "9 . ", {ui::ev_tab}}),
+                   {k::backspace, k::backspace, k::backspace, '9'}, "9 . ", {ui::ev_tab}},
+        TypingCase{"fixed_point_full_template_overwritten", ui::mode_fixed_point, "00.0000000",
+                   {'8', '5', '1', '0', '1', '2', '5'}, "85.1012500", {ui::ev_tab}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Toolkit, FullFieldBeepsOnce) {
