@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKT_TESTS=OFF -DKT_BENCH=OFF >/dev/null
-cmake --build build -j"$(nproc)" >/dev/null
+# Only the two programs are built; the options of an existing build/ (tests, benchmarks) stay
+# as they are, so that ./test.sh and ctest in build/ still find every test.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target kt730r kt730r-radio >/dev/null
 exec ./build/kt730r --demo "$@"
