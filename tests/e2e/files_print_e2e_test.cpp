@@ -1,0 +1,106 @@
+// The real program: the start-up data printed into a printer file; a data set saved into a
+// fresh directory, cleared, loaded back through the file list.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "e2e/terminal.hpp"
+
+namespace {
+
+using e2e::Terminal;
+namespace keys = e2e::keys;
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string sample(const std::string& name) { return read_file(fs::path(KT_SAMPLES_DIR) / name); }
+std::string golden(const std::string& name) {
+    return read_file(fs::path(KT_SAMPLES_DIR) / ".." / "print" / "golden" / name);
+}
+
+void clear_data(Terminal& t) {
+    t.send(keys::fkey(3));
+    ASSERT_TRUE(t.wait_for("Delete all systems ?")) << t.dump();
+    t.send(keys::enter);
+    ASSERT_TRUE(t.wait_gone("Delete all systems ?")) << t.dump();
+    t.settle();
+}
+
+void save_as(Terminal& t, const std::string& name) {
+    t.send(keys::fkey(2));
+    ASSERT_TRUE(t.wait_for("SAVE DATA FILE")) << t.dump();
+    t.send(name);
+    t.send(keys::enter);
+    t.send(keys::enter);
+    ASSERT_TRUE(t.wait_gone("SAVE DATA FILE")) << t.dump();
+    t.settle();
+}
+
+TEST(FilesAndPrintEndToEnd, PrintThenSaveClearAndLoadFromTheList) {
+    const std::string fleet = sample("FLEET7.dat");
+    ASSERT_FALSE(fleet.empty());
+    Terminal t({"--printer", "out.txt"}, {{"FLEET7.dat", fleet}});
+    ASSERT_TRUE(t.wait_for("MERIDIAN FIELD RADIO LIMITED.")) << t.dump();
+    t.settle();
+
+    // F5 on the start-up data with a title, into the printer file.
+    t.send(keys::fkey(5));
+    ASSERT_TRUE(t.wait_for("PRINTOUT TITLE")) << t.dump();
+    t.send("fleet a");
+    t.send(keys::enter);
+    ASSERT_TRUE(t.wait_gone("PRINTOUT TITLE")) << t.dump();
+    t.settle();
+    std::string expected = golden("report_no_systems_title_serial.txt");
+    const std::string serial_lines = std::string(18, ' ') + "Serial No.: 123456\r\n\r\n";
+    ASSERT_NE(expected.find(serial_lines), std::string::npos);
+    expected.erase(expected.find(serial_lines), serial_lines.size());
+    EXPECT_EQ(read_file(t.dir().path() / "out.txt"), "  \r\n" + expected);
+
+    // F4 with a name: the sample in the working directory.
+    t.send(keys::fkey(4));
+    ASSERT_TRUE(t.wait_for("LOAD DATA FILE")) << t.dump();
+    t.send("FLEET7");
+    t.send(keys::enter);
+    t.send(keys::enter);
+    ASSERT_TRUE(t.wait_gone("LOAD DATA FILE")) << t.dump();
+    t.settle();
+
+    // F2 with a name that carries its directory: the data path follows it.
+    const fs::path fresh = t.dir().path() / "fresh";
+    fs::create_directory(fresh);
+    save_as(t, (fresh / "cust").string());
+    EXPECT_EQ(read_file(fresh / "CUST.dat"), fleet);
+
+    clear_data(t);
+
+    // F4 with an empty name lists the data path; Enter takes its one file.
+    t.send(keys::fkey(4));
+    ASSERT_TRUE(t.wait_for("LOAD DATA FILE")) << t.dump();
+    ASSERT_TRUE(t.wait_for(fresh.string())) << t.dump();
+    t.send(keys::enter);  // to the buttons
+    t.send(keys::enter);  // OK
+    ASSERT_TRUE(t.wait_for("CUST.dat")) << t.dump();
+    t.send(keys::enter);
+    ASSERT_TRUE(t.wait_gone("CUST.dat")) << t.dump();
+    t.settle();
+
+    // The data is back: saved again it is the file it came from.
+    save_as(t, "BACK");
+    EXPECT_EQ(read_file(fresh / "BACK.dat"), fleet);
+
+    t.send(keys::ctrl_x);
+    ASSERT_TRUE(t.wait_for("Do you really want to go back to DOS ?")) << t.dump();
+    t.send(keys::enter);
+    EXPECT_EQ(t.wait_exit(), 0) << t.dump();
+}
+
+}  // namespace
