@@ -130,6 +130,9 @@ void handle_event(Dialog& d, int event) {
         if (clicked == 0) return;
         if (clicked != k) {
             if (k != 0 && !may_leave(d)) return;
+            // The leave check may have removed the clicked field (a tone field whose
+            // type went to no tone); the focus then stays where it was.
+            if (!d.field(clicked).present) return;
             focus_to(d, clicked);
         }
         if (d.field(clicked).kind == Kind::sub_dialog) open_sub_dialog(d, clicked);

@@ -189,6 +189,7 @@ TEST_F(ConventionalGroup, AnyTypeChangeResetsThatSidesToneToPositionOne) {
         {4, 3, '-', " DCS ", "DCS Code [+/-] :", " 23 "},
         {4, 0, '-', " DCS INVERT ", "DCS Code [+/-] :", " 23 "},
         {4, 1, '-', " NO TONE ", "", ""},
+        {4, 0, '+', " CTCSS ", "TX Tone  [+/-] :", " 67.0 "},
     };
     for (const Case& c : cases) {
         restart();
@@ -213,6 +214,71 @@ TEST_F(ConventionalGroup, AnyTypeChangeResetsThatSidesToneToPositionOne) {
         }
         EXPECT_EQ(focused(), c.field) << "the type stays focused and highlighted";
     }
+}
+
+TEST_F(ConventionalGroup, LeavingEitherSidesToneFieldsAdjustsTheOtherSide) {
+    struct Case {
+        // From field 1 to the field that is left with Down; TX Tone Type is reached
+        // from below, so that RX Tone Type is not left on the way.
+        std::vector<int> to_field;
+        int16_t rx_type, rx_tone, tx_type, tx_tone;
+        int16_t want_rx_type, want_rx_tone, want_tx_type, want_tx_tone;
+    };
+    const Case cases[] = {
+        // This side without tone: the other loses its tone.
+        {{k::down, k::down}, 0, 1, 2, 7, 0, 1, 0, 1},
+        {{k::up, k::up, k::up, k::up}, 1, 5, 0, 1, 0, 1, 0, 1},
+        // This side CTCSS: the other takes CTCSS with the same position.
+        {{k::down, k::down}, 1, 5, 3, 9, 1, 5, 1, 5},
+        {{k::up, k::up, k::up, k::up}, 2, 9, 1, 6, 1, 6, 1, 6},
+        {{k::up, k::up, k::up, k::up, k::right}, 0, 1, 1, 6, 1, 6, 1, 6},
+        // This side DCS: the other takes the same polarity and code position.
+        {{k::down, k::down}, 2, 30, 1, 4, 2, 30, 2, 30},
+        {{k::up, k::up, k::up, k::up}, 0, 1, 3, 30, 3, 30, 3, 30},
+        {{k::down, k::down, k::right}, 3, 30, 0, 1, 3, 30, 3, 30},
+        // Already compatible: nothing changes.
+        {{k::down, k::down}, 2, 30, 3, 9, 2, 30, 3, 9},
+        {{k::up, k::up, k::up, k::up}, 1, 5, 1, 9, 1, 5, 1, 9},
+        {{k::up, k::up, k::up, k::up, k::right}, 3, 8, 2, 9, 3, 8, 2, 9},
+    };
+    for (const Case& c : cases) {
+        restart();
+        g().fcc_channel() = 1;
+        tones(c.rx_type, c.rx_tone, c.tx_type, c.tx_tone);
+        for (int key : c.to_field) keys({key});
+        keys({k::down});
+        ok();
+        run();
+        SCOPED_TRACE(testing::Message() << "RX " << c.rx_type << "/" << c.rx_tone << " TX " << c.tx_type << "/"
+                                        << c.tx_tone << ", " << c.to_field.size() << " keys");
+        EXPECT_EQ(g().rx_tone_type(), c.want_rx_type);
+        EXPECT_EQ(g().rx_tone(), c.want_rx_tone);
+        EXPECT_EQ(g().tx_tone_type(), c.want_tx_type);
+        EXPECT_EQ(g().tx_tone(), c.want_tx_tone);
+    }
+}
+
+TEST_F(ConventionalGroup, OkRunsTheToneCouplingOfTheFocusedField) {
+    // RX to CTCSS, then OK clicked at once: TX follows before the group is written.
+    g().fcc_channel() = 1;
+    down_to(3);
+    keys({'+'});
+    be->feed_click(8 + 14, 1 + 11);  // OK
+    run();
+    EXPECT_EQ(g().rx_tone_type(), 1);
+    EXPECT_EQ(g().tx_tone_type(), 1);
+}
+
+TEST_F(ConventionalGroup, AClickOnAToneFieldTheLeaveCheckRemovesKeepsTheFocus) {
+    tones(1, 1, 1, 1);
+    down_to(3);
+    keys({'-'});                     // RX to NO TONE, still in the field
+    be->feed_click(8 + 6, 1 + 70);   // TX tone, removed when RX Tone Type is left
+    run_open([&] { run(); });
+    EXPECT_EQ(focused(), 3);
+    EXPECT_FALSE(ui::edit_field_open(9));
+    EXPECT_EQ(text(6, 53, 24), std::string(24, ' '));
+    EXPECT_EQ(text(6, 38, 9), " NO TONE ");
 }
 
 TEST_F(ConventionalGroup, SquelchTailIsRefusedWithoutCtcss) {
