@@ -190,6 +190,46 @@ TEST_F(Clearance, ThreeWrongPasswordsLockReadOut) {
     EXPECT_EQ(screen->beep_count(), 3);
 }
 
+TEST_F(Clearance, BlanksCannotBeTyped) {
+    // The blanks are not taken: what is typed is the radio's password.
+    clearance_try("A b C");
+    keys({enter});  // "Successfully read from"
+    radio::read_radio();
+    EXPECT_EQ(screen->pending(), 0u);
+    EXPECT_EQ(radio::read_lockout(), 0);
+    EXPECT_EQ(data::state().serial_number, "U123456");
+}
+
+TEST_F(Clearance, EscEndsTheEntryAndBlanksTheStars) {
+    type("Ab");
+    keys({ui::key::esc});
+    EXPECT_THROW(radio::read_radio(), ui::ScriptExhausted);
+    EXPECT_TRUE(on_screen("PASSWORD CLEARENCE"));
+    EXPECT_EQ(screen->row_text(8, 28, 8), std::string(8, ' '));
+}
+
+TEST_F(Clearance, HelpShowsItsBox) {
+    type("AbC");
+    keys({enter, ui::key::tab, ui::key::tab, enter});  // end the entry, Cancel, Help, press it
+    EXPECT_THROW(radio::read_radio(), ui::ScriptExhausted);
+    EXPECT_TRUE(on_screen("Verify PassWord for identifcation"));
+    EXPECT_TRUE(on_screen(" Cancel : Cancel PassWord process."));
+    EXPECT_TRUE(on_screen("2. No blanks in the password."));
+    EXPECT_EQ(read_requests(), 0);
+}
+
+TEST_F(Protection, UnansweredClearanceReadsAsUnprotectedAndReadGoesOn) {
+    // A protected radio that answers nothing: no clearance window, the identity check follows.
+    start_radio({"--password", "KEY", "--silent-after", "0"});
+    EXPECT_THROW(radio::read_radio(), ui::ScriptExhausted);
+    EXPECT_FALSE(on_screen("PASSWORD CLEARENCE"));
+    EXPECT_TRUE(on_screen("Abort programming process"));
+    EXPECT_EQ(count_lines("12 07C8"), 1);
+    EXPECT_EQ(count_lines("12 07C0"), 0);
+    EXPECT_EQ(count_lines("12 001F"), 1);
+    EXPECT_EQ(radio::read_lockout(), 0);
+}
+
 TEST_F(Clearance, CancelEndsTheRead) {
     type("AbC");
     keys({enter, ui::key::tab, enter});  // Cancel
