@@ -104,6 +104,45 @@ TEST_F(GroupFromSystemEditor, SystemCancelUndoesWhatTheGroupEditorWrote) {
     }
 }
 
+TEST_F(GroupFromSystemEditor, LtrStoreChecksSeeTheGroupTheEditorWrote) {
+    // Repeater 1 is a network repeater: the system is stored only once the group editor
+    // has made the group a network group, with its home channel on repeater 1.
+    struct Case {
+        bool network;    // Space on Group Type
+        int home_steps;  // "+" on Home Channel from NONE
+        const char* message;  // nullptr: stored
+    };
+    const Case cases[] = {
+        {false, 1, "Group type must be Network"},
+        {true, 0, "Home Channel of LTR group must be"},
+        {true, 2, "a programmed Repeater Channel"},
+        {true, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        restart();
+        prepare(data::ltr);
+        sys(1).channel_flags[1] = data::channel_programmed | data::channel_network;
+        keys({k::home});
+        for (int i = 0; i < c.home_steps; ++i) keys({'+'});
+        keys({k::down, k::down});
+        type("5");
+        for (int i = 0; i < 5; ++i) keys({k::down});  // RX 1 ID to Group Type
+        if (c.network) keys({k::space});
+        keys({k::tab, k::enter});  // group OK
+        keys({k::tab, k::enter});  // system OK
+        if (c.message) {
+            run_open([&] { editors::edit_systems(); });
+            EXPECT_TRUE(on_screen(c.message)) << c.message << "\n" << screen_text();
+            EXPECT_EQ(st().data.common.system_count, 0);
+        } else {
+            editors::edit_systems();
+            EXPECT_EQ(st().data.common.system_count, 1);
+            EXPECT_EQ(be->beep_count(), 0);
+        }
+        EXPECT_EQ(group(1).group_type(), c.network ? 1 : 0) << "the group editor wrote it";
+    }
+}
+
 TEST_F(GroupFromSystemEditor, TheGroupFieldOpensItWithRightAsWell) {
     // Conventional: Group Information is field 7.
     prepare(data::conventional);
