@@ -157,6 +157,32 @@ TEST_F(FileDialogTest, SaveIntoAMissingDirectoryIsRefused) {
     EXPECT_FALSE(fs::exists(dir_ / "missing"));
 }
 
+TEST_F(FileDialogTest, SaveIntoAReadOnlyDirectoryIsReportedAndWritesNothing) {
+    const fs::path ro = dir_ / "ro";
+    fs::create_directories(ro);
+    write_text(ro / "OLD.dat", "old content\r\n");
+    fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec);
+    dialog_test::WithoutDacOverride guard;
+    if (!guard.effective()) GTEST_SKIP() << "running as root without a way to drop the permission override";
+    data::state().data_path = ro.string();
+    // EACCES is a path/file access error, shown as "Path is not found".
+    name_then_ok("NEW");
+    std::string screen = screen_when_script_ends([] { files::save_data_file(); });
+    EXPECT_NE(screen.find("Path is not found"), std::string::npos) << screen;
+
+    backend_ = &ui::start_scripted();
+    name_then_ok("OLD");
+    key(ui::key::tab);
+    enter();  // Overwrite
+    enter();  // the message
+    files::save_data_file();
+    EXPECT_EQ(data::state().error_flag, 1);
+    EXPECT_EQ(slurp(ro / "OLD.dat"), "old content\r\n");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(ro)) ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
 TEST_F(FileDialogTest, LoadByNameReadsTheFileAndTracksDataPath) {
     fs::create_directories(dir_ / "DATA");
     fs::copy_file(samples / "FLEET7.dat", dir_ / "DATA" / "FLEET7.dat");
