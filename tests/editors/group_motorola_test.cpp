@@ -427,6 +427,32 @@ TEST_F(MotorolaGroup, OkChecksInItsOrder) {
     }
 }
 
+TEST_F(MotorolaGroup, OkStopsAtTheFirstFailedFieldCheck) {
+    // Fleet and unit both break A's rules, the failsoft is invalid too: only the fleet
+    // message comes, and after it the editor waits again.
+    valid_group(1);
+    g().fleet_number = "780";
+    g().unit_number = "0F0";
+    g().failsoft_channel = "603";
+    const data::GroupRecord before = g();
+    be->feed_click(8 + 12, 23 + 7);  // OK, without leaving the fleet first
+    keys({k::enter});                // the fleet message's OK
+    run_open([&] { run(); });
+    EXPECT_FALSE(on_screen("unit number")) << screen_text();
+    EXPECT_FALSE(on_screen("Invalid Failsoft Code"));
+    EXPECT_EQ(be->beep_count(), 1);
+    EXPECT_EQ(g(), before);
+
+    // The failsoft is checked before the blank checks.
+    restart();
+    g() = data::GroupRecord{};
+    g().failsoft_channel = "603";
+    ok();
+    run_open([&] { run(); });
+    EXPECT_TRUE(on_screen("Invalid Failsoft Code")) << screen_text();
+    EXPECT_FALSE(on_screen("Blank group is not allowed"));
+}
+
 TEST_F(MotorolaGroup, OkWritesTheFiveValuesAndCancelNothing) {
     type("700");
     keys({k::down, k::down});  // leaving the fleet chose size code D
