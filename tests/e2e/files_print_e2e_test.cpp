@@ -1,9 +1,13 @@
-// The real program: the start-up data printed into a printer file; a data set saved into a
-// fresh directory, cleared, loaded back through the file list.
+// The real program: the start-up data printed into a printer file, the demo and default
+// printers; a data set saved into a fresh directory, cleared, loaded back through the list.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -101,6 +105,47 @@ TEST(FilesAndPrintEndToEnd, PrintThenSaveClearAndLoadFromTheList) {
     ASSERT_TRUE(t.wait_for("Do you really want to go back to DOS ?")) << t.dump();
     t.send(keys::enter);
     EXPECT_EQ(t.wait_exit(), 0) << t.dump();
+}
+
+TEST(FilesAndPrintEndToEnd, DemoModePrintsIntoPrintoutTxt) {
+    Terminal t({"--demo"});
+    ASSERT_TRUE(t.wait_for("MERIDIAN FIELD RADIO LIMITED.")) << t.dump();
+    t.settle();
+    t.send(keys::fkey(5));
+    ASSERT_TRUE(t.wait_for("PRINTOUT TITLE")) << t.dump();
+    t.send(keys::esc);  // no title: only the check line was sent
+    ASSERT_TRUE(t.wait_gone("PRINTOUT TITLE")) << t.dump();
+    t.settle();
+    EXPECT_EQ(read_file(t.dir().path() / "printout.txt"), "  \r\n");
+    t.send(keys::ctrl_x);
+    ASSERT_TRUE(t.wait_for("Do you really want to go back to DOS ?")) << t.dump();
+    t.send(keys::enter);
+    EXPECT_EQ(t.wait_exit(), 0) << t.dump();
+}
+
+TEST(FilesAndPrintEndToEnd, WithoutASpoolerTheDefaultPrinterIsOneFault) {
+    // The program inherits PATH when it starts; one without `lp` stands for a machine
+    // without a spooler.
+    const fs::path nothing = fs::temp_directory_path() / ("kt730r-no-lp-" + std::to_string(::getpid()));
+    fs::create_directories(nothing);
+    const char* old_path = std::getenv("PATH");
+    const std::string saved = old_path ? old_path : "";
+    ::setenv("PATH", nothing.c_str(), 1);
+    auto t = std::make_unique<Terminal>();
+    ::setenv("PATH", saved.c_str(), 1);
+    fs::remove(nothing);
+
+    ASSERT_TRUE(t->wait_for("MERIDIAN FIELD RADIO LIMITED.")) << t->dump();
+    t->settle();
+    t->send(keys::fkey(5));
+    ASSERT_TRUE(t->wait_for("Printer fault")) << t->dump();
+    EXPECT_FALSE(t->screen_contains("PRINTOUT TITLE")) << t->dump();
+    t->send(keys::enter);
+    ASSERT_TRUE(t->wait_gone("Printer fault")) << t->dump();
+    t->send(keys::ctrl_x);
+    ASSERT_TRUE(t->wait_for("Do you really want to go back to DOS ?")) << t->dump();
+    t->send(keys::enter);
+    EXPECT_EQ(t->wait_exit(), 0) << t->dump();
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ TEST_F(FileListTest, DeleteAlwaysListsTheDefaultPath) {
     std::string screen = screen_when_script_ends([] { files::delete_data_file(); });
     EXPECT_NE(screen.find("KEEPME.dat"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("OTHER.dat"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("....Loading file names...."), std::string::npos) << screen;  // under the list
 
     backend_ = &ui::start_scripted();
     enter();  // the file
