@@ -83,6 +83,11 @@ TEST_F(ShellScreen, ExitAsksAndCancelReturnsToTheMenu) {
     EXPECT_LE(r, 11);
     EXPECT_TRUE(on_screen("< OK >")) << dump();
     EXPECT_TRUE(on_screen("< Cancel >")) << dump();
+    // The box's inside is rows 8 to 11, columns 18 to 62: its frame lies one cell outside.
+    const std::string frame_line = "+" + std::string(45, '-') + "+";
+    EXPECT_EQ(row(7, 17, 47), frame_line) << dump();
+    EXPECT_EQ(row(12, 17, 47), frame_line) << dump();
+    EXPECT_NE(row(11, 18, 45).find("< OK >"), std::string::npos) << dump();
 
     for (int cancel_key : {key::esc, key::tab}) {
         SCOPED_TRACE(cancel_key);
