@@ -104,6 +104,31 @@ TEST_F(TxTimeout, EnterUpAndDownMoveBetweenTheTwoSwitches) {
     EXPECT_TRUE(highlighted(4, 3));
 }
 
+TEST_F(TxTimeout, LeftAndRightMoveBetweenTheSwitchAndTheTime) {
+    struct Case {
+        int16_t enabled;
+        std::vector<int> script;
+        int row, col;  // the caption highlighted afterwards
+    };
+    const Case cases[] = {
+        {1, {k::right}, 4, 48},
+        {1, {k::right, k::left}, 4, 3},
+        {0, {k::right}, 4, 3},           // no time while the timer is off
+        {1, {k::down, k::right}, 5, 3},  // Right only from the timer switch
+    };
+    for (const Case& c : cases) {
+        be = &ui::start_scripted();
+        sys(1).tx_timeout_enabled = c.enabled;
+        for (int key : c.script) keys({key});
+        run_open([&] { run(); });
+        EXPECT_TRUE(highlighted(c.row, c.col)) << c.enabled << " " << c.script.size();
+        for (const auto& [r, col] : {std::pair{4, 3}, std::pair{5, 3}, std::pair{4, 48}})
+            if (r != c.row || col != c.col) {
+                EXPECT_FALSE(highlighted(r, col)) << r << "," << col;
+            }
+    }
+}
+
 TEST_F(TxTimeout, TabFromTheLastButtonReturnsToFieldOneWithOkDefault) {
     keys({k::tab, k::tab, k::tab, k::tab});
     run_open([&] { run(); });
