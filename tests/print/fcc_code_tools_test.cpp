@@ -102,6 +102,25 @@ TEST_F(FccCheck, TabWalksTheTwoButtonsAndReturnsToTheField) {
     EXPECT_EQ(run(), "1");
 }
 
+TEST_F(FccCheck, TheMouseFocusesTheFieldAndPressesTheButtons) {
+    keys({k::tab});                 // the focus leaves the field for "Check Code"
+    be->feed_click(7 + 2, 24 + 22); // the frequency field
+    keys({k::home});
+    type("8510125");
+    be->feed_click(7 + 5, 24 + 12); // "Check Code"
+    run_open([&] { run(); });
+    EXPECT_EQ(text(2, 33, 16), "RX. Code = 1    ");
+
+    be = &ui::start_scripted();
+    keys({k::tab});
+    be->feed_click(7 + 2, 24 + 22);
+    keys({k::home});
+    type("8510125");
+    be->feed_click(7 + 5, 24 + 12);
+    be->feed_click(7 + 5, 24 + 33); // "ESC: Exit"
+    EXPECT_EQ(run(), "1");
+}
+
 class CodePages : public EditorTest {
 protected:
     void SetUp() override {
