@@ -58,9 +58,8 @@ bool command_on_path(const std::string& name) {
     while (start <= dirs.size()) {
         std::size_t end = dirs.find(':', start);
         if (end == std::string::npos) end = dirs.size();
-        std::string dir = dirs.substr(start, end - start);
-        if (dir.empty()) dir = ".";
-        std::string full = dir;
+        // An empty entry is the working directory.
+        std::string full = end > start ? dirs.substr(start, end - start) : std::string(1, '.');
         full += '/';
         full += name;
         struct stat st {};
@@ -87,8 +86,11 @@ void query_device_status(PrinterPort& p) {
 bool open_device(PrinterPort& p) {
     if (p.fd >= 0) return true;
     if (p.open_failed) return false;
-    p.fd = ::open(p.destination.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC,
-                  0644);
+    // A printer that is not plugged in has no device node; making a plain file in its place
+    // would swallow the printout and keep the real device from appearing.
+    const bool device = p.destination.rfind("/dev/", 0) == 0;
+    p.fd = ::open(p.destination.c_str(),
+                  O_WRONLY | O_APPEND | (device ? 0 : O_CREAT) | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0644);
     if (p.fd < 0) {
         p.open_failed = true;
         return false;

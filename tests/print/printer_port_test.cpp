@@ -73,6 +73,19 @@ TEST_F(PrinterPortTest, UnreachableFileFailsTheFirstWriteAsAnIoError) {
     EXPECT_TRUE(ui::printer_end_job(false));
 }
 
+TEST_F(PrinterPortTest, MissingDeviceIsAFaultAndNoFileTakesItsPlace) {
+    const fs::path missing = "/dev/kt730r-no-printer-" + std::to_string(::getpid());
+    ui::set_printer_destination(missing.string());
+    ui::printer_begin_job();
+    EXPECT_FALSE(ui::printer_write_line("  "));
+    EXPECT_EQ(ui::printer_status(), ui::printer_io_error);
+    ui::printer_end_job(false);
+    const bool made = fs::exists(missing);
+    std::error_code ec;
+    fs::remove(missing, ec);
+    EXPECT_FALSE(made);
+}
+
 TEST_F(PrinterPortTest, DeviceThatStopsTakingLinesTimesOut) {
     fs::path fifo = dir_ / "port";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
