@@ -65,6 +65,24 @@ TEST_F(PrintReportTest, ProgrammingDataWithTitleAndSerialNumber) {
     EXPECT_EQ(backend_->beep_count(), 0);
 }
 
+TEST_F(PrintReportTest, TitleDialogLayout) {
+    bool exhausted = false;
+    try {
+        print::ask_printout_title();
+    } catch (const ui::ScriptExhausted&) {
+        exhausted = true;
+    }
+    ASSERT_TRUE(exhausted);
+    // Inside rows 7 to 12, columns 10 to 56; the frame one cell outside.
+    EXPECT_EQ(backend_->cell(6, 9).ch, U'\u250C') << screen();
+    EXPECT_EQ(backend_->cell(13, 57).ch, U'\u2518') << screen();
+    EXPECT_EQ(backend_->row_text(6, 24, 16), " PRINTOUT TITLE ") << screen();
+    EXPECT_EQ(backend_->row_text(7, 12, 26), "Enter up to 40 characters:") << screen();
+    EXPECT_EQ(backend_->cell(11, 9).ch, U'\u251C') << screen();  // the separator at window row 5
+    EXPECT_EQ(backend_->row_text(12, 24, 6), "< OK >") << screen();
+    EXPECT_EQ(backend_->row_text(12, 34, 10), "< Cancel >") << screen();
+}
+
 TEST_F(PrintReportTest, BlankTitlePrintsNoTitleLine) {
     data::state().data = print_test::switches_off();
     backend_->feed_keys("   ");
