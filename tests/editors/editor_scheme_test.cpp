@@ -186,6 +186,52 @@ TEST_F(EditorScheme, AfterTheControlListTheSystemEditorWorksAsBefore) {
     EXPECT_EQ(st().data.common.system_count, 1);
 }
 
+TEST_F(EditorScheme, AClickOnASubDialogsEditFieldOpensIt) {
+    struct Case {
+        int kind, window_row1, row;  // the sub-dialog field's row
+        const char* screen;
+    };
+    for (const Case c : {Case{data::motorola, 4, 4, "Please enter the Control FCC code for:"},
+                         Case{data::ltr, 5, 4, "Please enter the Repeater FCC code for:"},
+                         Case{data::motorola, 4, 7, "TX TIME-OUT TIMER"}}) {
+        restart();
+        if (c.kind == data::ltr) ltr(); else motorola();
+        window_at(c.window_row1, 2);
+        be->feed_click(c.window_row1 - 1 + c.row, 1 + 50);
+        run_open([&] { editors::edit_systems(); });
+        EXPECT_TRUE(on_screen(c.screen)) << c.screen;
+    }
+}
+
+TEST_F(EditorScheme, CancelInAChannelListLeavesTheSystemsListsAlone) {
+    struct Case {
+        const char* name;
+        void (*list)();
+        int cancel_row, cancel_col;  // on the screen
+    };
+    for (const Case c : {Case{"control", editors::edit_control_channels, 6 + 14, 29 + 16},
+                         Case{"repeater", editors::edit_repeater_channels, 5 + 17, 7 + 32}}) {
+        for (int leave : {k::esc, 0}) {
+            restart();
+            data::initialise_data();
+            sys(1).channel_code[1] = 44;
+            sys(1).channel_flags[1] = data::channel_programmed;
+            const data::SystemRecord before = sys(1);
+            keys({k::backspace, k::backspace, k::backspace});
+            type("12");
+            keys({k::enter});
+            type("30");
+            keys({k::f7, k::enter});
+            if (leave == k::esc)
+                keys({k::esc});
+            else
+                be->feed_click(c.cancel_row, c.cancel_col);
+            c.list();
+            EXPECT_EQ(sys(1), before) << c.name;
+        }
+    }
+}
+
 TEST_F(EditorScheme, EnterOnASubDialogFieldOnlyMovesOn) {
     motorola();
     window_at(4, 2);
