@@ -16,6 +16,12 @@ constexpr int exit_col = 15;
 constexpr const char* heading = "For more information, contact:";
 }  // namespace
 
+// PC colour order (black, blue, green, cyan, red, ...) to the terminal's (black, red, green, ...).
+int colour_to_ansi(int pc) {
+    static constexpr int map[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return map[pc & 7];
+}
+
 const std::vector<ExitLine>& contact_lines() {
     static const std::vector<ExitLine> lines{
         {7, ui::bright_white, "MERIDIAN FIELD RADIO LIMITED."},
@@ -27,13 +33,16 @@ const std::vector<ExitLine>& contact_lines() {
 }
 
 std::string exit_screen_text() {
-    std::string text = std::string(exit_col - 1, ' ') + heading + "\n";
-    int row = heading_row;
-    for (const auto& line : contact_lines()) {
-        for (; row < line.row; ++row) text += "\n";
-        text += std::string(exit_col - 1, ' ') + line.text;
-    }
-    return text + "\n";
+    // The terminal's own screen is cleared and written at the same places as the program's
+    // exit screen, so it stays as drawn, with the cursor at row 20, once the program ends.
+    auto at = [](int row, int col) { return "\033[" + std::to_string(row) + ";" + std::to_string(col) + "H"; };
+    auto colour = [](int c) {
+        return std::string(c & 8 ? "\033[1;" : "\033[0;") + std::to_string(30 + colour_to_ansi(c & 7)) + "m";
+    };
+    std::string text = "\033[0m\033[H\033[2J";
+    text += at(heading_row, exit_col) + colour(ui::green) + heading;
+    for (const auto& line : contact_lines()) text += at(line.row, exit_col) + colour(line.colour) + line.text;
+    return text + "\033[0m" + at(20, 1);
 }
 
 void start_up() {

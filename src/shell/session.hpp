@@ -26,7 +26,8 @@ struct ExitLine {
 };
 // The exit screen's text below its heading, from row 7 on.
 const std::vector<ExitLine>& contact_lines();
-// The exit screen as plain lines, for the terminal once the program has left its screen.
+// The exit screen as terminal output (clear, positioned and coloured lines, cursor at row 20),
+// written once the program has left its own screen.
 std::string exit_screen_text();
 
 }  // namespace shell

@@ -129,8 +129,10 @@ TEST(Spine, ExitScreenStaysOnTheTerminal) {
     wait_first_screen(t);
     leave(t);
     // Printed once the terminal is restored, so it is still there after the program.
-    EXPECT_TRUE(t.wait_for("For more information, contact:", 1000)) << t.dump();
-    EXPECT_TRUE(t.screen_contains("MERIDIAN FIELD RADIO LIMITED.")) << t.dump();
+    EXPECT_TRUE(t.wait_for_at(5, 15, "For more information, contact:", 1000)) << t.dump();
+    EXPECT_TRUE(t.wait_for_at(7, 15, "MERIDIAN FIELD RADIO LIMITED.", 1000)) << t.dump();
+    EXPECT_EQ(t.cell(5, 15).fg, 2) << t.dump();  // green heading
+    EXPECT_EQ(t.text(1, 1, 80), std::string(80, ' ')) << t.dump();  // the screen was cleared
 }
 
 // --demo puts the emulated radio on COM1: Read gets its serial number into the title box.
