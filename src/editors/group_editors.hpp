@@ -1,12 +1,7 @@
 #pragma once
 // The group editors, one per system kind, each editing groups[current_system]. They are
-// reached through run_group_editor. Each returns 0.
-//
-// A kind whose editor is not in the tree yet has a stand-in that opens nothing
-// (group_editors_default.cpp). An editor takes over from its stand-in by existing: put
-// `int edit_conventional_group()` into src/editors/group_conventional_editor.cpp with its
-// header src/editors/group_conventional_editor.hpp (likewise group_motorola_editor.* and
-// group_ltr_editor.*), and the stand-in of that kind drops out of the build.
+// reached through run_group_editor. Each returns 0. Their definitions live in
+// group_conventional_editor.cpp, group_motorola_editor.cpp and group_ltr_editor.cpp.
 namespace editors {
 
 int edit_conventional_group();
