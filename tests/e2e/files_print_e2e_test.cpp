@@ -6,47 +6,24 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
+#include "e2e/program_steps.hpp"
 #include "e2e/terminal.hpp"
 
 namespace {
 
+using e2e::clear_data;
+using e2e::read_file;
+using e2e::sample;
+using e2e::save_as;
 using e2e::Terminal;
 namespace keys = e2e::keys;
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string sample(const std::string& name) { return read_file(fs::path(KT_SAMPLES_DIR) / name); }
 std::string golden(const std::string& name) {
     return read_file(fs::path(KT_SAMPLES_DIR) / ".." / "print" / "golden" / name);
-}
-
-void clear_data(Terminal& t) {
-    t.send(keys::fkey(3));
-    ASSERT_TRUE(t.wait_for("Delete all systems ?")) << t.dump();
-    t.send(keys::enter);
-    ASSERT_TRUE(t.wait_gone("Delete all systems ?")) << t.dump();
-    t.settle();
-}
-
-void save_as(Terminal& t, const std::string& name) {
-    t.send(keys::fkey(2));
-    ASSERT_TRUE(t.wait_for("SAVE DATA FILE")) << t.dump();
-    t.send(name);
-    t.send(keys::enter);
-    t.send(keys::enter);
-    ASSERT_TRUE(t.wait_gone("SAVE DATA FILE")) << t.dump();
-    t.settle();
 }
 
 TEST(FilesAndPrintEndToEnd, PrintThenSaveClearAndLoadFromTheList) {
@@ -70,13 +47,7 @@ TEST(FilesAndPrintEndToEnd, PrintThenSaveClearAndLoadFromTheList) {
     EXPECT_EQ(read_file(t.dir().path() / "out.txt"), "  \r\n" + expected);
 
     // F4 with a name: the sample in the working directory.
-    t.send(keys::fkey(4));
-    ASSERT_TRUE(t.wait_for("LOAD DATA FILE")) << t.dump();
-    t.send("FLEET7");
-    t.send(keys::enter);
-    t.send(keys::enter);
-    ASSERT_TRUE(t.wait_gone("LOAD DATA FILE")) << t.dump();
-    t.settle();
+    ASSERT_NO_FATAL_FAILURE(e2e::load_named(t, "FLEET7"));
 
     // F2 with a name that carries its directory: the data path follows it.
     const fs::path fresh = t.dir().path() / "fresh";
@@ -101,10 +72,7 @@ TEST(FilesAndPrintEndToEnd, PrintThenSaveClearAndLoadFromTheList) {
     save_as(t, "BACK");
     EXPECT_EQ(read_file(fresh / "BACK.dat"), fleet);
 
-    t.send(keys::ctrl_x);
-    ASSERT_TRUE(t.wait_for("Do you really want to go back to DOS ?")) << t.dump();
-    t.send(keys::enter);
-    EXPECT_EQ(t.wait_exit(), 0) << t.dump();
+    ASSERT_NO_FATAL_FAILURE(e2e::quit(t));
 }
 
 TEST(FilesAndPrintEndToEnd, DemoModePrintsIntoPrintoutTxt) {
@@ -117,10 +85,7 @@ TEST(FilesAndPrintEndToEnd, DemoModePrintsIntoPrintoutTxt) {
     ASSERT_TRUE(t.wait_gone("PRINTOUT TITLE")) << t.dump();
     t.settle();
     EXPECT_EQ(read_file(t.dir().path() / "printout.txt"), "  \r\n");
-    t.send(keys::ctrl_x);
-    ASSERT_TRUE(t.wait_for("Do you really want to go back to DOS ?")) << t.dump();
-    t.send(keys::enter);
-    EXPECT_EQ(t.wait_exit(), 0) << t.dump();
+    ASSERT_NO_FATAL_FAILURE(e2e::quit(t));
 }
 
 TEST(FilesAndPrintEndToEnd, WithoutASpoolerTheDefaultPrinterIsOneFault) {
@@ -142,10 +107,7 @@ TEST(FilesAndPrintEndToEnd, WithoutASpoolerTheDefaultPrinterIsOneFault) {
     EXPECT_FALSE(t->screen_contains("PRINTOUT TITLE")) << t->dump();
     t->send(keys::enter);
     ASSERT_TRUE(t->wait_gone("Printer fault")) << t->dump();
-    t->send(keys::ctrl_x);
-    ASSERT_TRUE(t->wait_for("Do you really want to go back to DOS ?")) << t->dump();
-    t->send(keys::enter);
-    EXPECT_EQ(t->wait_exit(), 0) << t->dump();
+    ASSERT_NO_FATAL_FAILURE(e2e::quit(*t));
 }
 
 }  // namespace

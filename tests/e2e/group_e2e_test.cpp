@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "e2e/program_steps.hpp"
 #include "e2e/terminal.hpp"
 
 namespace {
@@ -99,10 +100,7 @@ TEST(GroupE2e, LtrSystemIsStoredOnlyWithItsHomeChannelOnAProgrammedRepeater) {
     t.send(keys::esc);
     ASSERT_TRUE(t.wait_gone(ltr_header)) << t.dump();
 
-    t.send(keys::ctrl_x);
-    ASSERT_TRUE(t.wait_for("Do you really want to go back to DOS ?")) << t.dump();
-    t.send(keys::enter);
-    EXPECT_EQ(t.wait_exit(), 0) << t.dump();
+    ASSERT_NO_FATAL_FAILURE(e2e::quit(t));
 }
 
 }  // namespace

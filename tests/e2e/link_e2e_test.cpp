@@ -2,27 +2,22 @@
 // the radio back; once from a loaded data file, once from a system typed into the editors.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "e2e/program_steps.hpp"
 #include "e2e/terminal.hpp"
 
 namespace {
 
+using e2e::sample;
+using e2e::save_as;
 using e2e::Terminal;
 namespace keys = e2e::keys;
 
 // Programming ten systems at 9600 baud takes a few seconds.
 constexpr int link_wait_ms = 30000;
-
-std::string sample(const std::string& name) {
-    std::ifstream in(std::string(KT_SAMPLES_DIR) + "/" + name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
@@ -34,16 +29,6 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-void save_as(Terminal& t, const std::string& stem) {
-    t.send(keys::fkey(2));
-    ASSERT_TRUE(t.wait_for("SAVE DATA FILE")) << t.dump();
-    t.send(stem);
-    t.send(keys::enter);
-    t.send(keys::enter);
-    ASSERT_TRUE(t.wait_gone("SAVE DATA FILE")) << t.dump();
-    t.settle();
-}
-
 TEST(LinkEndToEnd, ProgramClearAndReadBack) {
     const std::string fleet = sample("FLEET7.dat");
     ASSERT_FALSE(fleet.empty());
@@ -52,13 +37,7 @@ TEST(LinkEndToEnd, ProgramClearAndReadBack) {
 
     // The data: a prepared data file with a Motorola system (control channels, group)
     // among its ten, loaded through F4.
-    t.send(keys::fkey(4));
-    ASSERT_TRUE(t.wait_for("LOAD DATA FILE")) << t.dump();
-    t.send("FLEET7");
-    t.send(keys::enter);
-    t.send(keys::enter);
-    ASSERT_TRUE(t.wait_gone("LOAD DATA FILE")) << t.dump();
-    t.settle();
+    ASSERT_NO_FATAL_FAILURE(e2e::load_named(t, "FLEET7"));
 
     // Program: the Monitor prompt, the protection question (NO), the outcome.
     t.send(keys::fkey(6));
@@ -73,11 +52,7 @@ TEST(LinkEndToEnd, ProgramClearAndReadBack) {
     ASSERT_TRUE(t.wait_gone("KT730R radio is programmed")) << t.dump();
 
     // Clear: no systems, no serial number.
-    t.send(keys::fkey(3));
-    ASSERT_TRUE(t.wait_for("Delete all systems ?")) << t.dump();
-    t.send(keys::enter);
-    ASSERT_TRUE(t.wait_gone("Delete all systems ?")) << t.dump();
-    t.settle();
+    ASSERT_NO_FATAL_FAILURE(e2e::clear_data(t));
     save_as(t, "CLEARED");
     EXPECT_FALSE(t.screen_contains("Serial No.:")) << t.dump();
 
@@ -109,10 +84,7 @@ TEST(LinkEndToEnd, ProgramClearAndReadBack) {
     }
     EXPECT_GT(same_as_fleet, same_as_cleared);
 
-    t.send(keys::ctrl_x);
-    ASSERT_TRUE(t.wait_for("Do you really want to go back to DOS ?")) << t.dump();
-    t.send(keys::enter);
-    EXPECT_EQ(t.wait_exit(), 0) << t.dump();
+    ASSERT_NO_FATAL_FAILURE(e2e::quit(t));
 }
 
 // The row of the first line holding caption, and whether value stands on it after the caption.
