@@ -4,48 +4,28 @@
 //   build/bench/bench_bench_editor_keys
 #include <cstdio>
 
-#include "../tests/e2e/pty_process.hpp"
+#include "bench_program.hpp"
 
 int main() {
-    e2e::TempDir dir;
-    std::string seen;
-    std::size_t bytes = 0;
-    e2e::PtyProcess p(KT_PROGRAM_BIN, {}, dir.path());
-    p.on_output([&](std::string_view b) {
-        seen += b;
-        bytes += b.size();
-    });
-    if (!p.pump_until([&] { return seen.find("MERIDIAN") != std::string::npos; }, 5000)) {
-        std::fprintf(stderr, "no first screen\n");
-        return 1;
-    }
-    p.pump(300);
-    seen.clear();
-    bytes = 0;
-    p.send("\x1b[19~");  // F8
-    if (!p.pump_until([&] { return seen.find("Group Info") != std::string::npos; }, 5000)) {
-        std::fprintf(stderr, "the system editor did not open\n");
-        return 1;
-    }
-    p.pump(500);
-    const std::size_t opening = bytes;
+    bench::Program program;
+    if (!program.wait_for("", {"MERIDIAN"}, "no first screen")) return 1;
+    e2e::PtyProcess& p = program.process();
+    const std::size_t before_opening = p.bytes_read();
+    // F8
+    if (!program.wait_for("\x1b[19~", {"Group Info"}, "the system editor did not open", 500)) return 1;
+    const std::size_t opening = p.bytes_read() - before_opening;
     const int presses = 10;
     std::size_t total = 0;
     for (int i = 0; i < presses; ++i) {
-        bytes = 0;
+        const std::size_t before = p.bytes_read();
         p.send("\x1b[B");  // Down
         p.pump(300);
-        total += bytes;
+        total += p.bytes_read() - before;
     }
     std::printf("opening the system editor: %zu bytes\n", opening);
     std::printf("one Down key in the system editor: %.1f bytes on average over %d presses\n",
                 static_cast<double>(total) / presses, presses);
 
-    p.send("\x1b");
-    p.pump(300);
-    p.send("\x18");
-    p.pump(200);
-    p.send("\r");
-    p.wait_exit(2000);
+    program.quit("\x1b", 300);
     return 0;
 }

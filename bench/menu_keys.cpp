@@ -7,19 +7,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "../tests/e2e/pty_process.hpp"
+#include "bench_program.hpp"
 
 int main(int argc, char** argv) {
     int moves = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-    e2e::TempDir dir;
-    std::string seen;
-    e2e::PtyProcess p(KT_PROGRAM_BIN, {}, dir.path());
-    p.on_output([&](std::string_view b) { seen += b; });
-    if (!p.pump_until([&] { return seen.find("MERIDIAN FIELD RADIO LIMITED.") != std::string::npos; }, 5000)) {
-        std::fprintf(stderr, "no first screen\n");
-        return 1;
-    }
-    p.pump(300);
+    bench::Program program;
+    if (!program.wait_for("", {"MERIDIAN FIELD RADIO LIMITED."}, "no first screen")) return 1;
+    e2e::PtyProcess& p = program.process();
     std::size_t first_screen = p.bytes_read();
 
     // Waits until the terminal has been quiet for a while and returns what arrived.
@@ -47,11 +41,6 @@ int main(int argc, char** argv) {
                 per_move.front(), per_move[per_move.size() / 2], per_move.back(),
                 static_cast<double>(sum) / static_cast<double>(per_move.size()));
 
-    p.send("\x1b");
-    p.pump(200);
-    p.send("\x18");
-    p.pump(200);
-    p.send("\r");
-    p.wait_exit(2000);
+    program.quit("\x1b", 200);
     return 0;
 }
