@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "data/state.hpp"
+#include "files/temp_dir.hpp"
 #include "ui/keys.hpp"
 #include "ui/toolkit.hpp"
 
@@ -20,12 +20,7 @@ namespace dialog_test {
 
 namespace fs = std::filesystem;
 
-inline std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_files::slurp;
 
 inline void write_text(const fs::path& p, const std::string& text) {
     std::ofstream out(p, std::ios::binary);
