@@ -25,17 +25,11 @@ constexpr int status_width = 47;
 constexpr int directory_blocks = 5;
 constexpr int common_blocks = 2;
 
-// The progress text row of the status window (the current window while writing).
-void status_progress(std::string_view s) {
-    ui::window_locate(4, 2);
-    ui::window_print(ui::print_same_line, s);
-}
-
 // One block write with its progress text; a failure other than Esc is reported here. Only
 // this block's own failure is: the last block goes out after a failed one and must not
 // repeat its report when the radio takes it.
 void send_program_block(const image::Frame& frame) {
-    status_progress(text::progress);
+    show_status_progress(text::progress);
     if (!write_radio_block(address_text(frame.address), frame.digits) && link_error() == 1)
         report_cannot_program();
 }
@@ -43,7 +37,7 @@ void send_program_block(const image::Frame& frame) {
 // After a block: the sequence goes on only while nothing failed and Esc was not pressed.
 bool may_go_on() {
     if (link_error() > 0) return false;
-    if (ui::read_key_nowait() == ui::key::esc) {
+    if (escape_pressed()) {
         link_error() = 2;
         return false;
     }
@@ -62,7 +56,7 @@ void write_sequence() {
     const std::size_t head = image::systems_in_use(d) == 0 ? 1 : directory_blocks + common_blocks;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const image::Frame& frame = frames[i];
-        if (i < head) status_progress(std::string(status_width, ' '));
+        if (i < head) show_status_progress(std::string(status_width, ' '));
         send_program_block(frame);
         if (head == 1) return;  // no systems: the empty directory is all there is to write
         if (frame.address == image::first_zero_block_address) continue;  // the last two go together

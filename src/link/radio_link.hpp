@@ -129,6 +129,12 @@ Link* current_link();  // nullptr when closed
 
 int prompt_monitor_button();
 
+// Writes s on the progress row of the status window (the current window while Program
+// or Read runs).
+void show_status_progress(std::string_view s);
+// True when Esc is waiting in the keyboard; takes the key.
+bool escape_pressed();
+
 // Each returns true when link_error stayed 0.
 bool send_reset(AckVariant variant);
 bool wait_for_acknowledge(AckVariant variant);  // takes up the answer to the last request

@@ -22,8 +22,6 @@ Session& session() {
     return s;
 }
 
-bool escape_pressed() { return ui::read_key_nowait() == ui::key::esc; }
-
 int show(const text::Box& box, std::string_view message, std::string_view b1, std::string_view b2 = {}) {
     return ui::message_box(ui::print_centred, message, box.row1, box.col1, box.row2, box.col2, b1, b2);
 }
@@ -31,8 +29,7 @@ int show(const text::Box& box, std::string_view message, std::string_view b1, st
 // An answer wipes the progress text of the status window, when one is open.
 void wipe_progress() {
     if (ui::current_window() == 0) return;
-    ui::window_locate(text::status_progress_row, text::status_progress_col);
-    ui::window_print(ui::print_same_line, std::string(text::status_progress_wipe, ' '));
+    show_status_progress(std::string(text::status_progress_wipe, ' '));
 }
 
 void show_open_failure(int port, const std::string& path, const ui::PortError& error) {
@@ -97,6 +94,13 @@ int& link_error() {
     static int error = 0;
     return error;
 }
+
+void show_status_progress(std::string_view s) {
+    ui::window_locate(text::status_progress_row, text::status_progress_col);
+    ui::window_print(ui::print_same_line, s);
+}
+
+bool escape_pressed() { return ui::read_key_nowait() == ui::key::esc; }
 
 bool open_radio_link() {
     Session& s = session();

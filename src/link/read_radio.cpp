@@ -27,19 +27,12 @@ constexpr const char* abort_saving = "Abort saving process";
 
 constexpr int status_width = 24;
 
-void status_progress(std::string_view s) {
-    ui::window_locate(4, 2);
-    ui::window_print(ui::print_same_line, s);
-}
-
-bool escape_pressed() { return ui::read_key_nowait() == ui::key::esc; }
-
 // One block into blocks; a failed read leaves link_error set and the block out.
 void read_program_block(uint16_t address, image::BlockMap& blocks) {
-    status_progress(text::progress);
+    show_status_progress(text::progress);
     std::string digits = read_radio_block(address_text(address));
     if (link_error() == 0) blocks[address] = std::move(digits);
-    status_progress(std::string(17, ' '));
+    show_status_progress(std::string(17, ' '));
 }
 
 enum class Pass { done, no_systems, escaped };
