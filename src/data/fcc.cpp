@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "data/fixed_text.hpp"
+
 namespace data {
 
 const int16_t fcc_code_group_starts[7] = {0, 601, 639, 677, 715, 753, 831};
@@ -68,12 +70,6 @@ int leading_number(std::string_view s) {
         }
     }
     return static_cast<int>(std::nearbyint(negative ? -value : value));
-}
-
-std::string_view trim_blanks(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
 }
 
 std::string_view chars(std::string_view s, std::size_t first, std::size_t count) {

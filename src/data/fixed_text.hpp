@@ -44,4 +44,11 @@ private:
     std::array<char, N> chars_;
 };
 
+// The text without blanks on either side.
+inline std::string_view trim_blanks(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
 }  // namespace data

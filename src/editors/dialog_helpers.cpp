@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "data/fixed_text.hpp"
 #include "data/state.hpp"
 #include "data/tables.hpp"
 #include "ui/toolkit.hpp"
@@ -270,12 +271,7 @@ void show_help_page(int page) {
 #endif
 }
 
-std::string trim(std::string_view s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && s[a] == ' ') ++a;
-    while (b > a && s[b - 1] == ' ') --b;
-    return std::string(s.substr(a, b - a));
-}
+std::string trim(std::string_view s) { return std::string(data::trim_blanks(s)); }
 
 int text_value(std::string_view s) {
     std::size_t i = 0;

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "data/fixed_text.hpp"
+
 namespace files {
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
@@ -12,12 +14,7 @@ bool ends_with_separator(std::string_view s) { return !s.empty() && is_separator
 
 bool is_absolute_path(std::string_view s) { return !s.empty() && is_separator(s.front()); }
 
-std::string trim_blanks(std::string_view s) {
-    std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    std::size_t e = s.find_last_not_of(' ');
-    return std::string(s.substr(b, e - b + 1));
-}
+std::string trim_blanks(std::string_view s) { return std::string(data::trim_blanks(s)); }
 
 bool cut_at_asterisk(std::string& s) {
     std::size_t star = s.find('*');
