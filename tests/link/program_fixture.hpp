@@ -12,6 +12,7 @@
 
 #include "data/state.hpp"
 #include "link/emulated_radio.hpp"
+#include "link/memory_image_test_support.hpp"
 #include "link/memory_image.hpp"
 #include "link/radio_fixture.hpp"
 #include "link/radio_link.hpp"
@@ -181,17 +182,8 @@ protected:
         for (std::size_t i = 0; i < image.size() && i < bytes.size(); ++i) image[i] = static_cast<uint8_t>(bytes[i]);
         return image;
     }
-    // The memory of a fresh emulated radio: all 0xFF but the identity bytes and the serial.
-    static radio::image::MemoryImage fresh_memory() {
-        radio::image::MemoryImage image;
-        image.fill(0xFF);
-        image[0x1F] = 0x80;
-        image[0x28] = 0xF0;
-        image[0x31] = 0x12;
-        image[0x32] = 0x34;
-        image[0x33] = 0x56;
-        return image;
-    }
+    // The memory of a fresh emulated radio: the radio the samples were programmed into.
+    static radio::image::MemoryImage fresh_memory() { return kt_test::sample_starting_image(); }
     // Whether text is anywhere on the scripted screen.
     bool on_screen(std::string_view text) const {
         for (int r = 1; r <= ui::screen_rows; ++r)
