@@ -1,18 +1,14 @@
 #pragma once
 // The data sets behind the golden printouts in tests/print/golden/.
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "data/records.hpp"
+#include "files/temp_dir.hpp"
 
 namespace print_test {
 
 inline std::string golden(const std::string& name) {
-    std::ifstream in(std::string(KT_SAMPLES_DIR) + "/../print/golden/" + name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return testing_files::slurp(std::string(KT_SAMPLES_DIR) + "/../print/golden/" + name);
 }
 
 inline void set_switches(data::SystemRecord& s, int16_t v) {
