@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "e2e/program_steps.hpp"
 #include "e2e/terminal.hpp"
 
 extern char** environ;
@@ -26,13 +27,6 @@ void wait_first_screen(Terminal& t) {
     ASSERT_TRUE(t.wait_for_at(21, 23, "       KT730R Version 1.8        ")) << t.dump();
 }
 
-void leave(Terminal& t) {
-    t.send(keys::ctrl_x);
-    ASSERT_TRUE(t.wait_for(confirm_text)) << t.dump();
-    t.send(keys::enter);
-    EXPECT_EQ(t.wait_exit(), 0) << t.dump();
-}
-
 TEST(Spine, FirstScreenInAnEmptyDirectory) {
     Terminal t;
     wait_first_screen(t);
@@ -47,7 +41,7 @@ TEST(Spine, FirstScreenInAnEmptyDirectory) {
     EXPECT_EQ(t.cell(10, 40).bg, 0);
     EXPECT_EQ(t.cell(20, 30).bg, 7);
     EXPECT_EQ(t.cell(20, 30).fg, 0);
-    leave(t);
+    e2e::quit(t);
     EXPECT_EQ(t.dir().read("display.cfg"), " 0 \r\n 1 \r\n\r\n");
 }
 
@@ -70,7 +64,7 @@ TEST(Spine, MenusOpenWithF10AndAltLetterAndCloseWithEsc) {
     ASSERT_TRUE(t.wait_for("Program      F6")) << t.dump();
     t.send(keys::esc);
     ASSERT_TRUE(t.wait_gone("Program      F6")) << t.dump();
-    leave(t);
+    e2e::quit(t);
 }
 
 TEST(Spine, F1ShowsTheMainHelpPage) {
@@ -85,7 +79,7 @@ TEST(Spine, F1ShowsTheMainHelpPage) {
     t.send(keys::enter);
     ASSERT_TRUE(t.wait_gone("Loads a programming data file")) << t.dump();
     EXPECT_TRUE(t.wait_for_at(20, 23, maker_line)) << t.dump();
-    leave(t);
+    e2e::quit(t);
 }
 
 TEST(Spine, CancelledExitReturnsToTheMenu) {
@@ -98,7 +92,7 @@ TEST(Spine, CancelledExitReturnsToTheMenu) {
     EXPECT_TRUE(t.wait_for_at(20, 23, maker_line)) << t.dump();
     EXPECT_EQ(t.wait_exit(200), -1);
     EXPECT_FALSE(t.dir().exists("display.cfg"));
-    leave(t);
+    e2e::quit(t);
 }
 
 TEST(Spine, ColourMonitorChoiceIsWrittenAtExit) {
@@ -111,7 +105,7 @@ TEST(Spine, ColourMonitorChoiceIsWrittenAtExit) {
     // Colour set: bright white on blue, the title box on red.
     ASSERT_TRUE(t.process().pump_until([&] { return t.cell(20, 30).bg == 4; }, Terminal::default_wait_ms)) << t.dump();
     EXPECT_EQ(t.cell(10, 40).bg, 1);
-    leave(t);
+    e2e::quit(t);
     std::string cfg = t.dir().read("display.cfg");
     EXPECT_EQ(cfg.substr(0, cfg.find("\r\n") + 2), "-1 \r\n");
 }
@@ -120,14 +114,14 @@ TEST(Spine, SettingsFileIsReadAtStart) {
     Terminal t({}, {{"display.cfg", "-1 \r\n 2 \r\n\r\n"}});
     wait_first_screen(t);
     EXPECT_EQ(t.cell(20, 30).bg, 4) << t.dump();
-    leave(t);
+    e2e::quit(t);
     EXPECT_EQ(t.dir().read("display.cfg"), "-1 \r\n 2 \r\n\r\n");
 }
 
 TEST(Spine, ExitScreenStaysOnTheTerminal) {
     Terminal t;
     wait_first_screen(t);
-    leave(t);
+    e2e::quit(t);
     // Printed once the terminal is restored, so it is still there after the program.
     EXPECT_TRUE(t.wait_for_at(5, 15, "For more information, contact:", 1000)) << t.dump();
     EXPECT_TRUE(t.wait_for_at(7, 15, "MERIDIAN FIELD RADIO LIMITED.", 1000)) << t.dump();
@@ -146,7 +140,7 @@ TEST(Spine, DemoModeReadsTheEmulatedRadioOnCom1) {
     t.send(keys::enter);
     ASSERT_TRUE(t.wait_for_at(22, 29, " Serial No.:")) << t.dump();
     EXPECT_EQ(t.text(22, 42, 7), "U123456") << t.dump();  // the radio's default serial
-    leave(t);
+    e2e::quit(t);
 }
 
 // --- the command line, without a terminal where none is needed -----------------------
