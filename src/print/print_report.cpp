@@ -1,8 +1,8 @@
 #include "print/print_report.hpp"
 
+#include "data/fixed_text.hpp"
 #include "data/state.hpp"
 #include "editors/dialog_helpers.hpp"
-#include "files/file_paths.hpp"
 #include "print/report_lines.hpp"
 #include "ui/printer_port.hpp"
 #include "ui/toolkit.hpp"
@@ -93,7 +93,7 @@ PrintoutTitle ask_printout_title() {
                 break;
         }
         if (chosen == 1) {
-            std::string title = files::trim_blanks(ui::edit_field_text(1));
+            std::string title(data::trim_blanks(ui::edit_field_text(1)));
             out.title = title.empty() ? " " : title;
             out.result = 0;
             done = true;
