@@ -155,9 +155,18 @@ Reply parse_reply(std::string_view sent, std::string_view received) {
 
 // --- Link -----------------------------------------------------------------------------
 
+void Link::settle() {
+    using clock = std::chrono::steady_clock;
+    const auto give_up = clock::now() + std::chrono::milliseconds(settle_max_passes * pass_length_ms());
+    while (clock::now() < give_up && port_.wait_readable(settle_quiet_passes * pass_length_ms()))
+        port_.discard_input();
+}
+
 bool Link::send(std::string_view frame) {
     last_sent_ = std::string(frame);
     if (frame.empty() || !port_.is_open()) return false;
+    if (unsettled_) settle();
+    unsettled_ = true;  // until collect has the whole answer
     // Whatever is still waiting belongs to an earlier request; it must not be taken
     // for the answer to this one.
     port_.discard_input();
@@ -180,7 +189,10 @@ Result Link::collect(int passes, bool look_at_escape) {
             if (left <= 0 || !port_.wait_readable(static_cast<int>(left))) break;
             received += port_.read_available();
             Reply r = parse_reply(last_sent_, received);
-            if (r.status != ReplyStatus::incomplete) return to_result(r);
+            if (r.status != ReplyStatus::incomplete) {
+                unsettled_ = r.status == ReplyStatus::bad_echo || r.status == ReplyStatus::malformed;
+                return to_result(r);
+            }
         }
         if (look_at_escape && escape_ && escape_()) {
             Result esc;

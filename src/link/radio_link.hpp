@@ -31,6 +31,11 @@ constexpr int acknowledge_passes = 19;      // reset, block write, byte write
 constexpr int reply_line_passes = 13;       // block read
 constexpr int byte_read_passes = 10;        // byte read (identity, protection flag)
 constexpr int short_byte_read_passes = 13;  // byte reads of the protection clearance
+// After an exchange that did not end in a whole answer (time-out, Esc, garbage), the next
+// request waits until the line has been quiet this long, so that a late answer to the old
+// request is dropped instead of being read as the answer to the new one.
+constexpr int settle_quiet_passes = 2;
+constexpr int settle_max_passes = acknowledge_passes;  // a radio that never stops talking
 
 // Tests shorten the passes; the counts stay.
 void set_pass_length_ms(int ms);
@@ -109,9 +114,13 @@ public:
     const std::string& last_sent() const { return last_sent_; }
 
 private:
+    // Waits for the quiet line described at settle_quiet_passes, dropping what arrives.
+    void settle();
+
     ui::SerialPort port_;
     std::function<bool()> escape_;
     std::string last_sent_;
+    bool unsettled_ = false;  // the last exchange ended without its whole answer
 };
 
 // --- the procedures (screen, messages, link_error) ------------------------------------
