@@ -308,8 +308,16 @@ ui::FileCondition write_file_atomically(const std::string& target,
 ui::FileCondition read_whole_file(const std::string& path, std::string& content) {
     // Far above any file of the program; a huge file chosen by mistake is not read whole.
     constexpr std::size_t limit = 1 << 20;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a named pipe would otherwise wait for a writer, for ever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return ui::file_condition_for_path(errno, path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool directory = S_ISDIR(st.st_mode);
+        ::close(fd);
+        // Only plain files hold data; a pipe or a device would block or never end.
+        return directory ? ui::FileCondition::access_error : ui::FileCondition::other;
+    }
     std::string out;
     char buf[8192];
     while (out.size() < limit) {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <future>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "data/operations.hpp"
 #include "data/state.hpp"
@@ -325,6 +330,29 @@ TEST_F(DataFileOnDisk, ErrorConditions) {
     EXPECT_EQ(files::read_data_file(dir.file("NONE.dat"), pd), FileCondition::file_not_found);
     EXPECT_EQ(files::read_data_file(dir.file("NODIR/X.dat"), pd), FileCondition::path_not_found);
     EXPECT_EQ(files::read_data_file(dir.file("SUB.dat"), pd), FileCondition::access_error);
+    EXPECT_EQ(pd, varied_data());
+}
+
+TEST_F(DataFileOnDisk, APipeIsRefusedAtOnce) {
+    const std::string path = dir.file("PIPE.dat");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    // Our end keeps a writer on the pipe, so a reader that waits for data would wait for
+    // ever; the guard feeds it and goes away after a while, so a reader that waits fails
+    // the test instead of hanging it.
+    int keep = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(keep, 0);
+    std::promise<void> returned;
+    std::thread guard([&keep, finished = returned.get_future()] {
+        if (finished.wait_for(std::chrono::seconds(2)) == std::future_status::timeout) {
+            EXPECT_EQ(::write(keep, "KT730RV16\r\n", 11), 11);
+        }
+        ::close(keep);
+    });
+    data::ProgrammingData pd = varied_data();
+    const FileCondition result = files::read_data_file(path, pd);
+    returned.set_value();
+    guard.join();
+    EXPECT_EQ(result, FileCondition::other);
     EXPECT_EQ(pd, varied_data());
 }
 
