@@ -98,8 +98,27 @@ bool open_device(PrinterPort& p) {
     return true;
 }
 
+// While it lives, a write to a pipe whose reader went away fails with EPIPE instead of
+// ending the program (and the unsaved data with it).
+class SigpipeIgnored {
+public:
+    SigpipeIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGPIPE, &ignore, &previous_);
+    }
+    ~SigpipeIgnored() { ::sigaction(SIGPIPE, &previous_, nullptr); }
+    SigpipeIgnored(const SigpipeIgnored&) = delete;
+    SigpipeIgnored& operator=(const SigpipeIgnored&) = delete;
+
+private:
+    struct sigaction previous_ {};
+};
+
 bool write_device(PrinterPort& p, std::string_view bytes) {
     if (!open_device(p)) return false;
+    SigpipeIgnored no_sigpipe;
     auto deadline = Clock::now() + std::chrono::milliseconds(p.write_timeout_ms);
     while (!bytes.empty()) {
         ssize_t n = ::write(p.fd, bytes.data(), bytes.size());

@@ -99,6 +99,20 @@ TEST_F(PrinterPortTest, DeviceThatStopsTakingLinesTimesOut) {
     ::close(reader);
 }
 
+TEST_F(PrinterPortTest, DeviceWhoseReaderGoesAwayIsAFaultNotTheEndOfTheProgram) {
+    fs::path fifo = dir_ / "port";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ui::set_printer_destination(fifo.string());
+    ui::printer_begin_job();
+    EXPECT_TRUE(ui::printer_write_line("  "));
+    ::close(reader);
+    EXPECT_FALSE(ui::printer_write_line("- Page 1 -"));
+    EXPECT_EQ(ui::printer_status(), ui::printer_io_error);
+    ui::printer_end_job(false);
+}
+
 TEST_F(PrinterPortTest, SpoolerGetsTheWholeJobOnItsInputWithTheQueue) {
     fake_lp(0);
     ui::set_printer_destination("lp:office");
