@@ -48,7 +48,7 @@ EmulatedRadio::EmulatedRadio(std::vector<std::string> options, std::string binar
     dir_ = buf.data();
     link_ = dir_ + "/radio";
 
-    std::vector<std::string> args{binary, "--link", link_, "--quiet"};
+    std::vector<std::string> args{binary, "--link", link_, "--quiet", "--with-parent"};
     args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

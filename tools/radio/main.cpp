@@ -9,6 +9,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
@@ -72,6 +73,7 @@ const char* const usage_text =
     "Other:\n"
     "  --log FILE        one line per request received: command, address, data, answer\n"
     "  --quiet           no start-up line on stderr\n"
+    "  --with-parent     stop (as on SIGTERM) when the process that started it ends\n"
     "  --help            this text\n"
     "\n"
     "Requests answered: CAN -> ACK; SOH 12 aaaa CR (read byte) -> SOH 12 vv CR;\n"
@@ -91,7 +93,7 @@ struct Options {
     std::vector<unsigned> nak_blocks;
     long silent_after = -1;
     int late_ms = 0;
-    bool unpaced = false, no_echo = false, garble = false, quiet = false;
+    bool unpaced = false, no_echo = false, garble = false, quiet = false, with_parent = false;
 };
 
 [[noreturn]] void die_usage(const std::string& why) {
@@ -169,6 +171,7 @@ Options parse_options(int argc, char** argv) {
         else if (arg == "--no-echo" && !has_inline) o.no_echo = true;
         else if (arg == "--garble" && !has_inline) o.garble = true;
         else if (arg == "--quiet" && !has_inline) o.quiet = true;
+        else if (arg == "--with-parent" && !has_inline) o.with_parent = true;
         else die_usage("unknown option " + arg);
     }
     if (o.link.empty()) die_usage("--link PATH is required");
@@ -502,7 +505,13 @@ void remove_link() {
 
 int main(int argc, char** argv) {
     Options o = parse_options(argc, argv);
+    const pid_t parent = ::getppid();
     install_signals();
+    // A programmer killed without its clean exit must not leave its demo radio behind.
+    if (o.with_parent) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) ::raise(SIGTERM);
+    }
 
     termios raw{};
     ::cfmakeraw(&raw);
@@ -580,6 +589,12 @@ int main(int argc, char** argv) {
 
     radio.save();
     remove_link();
+    // The programmer made this directory for the link; when it cannot clean up after
+    // itself (killed), its radio does. rmdir leaves a directory that still holds anything.
+    if (o.with_parent) {
+        const auto slash = o.link.find_last_of('/');
+        if (slash != std::string::npos && slash > 0) ::rmdir(o.link.substr(0, slash).c_str());
+    }
     ::close(master);
     return 0;
 }
