@@ -1,8 +1,10 @@
 // Starting and stopping the emulated radio as a child process.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -59,6 +61,43 @@ TEST(EmulatedRadioHelper, BinaryFromEnvironmentOrNextToTheProgram) {
     std::string self = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
     EXPECT_EQ(radio::default_radio_binary(), self + "/kt730r-radio");
     if (saved) ::setenv("KT_RADIO_BIN", keep.c_str(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A programmer killed without its clean exit: its radio stops and takes its directory along.
+TEST(EmulatedRadioHelper, RadioEndsWithTheProcessThatStartedIt) {
+    int report[2];
+    ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);  // the radio must not hold the pipe open
+    const pid_t programmer = ::fork();
+    ASSERT_GE(programmer, 0);
+    if (programmer == 0) {
+        ::close(report[0]);
+        auto* radio = new radio::EmulatedRadio({}, KT_RADIO_BIN);  // never destroyed on purpose
+        std::string dir = radio->started() ? radio->directory() : std::string();
+        (void)!::write(report[1], dir.data(), dir.size());
+        ::close(report[1]);
+        ::pause();  // until killed
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string dir;
+    char buf[512];
+    for (ssize_t n; (n = ::read(report[0], buf, sizeof buf)) > 0;) dir.append(buf, static_cast<std::size_t>(n));
+    ::close(report[0]);
+    ASSERT_FALSE(dir.empty());
+    ASSERT_TRUE(std::filesystem::exists(dir));
+
+    ::kill(programmer, SIGKILL);
+    ::waitpid(programmer, nullptr, 0);
+    bool gone = false;
+    for (int i = 0; i < 200 && !gone; ++i) {
+        gone = !std::filesystem::exists(dir);
+        if (!gone) ::usleep(10000);
+    }
+    EXPECT_TRUE(gone) << dir;
 }
 
 }  // namespace
