@@ -23,7 +23,7 @@ std::string block_answer(char digit) { return std::string("\x01" "14") + std::st
 class LateAnswer : public ::testing::Test {
 protected:
     void SetUp() override {
-        radio::set_pass_length_ms(20);
+        radio::set_pass_length_ms(60);  // the quiet wait is two passes: room for a busy machine
         ASSERT_EQ(::openpty(&master_, &slave_, name_, nullptr, nullptr), 0);
         termios t{};
         ::tcgetattr(slave_, &t);
@@ -38,16 +38,15 @@ protected:
         radio::set_pass_length_ms(radio::default_pass_ms);
     }
 
-    // The radio: ignores the first request (it answers too late: answer_1 goes out
-    // late_after the request's time-out), and answers the second with answer_2.
-    void start_far_end(std::chrono::milliseconds late_after) {
-        far_end_ = std::thread([this, late_after] {
-            std::string seen;
+    // The radio: ignores the first request and sends its answer only once the link has
+    // given up on it (first_done_), shortly after, while the link may already be about to
+    // send the next request; the second request is answered a little later with 2s.
+    void start_far_end() {
+        far_end_ = std::thread([this] {
             int frames = 0;
-            auto first_seen = std::chrono::steady_clock::time_point{};
             bool late_sent = false, second_sent = false;
+            auto done_at = std::chrono::steady_clock::time_point{};
             auto late_at = std::chrono::steady_clock::time_point{};
-            const auto timeout = std::chrono::milliseconds(radio::reply_line_passes * radio::pass_length_ms());
             while (!stop_) {
                 pollfd p{master_, POLLIN, 0};
                 if (::poll(&p, 1, 1) > 0 && (p.revents & POLLIN)) {
@@ -55,20 +54,18 @@ protected:
                     ssize_t n = ::read(master_, buf, sizeof buf);
                     if (n <= 0) break;
                     (void)!::write(master_, buf, static_cast<size_t>(n));  // the cable's echo
-                    for (ssize_t i = 0; i < n; ++i) {
-                        seen += buf[i];
-                        if (buf[i] != '\r') continue;
-                        ++frames;
-                        if (frames == 1) first_seen = std::chrono::steady_clock::now();
-                    }
+                    for (ssize_t i = 0; i < n; ++i)
+                        if (buf[i] == '\r') ++frames;
                 }
                 const auto now = std::chrono::steady_clock::now();
-                if (frames >= 1 && !late_sent && now >= first_seen + timeout + late_after) {
+                if (first_done_ && done_at == std::chrono::steady_clock::time_point{}) done_at = now;
+                // Sent whether or not the next request is already out: without the quiet
+                // wait it would be, and the 1s would pass as its answer.
+                if (!late_sent && first_done_ && now >= done_at + 5ms) {
                     (void)!::write(master_, block_answer('1').data(), 36);
                     late_sent = true;
                     late_at = now;
                 }
-                // A slow radio: the second answer comes well after the late first one.
                 if (frames == 2 && late_sent && !second_sent && now >= late_at + 15ms) {
                     (void)!::write(master_, block_answer('2').data(), 36);
                     second_sent = true;
@@ -77,6 +74,7 @@ protected:
         });
     }
 
+    std::atomic<bool> first_done_{false};
     int master_ = -1, slave_ = -1;
     char name_[256]{};
     std::thread far_end_;
@@ -88,9 +86,10 @@ TEST_F(LateAnswer, IsDroppedBeforeTheNextRequestGoesOut) {
     ui::PortError error;
     ASSERT_TRUE(port.open(name_, &error)) << ui::port_failure_reason(error);
     radio::Link link(std::move(port));
-    start_far_end(5ms);
+    start_far_end();
 
     radio::Result first = link.read_block("0040", false);
+    first_done_ = true;
     EXPECT_EQ(first.outcome, radio::Outcome::no_answer);
 
     radio::Result second = link.read_block("0050", false);
