@@ -1,10 +1,15 @@
 // The shell on the scripted toolkit: menu bar, exit, Clear, help, SetUp, Program/Read refusals.
+#include <functional>
+#include <vector>
+
 #include "data/operations.hpp"
+#include "print/report_data.hpp"
 #include "files/settings_files.hpp"
 #include "shell/menu_bar.hpp"
 #include "shell/shell_fixture.hpp"
 #include "shell/title_box.hpp"
 #include "ui/keys.hpp"
+#include "ui/printer_port.hpp"
 
 namespace {
 
@@ -457,6 +462,37 @@ TEST_F(ShellScreen, InertChoicesDoNothing) {
     EXPECT_FALSE(shell::quit_request);
     EXPECT_EQ(be().beep_count(), 0);
     EXPECT_EQ(row(20, 23, 33), "  MERIDIAN FIELD RADIO LIMITED.  ");
+}
+
+}  // namespace
+
+namespace {
+
+// The two print commands reach the printer with their own printouts.
+TEST_F(ShellScreen, PrintCommandsSendTheirPrintoutsToThePrinter) {
+    const std::string out = (std::filesystem::current_path() / "printout.txt").string();
+    ui::set_printer_destination(out);
+    struct Case {
+        const char* name;
+        std::vector<int> keys;  // fed before the command runs
+        std::function<void()> command;
+        std::string golden;
+    };
+    const Case cases[] = {
+        {"Print (F5), blank title", {key::f5, key::enter}, [this] { run_until_input_ends(); },
+         "report_no_systems.txt"},
+        {"Data, Print FCC code on printer", {},
+         [] { shell::run_command(shell::menu::data, shell::data_item::print_fcc); }, "fcc_code_list.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(out);
+        fresh(0, 1);
+        for (int k : c.keys) be().feed_key(k);
+        c.command();
+        EXPECT_EQ(read_file("printout.txt"), "  \r\n" + print_test::golden(c.golden));
+    }
+    ui::set_printer_destination("lp");
 }
 
 }  // namespace
