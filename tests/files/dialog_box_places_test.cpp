@@ -24,108 +24,87 @@ struct BoxCase {
     bool beeps;
 };
 
-class DialogBoxPlaces : public DialogTest {
-public:
-    using DialogTest::enter;
-    using DialogTest::key;
-    using DialogTest::keys;
-};
+class DialogBoxPlaces : public DialogTest {};
 
 void save() { files::save_data_file(); }
 void load() { files::load_data_file(); }
 
-// Types into the name field and presses OK.
-void name_then_ok(DialogTest& t, std::string_view name) {
-    auto& d = static_cast<DialogBoxPlaces&>(t);
-    d.keys(name);
-    d.enter();
-    d.enter();
-}
-
 std::vector<BoxCase> cases() {
     auto in_dir = [](const fs::path& dir) { data::state().data_path = dir.string(); };
     return {
-        {"asterisk", [=](const fs::path& d, DialogTest& t) { in_dir(d); name_then_ok(t, "CUST*1"); }, save,
+        {"asterisk", [=](const fs::path& d, DialogTest& t) { in_dir(d); t.name_then_ok("CUST*1"); }, save,
          "String starts from the asterisk will be ignored", "< OK >", 9, 14, 13, 65, true},
-        {"empty save name", [=](const fs::path& d, DialogTest& t) { in_dir(d); name_then_ok(t, ""); }, save,
+        {"empty save name", [=](const fs::path& d, DialogTest& t) { in_dir(d); t.name_then_ok(""); }, save,
          "Invalid file name", "< Cancel >", 9, 40, 12, 73, true},
-        {"nine characters", [=](const fs::path& d, DialogTest& t) { in_dir(d); name_then_ok(t, "CUSTOMER1"); }, save,
+        {"nine characters", [=](const fs::path& d, DialogTest& t) { in_dir(d); t.name_then_ok("CUSTOMER1"); }, save,
          "File name cannot contain more than 8 characters", "< Retry >", 9, 28, 12, 78, true},
         {"overwrite",
          [=](const fs::path& d, DialogTest& t) {
              in_dir(d);
              write_text(d / "CUST.dat", "x");
-             name_then_ok(t, "CUST");
+             t.name_then_ok("CUST");
          },
          save, "Overwrite or Abandon ?", "< Abandon >", 9, 20, 13, 73, true},
         {"save onto a directory",
          [=](const fs::path& d, DialogTest& t) {
              in_dir(d);
              fs::create_directory(d / "CUST.dat");
-             name_then_ok(t, "CUST");
+             t.name_then_ok("CUST");
          },
          save, "Please check the path then try again.", "< Retry >", 9, 20, 13, 73, true},
         {"save into a missing directory",
          [=](const fs::path& d, DialogTest& t) {
              in_dir(d / "missing");
-             name_then_ok(t, "CUST");
+             t.name_then_ok("CUST");
          },
          save, "Path is not found", "< Cancel >", 6, 35, 9, 55, true},
-        {"load a missing file", [=](const fs::path& d, DialogTest& t) { in_dir(d); name_then_ok(t, "NOSUCH"); }, load,
+        {"load a missing file", [=](const fs::path& d, DialogTest& t) { in_dir(d); t.name_then_ok("NOSUCH"); }, load,
          "File is not found", "< Cancel >", 6, 35, 9, 55, true},
         {"load a directory",
          [=](const fs::path& d, DialogTest& t) {
              in_dir(d);
              fs::create_directory(d / "CUST.dat");
-             name_then_ok(t, "CUST");
+             t.name_then_ok("CUST");
          },
          load, "Please check the path and file name, then try again.", "< Retry >", 9, 20, 13, 73, true},
-        {"load from an empty directory", [=](const fs::path& d, DialogTest& t) { in_dir(d); name_then_ok(t, ""); },
+        {"load from an empty directory", [=](const fs::path& d, DialogTest& t) { in_dir(d); t.name_then_ok(""); },
          load, "No data file exist", "< Cancel >", 6, 18, 9, 62, true},
         {"file of another program",
          [=](const fs::path& d, DialogTest& t) {
              in_dir(d);
              write_text(d / "OTHER.dat", "SOMETHING\r\n");
-             name_then_ok(t, "OTHER");
+             t.name_then_ok("OTHER");
          },
          load, "This is not data file of KT730R V1.8", "< Cancel >", 6, 25, 9, 72, true},
         {"save help",
          [](const fs::path&, DialogTest& t) {
-             auto& d = static_cast<DialogBoxPlaces&>(t);
-             for (int i = 0; i < 3; ++i) d.key(ui::key::tab);
-             d.enter();
+             for (int i = 0; i < 3; ++i) t.key(ui::key::tab);
+             t.enter();
          },
          save, " Note   :   1. Only valid DOS file names are", "< OK >", 11, 27, 23, 75, false},
         {"load help",
          [](const fs::path&, DialogTest& t) {
-             auto& d = static_cast<DialogBoxPlaces&>(t);
-             for (int i = 0; i < 3; ++i) d.key(ui::key::tab);
-             d.enter();
+             for (int i = 0; i < 3; ++i) t.key(ui::key::tab);
+             t.enter();
          },
          load, "               list of files will be displayed", "< OK >", 8, 28, 20, 75, false},
         {"delete question",
          [](const fs::path& d, DialogTest& t) {
              data::state().default_path = d.string();
              write_text(d / "GONE.dat", "x");
-             static_cast<DialogBoxPlaces&>(t).enter();  // the one file of the list
+             t.enter();  // the one file of the list
          },
          files::delete_data_file, "Do you really want to delete", "< OK >", 6, 15, 10, 65, false},
         {"delete with no data file", [](const fs::path& d, DialogTest&) { data::state().default_path = d.string(); },
          files::delete_data_file, "No data file exist", "< Cancel >", 6, 18, 9, 62, true},
         {"relative default path",
          [](const fs::path&, DialogTest& t) {
-             auto& d = static_cast<DialogBoxPlaces&>(t);
-             d.keys("DATA");
-             d.enter();
-             d.enter();
+             t.name_then_ok("DATA");
          },
          files::default_path_dialog, "Invalid path", "< Cancel >", 8, 32, 11, 48, true},
         {"missing default path level",
          [](const fs::path& dir, DialogTest& t) {
-             auto& d = static_cast<DialogBoxPlaces&>(t);
-             d.keys((dir / "NEW").string());
-             d.enter();
-             d.enter();
+             t.name_then_ok((dir / "NEW").string());
          },
          files::default_path_dialog, "Path is not found", "< Cancel >", 8, 30, 11, 51, true},
     };

@@ -28,6 +28,20 @@ inline void write_text(const fs::path& p, const std::string& text) {
 }
 
 class DialogTest : public ::testing::Test {
+public:
+    // Keys for the dialogs; public so that case tables can script them.
+    void keys(std::string_view text) { backend_->feed_keys(text); }
+    void key(int code) { backend_->feed_key(code); }
+    void enter() { key(ui::key::enter); }
+    void esc() { key(ui::key::esc); }
+    // Types into the focused name field and presses OK (Enter to the buttons, Enter).
+    void name_then_ok(std::string_view name) {
+        keys(name);
+        enter();
+        enter();
+    }
+    const fs::path& dir() const { return dir_; }
+
 protected:
     void SetUp() override {
         char tmpl[] = "/tmp/ktdlgXXXXXX";
@@ -44,11 +58,6 @@ protected:
         fs::permissions(dir_, fs::perms::owner_all, ec);
         fs::remove_all(dir_, ec);
     }
-
-    void keys(std::string_view text) { backend_->feed_keys(text); }
-    void key(int code) { backend_->feed_key(code); }
-    void enter() { key(ui::key::enter); }
-    void esc() { key(ui::key::esc); }
 
     // Runs a command whose script ends while a box is up, and gives the screen as it was
     // then, one row per line.

@@ -13,14 +13,8 @@ namespace fs = std::filesystem;
 
 const fs::path samples = KT_SAMPLES_DIR;
 
-// Types a name into the focused name field and presses OK (Enter to the buttons, Enter).
 class FileDialogTest : public DialogTest {
 protected:
-    void name_then_ok(std::string_view name) {
-        keys(name);
-        enter();
-        enter();
-    }
     int count_files() const {
         int n = 0;
         for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++n;

@@ -46,13 +46,6 @@ void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
 
 class StatusWindows : public dialog_test::DialogTest, public ::testing::WithParamInterface<StatusCase> {
 public:
-    void name_then_ok(std::string_view name) {
-        keys(name);
-        enter();
-        enter();
-    }
-    void press_enter() { enter(); }
-    const std::filesystem::path& dir() const { return dir_; }
     void data_file(const std::string& name) {
         dialog_test::write_text(dir_ / name, files::serialise_data(data::state().data));
     }
@@ -117,15 +110,15 @@ const StatusCase status_cases[] = {
      [](StatusWindows& t) {
          t.data_file("CUST.dat");
          t.name_then_ok("");
-         t.press_enter();  // the one file of the list
+         t.enter();  // the one file of the list
      },
      files::load_data_file, {{15, {"....Loading....", "", "Please Wait"}}}},
     {"Delete",
      [](StatusWindows& t) {
          t.data_file("CUST.dat");
          data::state().default_path = t.dir().string();
-         t.press_enter();  // the one file of the list
-         t.press_enter();  // OK, delete it
+         t.enter();  // the one file of the list
+         t.enter();  // OK, delete it
      },
      files::delete_data_file, {{26, {"....Loading file names....", "", "Please Wait"}}}},
     {"PrintFccCodes", [](StatusWindows&) {}, [] { print::print_report(print::fcc_code_list_kind); },

@@ -19,8 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using dialog_test::slurp;
-
-const std::string check_line = "  \r\n";
+using print_test::check_line;
 
 class PrintReportTest : public ::testing::Test {
 protected:

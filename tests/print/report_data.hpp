@@ -7,6 +7,9 @@
 
 namespace print_test {
 
+// What the printer check sends before every printout.
+inline const std::string check_line = "  \r\n";
+
 inline std::string golden(const std::string& name) {
     return testing_files::slurp(std::string(KT_SAMPLES_DIR) + "/../print/golden/" + name);
 }

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "data/operations.hpp"
-#include "print/report_data.hpp"
 #include "files/settings_files.hpp"
+#include "print/report_data.hpp"
 #include "shell/menu_bar.hpp"
 #include "shell/shell_fixture.hpp"
 #include "shell/title_box.hpp"
@@ -464,10 +464,6 @@ TEST_F(ShellScreen, InertChoicesDoNothing) {
     EXPECT_EQ(row(20, 23, 33), "  MERIDIAN FIELD RADIO LIMITED.  ");
 }
 
-}  // namespace
-
-namespace {
-
 // The two print commands reach the printer with their own printouts.
 TEST_F(ShellScreen, PrintCommandsSendTheirPrintoutsToThePrinter) {
     const std::string out = (std::filesystem::current_path() / "printout.txt").string();
@@ -490,7 +486,7 @@ TEST_F(ShellScreen, PrintCommandsSendTheirPrintoutsToThePrinter) {
         fresh(0, 1);
         for (int k : c.keys) be().feed_key(k);
         c.command();
-        EXPECT_EQ(read_file("printout.txt"), "  \r\n" + print_test::golden(c.golden));
+        EXPECT_EQ(read_file("printout.txt"), print_test::check_line + print_test::golden(c.golden));
     }
     ui::set_printer_destination("lp");
 }
