@@ -1,5 +1,6 @@
 #include "editors/common_data_editor.hpp"
 
+#include "check/fleet_map.hpp"
 #include "data/state.hpp"
 #include "editors/dialog_engine.hpp"
 #include "ui/toolkit.hpp"
@@ -21,10 +22,6 @@ constexpr Caption captions[] = {
     {7, 40, "[+/-] :"},          {7, 58, "msec."},
     {8, 8, "ANI code        [16-digit: 0-9,*,#,P] :"},
 };
-
-bool ani_character(char c) {
-    return (c >= '0' && c <= '9') || c == ' ' || c == '*' || c == '#' || c == 'P' || c == 'p';
-}
 
 }  // namespace
 
@@ -69,7 +66,7 @@ void edit_common_data() {
         if (text.empty()) text.assign(1, ' ');
         w.ani_code = text;
         for (char c : text) {
-            if (!ani_character(c)) {
+            if (!check::is_ani_character(c)) {
                 show_error("Invalid ANI Code|ANI code should only contain 0-9, *, #, P|", 17, 30, 21, 72);
                 return false;
             }
