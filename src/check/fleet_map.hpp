@@ -23,5 +23,7 @@ std::array<int, 3> fleet_digits(std::string_view text);
 
 // The characters an ANI code may hold: 0-9, "*", "#", "P" (either case) and blank.
 bool is_ani_character(char c);
+inline constexpr std::string_view invalid_ani_code_message =
+    "Invalid ANI Code|ANI code should only contain 0-9, *, #, P|";
 
 }  // namespace check

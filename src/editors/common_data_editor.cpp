@@ -67,7 +67,7 @@ void edit_common_data() {
         w.ani_code = text;
         for (char c : text) {
             if (!check::is_ani_character(c)) {
-                show_error("Invalid ANI Code|ANI code should only contain 0-9, *, #, P|", 17, 30, 21, 72);
+                show_error(check::invalid_ani_code_message, 17, 30, 21, 72);
                 return false;
             }
         }
