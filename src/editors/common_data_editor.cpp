@@ -1,10 +1,12 @@
 #include "editors/common_data_editor.hpp"
 
 #include "data/state.hpp"
-#include "editors/dialog_engine.hpp"
+#include "dialogs/dialog_engine.hpp"
 #include "ui/toolkit.hpp"
 
 namespace editors {
+
+using namespace dialogs;
 
 namespace {
 
