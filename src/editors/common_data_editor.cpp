@@ -2,10 +2,12 @@
 
 #include "check/fleet_map.hpp"
 #include "data/state.hpp"
-#include "editors/dialog_engine.hpp"
+#include "dialogs/dialog_engine.hpp"
 #include "ui/toolkit.hpp"
 
 namespace editors {
+
+using namespace dialogs;
 
 namespace {
 
