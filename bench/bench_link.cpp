@@ -26,7 +26,7 @@
 #include "link/radio_link.hpp"
 #include "link/read_protection.hpp"
 #include "link/read_radio.hpp"
-#include "ui/serial_port.hpp"
+#include "platform/serial_port.hpp"
 #include "ui/toolkit.hpp"
 
 namespace {
@@ -93,7 +93,7 @@ struct Figures {
 // Sends the logged requests again, one by one, on a bare link; returns the time taken.
 double replay(const std::vector<std::string>& lines, const std::string& memory) {
     radio::EmulatedRadio radio({"--memory", memory, "--quiet"}, KT_RADIO_BIN);
-    ui::SerialPort port;
+    platform::SerialPort port;
     if (!radio.started() || !port.open(radio.link_path())) std::exit(1);
     radio::Link link(std::move(port));
     const auto t0 = std::chrono::steady_clock::now();
@@ -133,7 +133,7 @@ Figures run(bool program, Setup setup, const std::string& dir) {
         std::fprintf(stderr, "radio: %s\n", radio.error().c_str());
         std::exit(1);
     }
-    ui::set_com_path(1, radio.link_path());
+    platform::set_com_path(1, radio.link_path());
     data::state().com_port = 1;
     if (!radio::open_radio_link()) std::exit(1);
 

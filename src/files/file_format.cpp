@@ -194,12 +194,12 @@ std::string serialise_data(const data::ProgrammingData& pd) {
     return out;
 }
 
-ui::FileCondition parse_data(std::string_view text, data::ProgrammingData& out) {
+platform::FileCondition parse_data(std::string_view text, data::ProgrammingData& out) {
     const std::vector<std::string_view> lines = split_lines(text);
-    if (lines.empty()) return ui::FileCondition::not_data_file;
+    if (lines.empty()) return platform::FileCondition::not_data_file;
     std::string mark = read_text(lines[0]);
     while (!mark.empty() && mark.back() == ' ') mark.pop_back();
-    if (mark != data_file_mark && mark != old_data_file_mark) return ui::FileCondition::not_data_file;
+    if (mark != data_file_mark && mark != old_data_file_mark) return platform::FileCondition::not_data_file;
 
     // Into a copy: the run's data changes only when the whole file was good.
     data::ProgrammingData pd = out;
@@ -237,13 +237,13 @@ ui::FileCondition parse_data(std::string_view text, data::ProgrammingData& out) 
         r.text(g.subfleet);
         r.text(g.failsoft_channel);
     }
-    if (!r.ok()) return ui::FileCondition::damaged;
-    if (c.system_count < 0 || c.system_count > data::max_systems) return ui::FileCondition::damaged;
+    if (!r.ok()) return platform::FileCondition::damaged;
+    if (c.system_count < 0 || c.system_count > data::max_systems) return platform::FileCondition::damaged;
     out = pd;
-    return ui::FileCondition::ok;
+    return platform::FileCondition::ok;
 }
 
-ui::FileCondition write_file_atomically(const std::string& target,
+platform::FileCondition write_file_atomically(const std::string& target,
                                         const std::vector<std::string>& pieces,
                                         const AbortCheck& should_abort) {
     // A renamed file would replace a symbolic link itself; the file it points to is the
@@ -263,31 +263,31 @@ ui::FileCondition write_file_atomically(const std::string& target,
         // A directory in the target's place would otherwise only show at the rename.
         struct stat st {};
         if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            return ui::FileCondition::access_error;
+            return platform::FileCondition::access_error;
     }
     const mode_t mode = mode_for(path);
     std::string temp = path + ".XXXXXX";
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
-    if (fd < 0) return ui::file_condition_from_errno(errno, ui::PathPart::directory);
+    if (fd < 0) return platform::file_condition_from_errno(errno, platform::PathPart::directory);
     temp.assign(name.data());
 
-    auto fail = [&](ui::FileCondition condition) {
+    auto fail = [&](platform::FileCondition condition) {
         if (fd >= 0) ::close(fd);
         ::unlink(temp.c_str());
         return condition;
     };
     auto fail_errno = [&] {
         int err = errno;
-        return fail(ui::file_condition_from_errno(err, ui::PathPart::file));
+        return fail(platform::file_condition_from_errno(err, platform::PathPart::file));
     };
 
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (i > 0 && should_abort && should_abort()) return fail(ui::FileCondition::aborted);
+        if (i > 0 && should_abort && should_abort()) return fail(platform::FileCondition::aborted);
         if (!write_all(fd, pieces[i])) return fail_errno();
     }
-    if (should_abort && should_abort()) return fail(ui::FileCondition::aborted);
+    if (should_abort && should_abort()) return fail(platform::FileCondition::aborted);
     if (::fchmod(fd, mode) != 0) return fail_errno();
     if (::fsync(fd) != 0) return fail_errno();
     if (::close(fd) != 0) {
@@ -302,21 +302,21 @@ ui::FileCondition write_file_atomically(const std::string& target,
         ::fsync(dfd);
         ::close(dfd);
     }
-    return ui::FileCondition::ok;
+    return platform::FileCondition::ok;
 }
 
-ui::FileCondition read_whole_file(const std::string& path, std::string& content) {
+platform::FileCondition read_whole_file(const std::string& path, std::string& content) {
     // Far above any file of the program; a huge file chosen by mistake is not read whole.
     constexpr std::size_t limit = 1 << 20;
     // O_NONBLOCK: opening a named pipe would otherwise wait for a writer, for ever.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return ui::file_condition_for_path(errno, path);
+    if (fd < 0) return platform::file_condition_for_path(errno, path);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const bool directory = S_ISDIR(st.st_mode);
         ::close(fd);
         // Only plain files hold data; a pipe or a device would block or never end.
-        return directory ? ui::FileCondition::access_error : ui::FileCondition::other;
+        return directory ? platform::FileCondition::access_error : platform::FileCondition::other;
     }
     std::string out;
     char buf[8192];
@@ -326,33 +326,33 @@ ui::FileCondition read_whole_file(const std::string& path, std::string& content)
             if (errno == EINTR) continue;
             int err = errno;
             ::close(fd);
-            return ui::file_condition_from_errno(err, ui::PathPart::file);
+            return platform::file_condition_from_errno(err, platform::PathPart::file);
         }
         if (n == 0) break;
         out.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
     content = std::move(out);
-    return ui::FileCondition::ok;
+    return platform::FileCondition::ok;
 }
 
-ui::FileCondition write_data_file(const std::string& path, const data::ProgrammingData& pd,
+platform::FileCondition write_data_file(const std::string& path, const data::ProgrammingData& pd,
                                   const AbortCheck& should_abort) {
     return write_file_atomically(path, serialise_data_pieces(pd), should_abort);
 }
 
-ui::FileCondition read_data_file(const std::string& path, data::ProgrammingData& pd) {
+platform::FileCondition read_data_file(const std::string& path, data::ProgrammingData& pd) {
     std::string content;
-    ui::FileCondition c = read_whole_file(path, content);
-    if (c != ui::FileCondition::ok) return c;
+    platform::FileCondition c = read_whole_file(path, content);
+    if (c != platform::FileCondition::ok) return c;
     return parse_data(content, pd);
 }
 
-ui::FileCondition write_data_file(const std::string& path, const AbortCheck& should_abort) {
+platform::FileCondition write_data_file(const std::string& path, const AbortCheck& should_abort) {
     return write_data_file(path, data::state().data, should_abort);
 }
 
-ui::FileCondition read_data_file(const std::string& path) {
+platform::FileCondition read_data_file(const std::string& path) {
     return read_data_file(path, data::state().data);
 }
 

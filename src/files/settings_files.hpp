@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "data/records.hpp"
-#include "ui/file_errors.hpp"
+#include "platform/file_errors.hpp"
 
 namespace files {
 
@@ -45,12 +45,12 @@ std::string path_from_settings(std::string_view stored);
 void read_settings(const std::string& directory = ".");
 
 // Writes the file from the run state, whole or not at all; reports nothing.
-ui::FileCondition write_display_cfg(const std::string& directory = ".");
-ui::FileCondition write_default_def(const std::string& directory = ".");
+platform::FileCondition write_display_cfg(const std::string& directory = ".");
+platform::FileCondition write_default_def(const std::string& directory = ".");
 
 // The shared save routine for action_code 100 (display.cfg) and 200 (default.def):
 // error_flag = 0, write the file, report a failure with report_file_error. Data files
 // (action_code 0) are saved by the save command itself; other codes write nothing.
-ui::FileCondition save_routine(const std::string& directory = ".");
+platform::FileCondition save_routine(const std::string& directory = ".");
 
 }  // namespace files

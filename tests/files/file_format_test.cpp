@@ -18,7 +18,7 @@ namespace {
 using testing_files::slurp;
 using testing_files::spit;
 using testing_files::TempDir;
-using ui::FileCondition;
+using platform::FileCondition;
 
 std::string sample(const char* name) { return slurp(std::string(KT_SAMPLES_DIR) + "/" + name); }
 

@@ -12,7 +12,7 @@ namespace {
 using testing_files::slurp;
 using testing_files::spit;
 using testing_files::TempDir;
-using ui::FileCondition;
+using platform::FileCondition;
 
 class SettingsFiles : public ::testing::Test {
 protected:

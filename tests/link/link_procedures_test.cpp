@@ -67,7 +67,7 @@ protected:
     void TearDown() override {
         radio::close_radio_link();
         radio_.reset();
-        ui::set_com_path(1, ui::default_com1_path);
+        platform::set_com_path(1, platform::default_com1_path);
         radio::set_pass_length_ms(radio::default_pass_ms);
         ui::stop();
     }
@@ -76,7 +76,7 @@ protected:
         options.push_back("--unpaced");
         radio_ = std::make_unique<radio::EmulatedRadio>(options, KT_RADIO_BIN);
         ASSERT_TRUE(radio_->started()) << radio_->error();
-        ui::set_com_path(1, radio_->link_path());
+        platform::set_com_path(1, radio_->link_path());
         data::state().com_port = 1;
         ASSERT_TRUE(radio::open_radio_link());
     }
@@ -276,7 +276,7 @@ TEST_F(LinkProcedures, OpenFailureNamesDeviceAndReason) {
     } cases[] = {{dir.file("ttyMISSING"), "No such device."}, {"/dev/null", "This is not a serial port."}};
     int box = 0;
     for (const auto& c : cases) {
-        ui::set_com_path(2, c.path);
+        platform::set_com_path(2, c.path);
         data::state().com_port = 2;
         backend_->answer(enter);
         EXPECT_FALSE(radio::open_radio_link());
@@ -286,7 +286,7 @@ TEST_F(LinkProcedures, OpenFailureNamesDeviceAndReason) {
         ++box;
     }
     EXPECT_EQ(backend_->beep_count(), 2);
-    ui::set_com_path(2, ui::default_com2_path);
+    platform::set_com_path(2, platform::default_com2_path);
     // Without a link every request fails instead of hanging.
     EXPECT_EQ(radio::read_radio_byte("001F"), "");
     EXPECT_EQ(radio::read_radio_block("0030"), "");

@@ -17,7 +17,7 @@
 #include "link/radio_fixture.hpp"
 #include "link/radio_link.hpp"
 #include "link/read_protection.hpp"
-#include "ui/serial_port.hpp"
+#include "platform/serial_port.hpp"
 #include "ui/toolkit.hpp"
 
 namespace program_test {
@@ -133,7 +133,7 @@ protected:
         if (!paced) options.push_back("--unpaced");
         radio_ = std::make_unique<radio::EmulatedRadio>(options, KT_RADIO_BIN);
         ASSERT_TRUE(radio_->started()) << radio_->error();
-        ui::set_com_path(1, radio_->link_path());
+        platform::set_com_path(1, radio_->link_path());
         data::state().com_port = 1;
         ASSERT_TRUE(radio::open_radio_link());
     }
