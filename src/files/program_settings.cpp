@@ -22,14 +22,6 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-bool has_control_characters(std::string_view text) {
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7F) return true;
-    }
-    return false;
-}
-
 bool read_switch(std::string_view value, bool& field) {
     if (value != "0" && value != "1") return false;
     field = value == "1";

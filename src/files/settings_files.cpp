@@ -27,16 +27,6 @@ void take_number(const std::vector<std::string_view>& lines, std::size_t index, 
     if (index < lines.size() && read_number(lines[index], v)) field = v;
 }
 
-// NUL bytes and the like come from a damaged file, never from the path dialog; such a path
-// would name no directory and only carry the damage on to the next write.
-bool has_control_characters(std::string_view text) {
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7F) return true;
-    }
-    return false;
-}
-
 // default.def: the common data lines of the data file without the system count.
 constexpr auto default_def_layout = std::span(common_layout).subspan<1>();
 
@@ -60,6 +50,8 @@ DisplaySettings parse_display_cfg(std::string_view text) {
     DisplaySettings s;
     take_number(lines, 0, s.colour_monitor);
     take_number(lines, 1, s.com_port);
+    // NUL bytes and the like come from a damaged file, never from the path dialog; such a
+    // path would name no directory and only carry the damage on to the next write.
     if (lines.size() > 2 && !has_control_characters(lines[2]))
         s.default_path = path_from_settings(lines[2]);
     return s;
