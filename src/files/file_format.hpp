@@ -29,6 +29,8 @@ std::string number_line(int value);  // " 21 " / "-1 ", no line end
 bool read_number(std::string_view line, int16_t& value);
 // Reads a text line: leading blanks skipped, up to a comma if any.
 std::string read_text(std::string_view line);
+// True when text holds a byte below blank or DEL: damage in a settings line.
+bool has_control_characters(std::string_view text);
 
 // Splits text into lines at LF, dropping a CR before it; a last line without a line end
 // still counts.

@@ -25,7 +25,8 @@ struct DisplaySettings {
 };
 
 // A damaged or short file never stops the start: every line that can be read is used, the
-// others keep the defaults.
+// others keep the defaults. A path line holding control characters is such a line: the
+// default path is then empty, and a path holding them is written as an empty line.
 DisplaySettings parse_display_cfg(std::string_view text);
 std::string serialise_display_cfg(const DisplaySettings& settings);
 // Common fields 2..6; missing or unreadable lines take the start-up defaults.
