@@ -14,8 +14,10 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <unordered_map>
 
 #include "ui/backend.hpp"
+#include "ui/key_sequences.hpp"
 #include "ui/keys.hpp"
 
 namespace ui {
@@ -24,6 +26,9 @@ namespace {
 
 // Esc followed by a letter within this time is Alt+letter; a lone Esc waits no longer.
 constexpr int escape_delay_ms = 25;
+// Once ESC [ or ESC O came, the rest of the sequence may be a little slower (a remote
+// terminal); no one types a sequence's bytes by hand this fast.
+constexpr int sequence_gap_ms = 100;
 
 // PC colour numbers (blue = 1, red = 4) to curses colour numbers (red = 1, blue = 4).
 constexpr std::array<short, 8> pc_to_curses = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
@@ -58,6 +63,7 @@ private:
     void show_size_notice();
     void redraw_all();
     int translate(wint_t ch, int kind);
+    int read_escape();
 
     SCREEN* term_ = nullptr;
     bool active_ = false;
@@ -68,6 +74,9 @@ private:
     Screen wanted_;         // the latest screen given, redrawn after a resize
     bool have_wanted_ = false;
     bool notice_shown_ = false;
+    // Curses codes of sequences the terminal description names (xterm's Ctrl+Home and the
+    // like) and the keys they are.
+    std::unordered_map<int, int> described_keys_;
 };
 
 TerminalBackend::TerminalBackend(bool monochrome) {
@@ -93,6 +102,9 @@ TerminalBackend::TerminalBackend(bool monochrome) {
     // Ctrl-F10 and Shift-Tab as xterm sends them, for terminal descriptions that lack them.
     define_key("\033[21;5~", KEY_F(34));
     define_key("\033[Z", KEY_BTAB);
+    for (const std::string& seq : keyseq::key_sequences())
+        if (const int code = key_defined(seq.c_str()); code > 0)
+            described_keys_.emplace(code, keyseq::decode(seq, true).code);
     mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED, nullptr);
     mouseinterval(0);
 
@@ -281,6 +293,7 @@ int TerminalBackend::translate(wint_t ch, int kind) {
         }
         for (int n = 1; n <= 10; ++n)
             if (ch == static_cast<wint_t>(KEY_F(n))) return key::f1 + n - 1;
+        if (auto it = described_keys_.find(static_cast<int>(ch)); it != described_keys_.end()) return it->second;
         return 0;
     }
     if (ch == 10 || ch == 13) return key::enter;
@@ -290,18 +303,35 @@ int TerminalBackend::translate(wint_t ch, int kind) {
         if (int a = key::alt(static_cast<char>(ch & 0x7F))) return a;
         return 0;
     }
-    if (ch == 27) {
-        // Esc then a letter within the escape delay is Alt+letter.
-        timeout(escape_delay_ms);
-        wint_t next = 0;
-        const int k = get_wch(&next);
-        if (k == OK && next < 128 && key::alt(static_cast<char>(next))) return key::alt(static_cast<char>(next));
-        if (k == OK) unget_wch(static_cast<wchar_t>(next));
-        else if (k == KEY_CODE_YES) ungetch(static_cast<int>(next));
-        return key::esc;
-    }
+    if (ch == 27) return read_escape();
     if (ch < 128) return static_cast<int>(ch);
     return 0;
+}
+
+// An ESC that curses did not make a key of: the Esc key, Alt+letter, or a sequence that
+// the terminal description does not name. Reads on while the decoder asks for more, each
+// read waiting briefly; what follows the sequence goes back to the input.
+int TerminalBackend::read_escape() {
+    std::string bytes(1, '\033');
+    keyseq::Decoded d = keyseq::decode(bytes, false);
+    wint_t next = 0;
+    int kind = ERR;
+    while (d.kind == keyseq::Decoded::need_more) {
+        timeout(bytes.size() == 1 ? escape_delay_ms : sequence_gap_ms);
+        kind = get_wch(&next);
+        if (kind == OK && next < 128) {
+            bytes += static_cast<char>(next);
+            kind = ERR;
+            d = keyseq::decode(bytes, false);
+        } else {
+            d = keyseq::decode(bytes, true);  // a timeout, a wide character or a curses key
+        }
+    }
+    // The input is a stack: the last input goes back first.
+    if (kind == OK) unget_wch(static_cast<wchar_t>(next));
+    else if (kind == KEY_CODE_YES) ungetch(static_cast<int>(next));
+    for (std::size_t i = bytes.size(); i > d.used; --i) ungetch(static_cast<unsigned char>(bytes[i - 1]));
+    return d.kind == keyseq::Decoded::key ? d.code : 0;
 }
 
 InputEvent TerminalBackend::wait_input(int timeout_ms) {

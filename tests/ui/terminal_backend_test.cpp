@@ -151,6 +151,40 @@ TEST(TerminalBackend, XtermKeysAndClicksBecomeKeyCodes) {
     EXPECT_EQ(child.report, want);
 }
 
+// Sequences of other terminals than TERM names: each is its key, an unknown one is nothing
+// (neither Esc nor typing), and a key that follows any of them is read as usual.
+TEST(TerminalBackend, OtherTerminalsKeysAreTheirKeysAndUnknownSequencesNothing) {
+    for (const char* term : {"xterm", "xterm-256color", "linux"}) {
+        PtyChild child(25, 80, [&](int report) {
+            setenv("TERM", term, 1);
+            try {
+                auto b = ui::make_terminal_backend(true);
+                say(report, "ready\n");
+                for (;;) {
+                    const ui::InputEvent e = b->wait_input(5000);
+                    describe(report, e);
+                    if (e.type != ui::InputEvent::key || e.code == 'q') break;
+                }
+                b->shutdown();
+                say(report, "end\n");
+            } catch (const std::exception& e) {
+                say(report, std::string("error ") + e.what() + "\n");
+            }
+        });
+        ASSERT_TRUE(child.started());
+        ASSERT_TRUE(child.reported("ready")) << term << child.report;
+        child.send("\033[4~\033[11~\033[1;5H\033[1;2F\033[[A\033[7~\033[8~\033[99~x\033[2~\033[3;5~"
+                   "\033[1;2P\033[<1;2;3M\033[5~\033OF\033[6;3~\033[21;5~\033[1;5A\033[23~\033O2Pq");
+        ASSERT_TRUE(child.reported("end")) << term << child.report;
+        std::string want = "ready\n";
+        for (int code : {k::end, k::f1, k::home, k::end, k::f1, k::home, k::end, static_cast<int>('x'), k::insert,
+                         k::del, k::page_up, k::end, k::page_down, k::ctrl_f10, k::up, static_cast<int>('q')})
+            want += "k" + std::to_string(code) + "\n";
+        want += "end\n";
+        EXPECT_EQ(child.report, want) << term;
+    }
+}
+
 // Red (or bright red) on blue text; returns what the backend sent for it.
 std::string draw_red_on_blue(bool monochrome, const char* term, int fg) {
     PtyChild child(25, 80, [&](int report) {
