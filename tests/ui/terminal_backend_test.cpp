@@ -185,6 +185,35 @@ TEST(TerminalBackend, OtherTerminalsKeysAreTheirKeysAndUnknownSequencesNothing) 
     }
 }
 
+// A click read right behind an Esc is still the click at its place, and clicks keep
+// working after a sequence that curses left to the decoder.
+TEST(TerminalBackend, AClickRightBehindAnEscKeepsItsPlace) {
+    PtyChild child(25, 80, [&](int report) {
+        setenv("TERM", "xterm-256color", 1);
+        try {
+            auto b = ui::make_terminal_backend(true);
+            say(report, "ready\n");
+            for (int i = 0; i < 5; ++i) describe(report, b->wait_input(5000));
+            b->shutdown();
+            say(report, "end\n");
+        } catch (const std::exception& e) {
+            say(report, std::string("error ") + e.what() + "\n");
+        }
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.reported("ready")) << child.report;
+    child.send("\033\033[<0;10;5M\033[<0;10;5m");
+    ASSERT_TRUE(child.reported("c5,10")) << child.report;
+    child.send("\033[4~");
+    ASSERT_TRUE(child.reported("k" + std::to_string(k::end))) << child.report;
+    child.send("\033[<0;20;7M\033[<0;20;7m");
+    ASSERT_TRUE(child.reported("c7,20")) << child.report;
+    child.send("q");
+    ASSERT_TRUE(child.reported("end")) << child.report;
+    EXPECT_EQ(child.report, "ready\nk" + std::to_string(k::esc) + "\nc5,10\nk" + std::to_string(k::end) +
+                                "\nc7,20\nk" + std::to_string('q') + "\nend\n");
+}
+
 // Red (or bright red) on blue text; returns what the backend sent for it.
 std::string draw_red_on_blue(bool monochrome, const char* term, int fg) {
     PtyChild child(25, 80, [&](int report) {
