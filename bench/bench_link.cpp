@@ -30,7 +30,7 @@
 #include "transfer/read_protection.hpp"
 #include "transfer/screen_link.hpp"
 #include "transfer/transfer_commands.hpp"
-#include "ui/serial_port.hpp"
+#include "platform/serial_port.hpp"
 #include "ui/toolkit.hpp"
 
 namespace {
@@ -97,7 +97,7 @@ struct Figures {
 // Sends the logged requests again, one by one, on a bare link; returns the time taken.
 double replay(const std::vector<std::string>& lines, const std::string& memory) {
     radio_link::EmulatedRadio radio({"--memory", memory, "--quiet"}, KT_RADIO_BIN);
-    ui::SerialPort port;
+    platform::SerialPort port;
     if (!radio.started() || !port.open(radio.link_path())) std::exit(1);
     radio_link::Link link(std::move(port));
     const auto t0 = std::chrono::steady_clock::now();
@@ -141,7 +141,7 @@ Figures run(Kind kind, Setup setup, const std::string& dir) {
         std::fprintf(stderr, "radio: %s\n", radio.error().c_str());
         std::exit(1);
     }
-    ui::set_com_path(1, radio.link_path());
+    platform::set_com_path(1, radio.link_path());
     data::state().com_port = 1;
     if (!transfer::open_radio_link()) std::exit(1);
 

@@ -21,10 +21,10 @@ Session& session() {
     return s;
 }
 
-void show_open_failure(int port, const std::string& path, const ui::PortError& error) {
+void show_open_failure(int port, const std::string& path, const platform::PortError& error) {
     const int width = text::open_failure_col2 - text::open_failure_col1 + 1 - 2;
-    std::string message = std::string(text::cannot_open_head) + ui::com_name(port) + " (" + path + ")|" +
-                          ui::port_failure_reason(error);
+    std::string message = std::string(text::cannot_open_head) + platform::com_name(port) + " (" + path + ")|" +
+                          platform::port_failure_reason(error);
     // Cut every line to the box; count them for its height.
     std::string fitted;
     int lines = 0;
@@ -66,9 +66,9 @@ bool open_radio_link() {
         s.pointer_hidden = true;
     }
     const int port = data::state().com_port;
-    const std::string path = ui::com_path(port);
-    ui::PortError error;
-    ui::SerialPort serial;
+    const std::string path = platform::com_path(port);
+    platform::PortError error;
+    platform::SerialPort serial;
     if (!path.empty() && serial.open(path, &error)) {
         serial.discard_input();
         s.link.emplace(std::move(serial));

@@ -10,7 +10,7 @@
 #include "transfer/screen_front.hpp"
 #include "transfer/screen_link.hpp"
 #include "transfer/transfer_texts.hpp"
-#include "ui/serial_port.hpp"
+#include "platform/serial_port.hpp"
 #include "ui/toolkit.hpp"
 
 namespace transfer {
@@ -61,7 +61,7 @@ TransferOutcome program_radio() {
 
     records::LogEntry entry;
     entry.when = records::Clock::now();
-    entry.port = ui::com_path(st.com_port);
+    entry.port = platform::com_path(st.com_port);
     // The screens' Program reads no serial number, and the data need not come from the
     // file last named in a file dialog: both stay empty rather than be guessed.
     entry.frames_sha256 = records::frames_digest(result.sent);

@@ -16,7 +16,7 @@
 #include "link/protection_area.hpp"
 #include "link/radio_fixture.hpp"
 #include "link/transfer.hpp"
-#include "ui/serial_port.hpp"
+#include "platform/serial_port.hpp"
 
 namespace {
 
@@ -72,9 +72,9 @@ struct Radio {
         options.insert(options.end(), {"--memory", memory, "--unpaced"});
         emulated = std::make_unique<radio_link::EmulatedRadio>(options, KT_RADIO_BIN);
         EXPECT_TRUE(emulated->started()) << emulated->error();
-        ui::SerialPort port;
-        ui::PortError error;
-        EXPECT_TRUE(port.open(emulated->link_path(), &error)) << ui::port_failure_reason(error);
+        platform::SerialPort port;
+        platform::PortError error;
+        EXPECT_TRUE(port.open(emulated->link_path(), &error)) << platform::port_failure_reason(error);
         link = std::make_unique<radio_link::Link>(std::move(port));
     }
     // Stops the radio, which saves its memory, and gives the memory back.

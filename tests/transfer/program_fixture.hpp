@@ -21,7 +21,7 @@
 #include "transfer/screen_front.hpp"
 #include "transfer/screen_link.hpp"
 #include "transfer/transfer_commands.hpp"
-#include "ui/serial_port.hpp"
+#include "platform/serial_port.hpp"
 #include "ui/toolkit.hpp"
 
 namespace program_test {
@@ -140,7 +140,7 @@ protected:
         if (!paced) options.push_back("--unpaced");
         radio_ = std::make_unique<radio_link::EmulatedRadio>(options, KT_RADIO_BIN);
         ASSERT_TRUE(radio_->started()) << radio_->error();
-        ui::set_com_path(1, radio_->link_path());
+        platform::set_com_path(1, radio_->link_path());
         data::state().com_port = 1;
         ASSERT_TRUE(transfer::open_radio_link());
     }

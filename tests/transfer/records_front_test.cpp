@@ -94,7 +94,7 @@ TEST_F(ScreenRecords, ReadKeepsABackupOnlyWhenItSucceeded) {
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].filename().string().rfind("U123456-", 0), 0u) << files[0];
     data::ProgrammingData kept;
-    ASSERT_EQ(files::read_data_file(files[0].string(), kept), ui::FileCondition::ok);
+    ASSERT_EQ(files::read_data_file(files[0].string(), kept), platform::FileCondition::ok);
     EXPECT_EQ(kept, data::state().data);
     EXPECT_EQ(frame_texts(radio_link::image::program_frames(kept)),
               frame_texts(radio_link::image::program_frames(written)));

@@ -71,7 +71,7 @@ protected:
     void TearDown() override {
         transfer::close_radio_link();
         radio_.reset();
-        ui::set_com_path(1, ui::default_com1_path);
+        platform::set_com_path(1, platform::default_com1_path);
         radio_link::set_pass_length_ms(radio_link::default_pass_ms);
         ui::stop();
     }
@@ -80,7 +80,7 @@ protected:
         options.push_back("--unpaced");
         radio_ = std::make_unique<radio_link::EmulatedRadio>(options, KT_RADIO_BIN);
         ASSERT_TRUE(radio_->started()) << radio_->error();
-        ui::set_com_path(1, radio_->link_path());
+        platform::set_com_path(1, radio_->link_path());
         data::state().com_port = 1;
         ASSERT_TRUE(transfer::open_radio_link());
     }
@@ -287,7 +287,7 @@ TEST_F(LinkProcedures, OpenFailureNamesDeviceAndReason) {
     } cases[] = {{dir.file("ttyMISSING"), "No such device."}, {"/dev/null", "This is not a serial port."}};
     int box = 0;
     for (const auto& c : cases) {
-        ui::set_com_path(2, c.path);
+        platform::set_com_path(2, c.path);
         data::state().com_port = 2;
         backend_->answer(enter);
         EXPECT_FALSE(transfer::open_radio_link());
@@ -297,10 +297,10 @@ TEST_F(LinkProcedures, OpenFailureNamesDeviceAndReason) {
         ++box;
     }
     EXPECT_EQ(backend_->beep_count(), 2);
-    ui::set_com_path(2, ui::default_com2_path);
+    platform::set_com_path(2, platform::default_com2_path);
     EXPECT_EQ(transfer::current_link(), nullptr);
     // Without an open port every request fails instead of hanging.
-    radio_link::Link closed{ui::SerialPort{}};
+    radio_link::Link closed{platform::SerialPort{}};
     radio_link::TransferFront quiet;
     EXPECT_EQ(radio_link::request(closed, quiet, Exchange{Request::identity_read, 0x001F}).outcome, Outcome::no_answer);
     EXPECT_EQ(radio_link::request(closed, quiet, Exchange{Request::serial_read, 0x0030}).outcome, Outcome::no_answer);
