@@ -2,12 +2,9 @@
 // The wire level of the radio link: the requests, the matching of each answer to the
 // request that caused it, and the bounded waits.
 //
-// Three layers:
-//  - pure frame builders and the reply parser (no port, no screen; fuzzed);
-//  - Link: one open port and the byte-level exchange, returning results;
-//  - the procedures the Program / Read / protection code calls (open_radio_link,
-//    send_reset, read_radio_byte, ...), which show the link's messages and keep
-//    link_error.
+// Two layers: pure frame builders and the reply parser (no port, no screen; fuzzed), and
+// Link: one open port and the byte-level exchange, returning results. The transfers on a
+// Link are in transfer.hpp.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -94,13 +94,6 @@ struct Radio {
     std::unique_ptr<radio_link::Link> link;
 };
 
-// Frames as "aaaa:digits" texts, so that a failing comparison reads well.
-std::vector<std::string> frame_texts(const std::vector<radio_link::image::Frame>& frames) {
-    std::vector<std::string> texts;
-    for (const auto& f : frames) texts.push_back(radio_link::address_text(f.address) + ":" + f.digits);
-    return texts;
-}
-
 void write_memory(const std::string& path, const MemoryImage& image) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
