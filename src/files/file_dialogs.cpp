@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "data/state.hpp"
-#include "dialogs/dialog_helpers.hpp"
+#include "dialogs/dialog_engine.hpp"
 #include "files/file_format.hpp"
 #include "files/file_paths.hpp"
 #include "files/report_file_error.hpp"
@@ -19,6 +19,8 @@
 
 namespace files {
 namespace {
+
+using dialogs::print_at;
 
 using ui::FileCondition;
 
@@ -149,15 +151,6 @@ std::string take_field(int handle) {
     return s;
 }
 
-void print_at(int row, int col, std::string_view s) {
-    ui::window_locate(row, col);
-    ui::window_print(ui::print_same_line, s);
-}
-
-void open_push_button(int handle, int state, std::string_view label, int row, int col) {
-    ui::open_button(handle, state, label, row, col, row, col + static_cast<int>(label.size()) + 3, ui::button_push);
-}
-
 // The OK steps of the load and save dialog. False after a refusal (already shown).
 bool accept_file_dialog(DialogMode mode) {
     auto& st = data::state();
@@ -235,11 +228,49 @@ bool accept_file_dialog(DialogMode mode) {
 }
 
 // Puts the default look back on OK and the focus into the first field after a refusal.
-void refocus_first_field(int& field, int& button, int button_count) {
-    dialogs::take_default_button(button_count);
+void refocus_first_field(dialogs::Dialog& d) {
+    dialogs::take_default_button(d.button_count);
     ui::set_button_state(1, ui::button_default);
-    field = 1;
-    button = 0;
+    d.focus_field = 1;
+    d.focus_button = 0;
+}
+
+// The OK steps of the default path dialog: false after a refusal (already shown), true
+// when the dialog ends (an empty path changes nothing).
+bool accept_default_path() {
+    auto& st = data::state();
+    std::string path = trim_blanks(ui::edit_field_text(1));
+    if (path.empty()) return true;
+    if (cut_at_asterisk(path)) {
+        ui::beep();
+        message(text::asterisk, 9, 14, 13, 65, "OK");
+    }
+    if (path.empty()) path = " ";
+    // An absolute path plays the part of the drive-qualified path.
+    if (!is_absolute_path(path)) {
+        beep_message(text::invalid_path, 8, 32, 11, 48, "Cancel");
+        return false;
+    }
+    std::string p = ends_with_separator(path) ? path : join_path(path, "");
+    for (const std::string& level : directory_levels(p)) {
+        std::string test = native_path(level + path_test_file);
+        // O_EXCL: a file of that name that was already there is the user's, not ours.
+        int fd = ::open(test.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(test.c_str());
+            continue;
+        }
+        int err = errno;
+        if (err == EEXIST) continue;
+        if (default_path_file_error(ui::file_condition_for_path(err, test)) == 4) {
+            std::string d = native_path(level.substr(0, level.size() - 1));
+            ::mkdir(d.c_str(), 0777);
+        }
+    }
+    st.default_path = path;
+    st.data_path = path;
+    return true;
 }
 
 bool read_directory(const std::string& dir, std::vector<std::string>& names, FileCondition& failure) {
@@ -276,69 +307,40 @@ int file_dialog(DialogMode mode) {
     print_at(2, 2, save ? "Save the data file by using:" : "Load the data file by using:");
     print_at(4, 2, "Subdirectory  :");
     print_at(5, 2, "File name     :");
-    const int fg = ui::window_text_fg(), bg = ui::window_text_bg();
-    ui::open_edit_field(1, st.data_path.empty() ? std::string(" ") : st.data_path, 4, 19, fg, bg, 45, 45);
-    ui::open_edit_field(2, " ", 5, 19, fg, bg, 45, 44);
-    open_push_button(1, ui::button_default, "OK", 8, 14);
-    open_push_button(2, ui::button_normal, "Cancel", 8, 26);
-    open_push_button(3, ui::button_normal, "Help", 8, 42);
 
-    int field = 2, button = 0;
-    int result = -1;
-    while (result < 0) {
-        int ev = field > 0 ? ui::wait_for_dialog_event(0, field, ui::mode_path, 0)
-                           : ui::wait_for_dialog_event(button, 0, ui::mode_none, 0);
-        int press = 0;
-        switch (ev) {
-            case ui::ev_enter:
-                if (field == 1) {
-                    field = 2;
-                } else if (field == 2) {
-                    dialogs::take_default_button(3);
-                    ui::set_button_state(1, ui::button_default);
-                    field = 0;
-                    button = 1;
-                } else {
-                    press = dialogs::take_default_button(3);
-                }
-                break;
-            case ui::ev_up:
-            case ui::ev_down:
-                if (field > 0) field = field == 1 ? 2 : 1;
-                break;
-            case ui::ev_tab:
-            case ui::ev_shift_tab:
-                dialogs::tab_focus(field, button, 3, 1, 1);
-                break;
-            case ui::ev_field: {
-                int f = ui::dialog_query(2);
-                if (f == 1 || f == 2) {
-                    field = f;
-                    button = 0;
-                }
-                break;
+    int result = 1;
+    dialogs::Dialog d;
+    d.fields = {
+        dialogs::plain(dialogs::Kind::path, 1, st.data_path.empty() ? std::string(" ") : st.data_path, 4, 19, 45, 45),
+        dialogs::plain(dialogs::Kind::path, 2, " ", 5, 19, 45, 44),
+    };
+    d.first_focus = 2;
+    d.help_button = 0;
+    d.shift_tab_as_tab = true;
+    d.after_press = dialogs::AfterPress::keep_default;
+    d.open_buttons = [] {
+        dialogs::open_push_button(1, ui::button_default, "OK", 8, 14);
+        dialogs::open_push_button(2, ui::button_normal, "Cancel", 8, 26);
+        dialogs::open_push_button(3, ui::button_normal, "Help", 8, 42);
+    };
+    d.press = [&](int b) {
+        switch (b) {
+        case 1:
+            if (accept_file_dialog(mode)) {
+                result = 0;
+                d.done = true;
+            } else {
+                refocus_first_field(d);
             }
-            case ui::ev_button:
-                press = ui::dialog_query(1);
-                dialogs::take_default_button(3);
-                break;
-            case ui::ev_esc:
-                result = 1;
-                break;
-            default:
-                break;
-        }
-        if (press == 1) {
-            if (accept_file_dialog(mode)) result = 0;
-            else refocus_first_field(field, button, 3);
-        } else if (press == 2) {
-            result = 1;
-        } else if (press == 3) {
+            break;
+        case 2: d.done = true; break;
+        default:
             ui::message_box(ui::print_newline, save ? text::save_help : text::load_help, save ? 11 : 8,
                             save ? 27 : 28, save ? 23 : 20, 75, "OK");
-            ui::set_button_state(3, ui::button_default);
+            break;
         }
-    }
+    };
+    dialogs::run_dialog(d);
     ui::close_window(handle);
     return result;
 }
@@ -396,82 +398,24 @@ void default_path_dialog() {
     print_at(4, 2, "Default Path  :");
     print_at(4, 19, st.default_path);
     print_at(5, 2, "New Path      :");
-    ui::open_edit_field(1, " ", 5, 19, ui::window_text_fg(), ui::window_text_bg(), 45, 45);
-    open_push_button(1, ui::button_default, "OK", 8, 20);
-    open_push_button(2, ui::button_normal, "Cancel", 8, 38);
 
-    int field = 1, button = 0;
-    bool done = false;
-    while (!done) {
-        int ev = field > 0 ? ui::wait_for_dialog_event(0, field, ui::mode_path, 0)
-                           : ui::wait_for_dialog_event(button, 0, ui::mode_none, 0);
-        int press = 0;
-        switch (ev) {
-            case ui::ev_enter:
-                if (field > 0) {
-                    dialogs::take_default_button(2);
-                    ui::set_button_state(1, ui::button_default);
-                    field = 0;
-                    button = 1;
-                } else {
-                    press = dialogs::take_default_button(2);
-                }
-                break;
-            case ui::ev_tab:
-            case ui::ev_shift_tab:
-                dialogs::tab_focus(field, button, 2, 1, 1);
-                break;
-            case ui::ev_field:
-                field = 1;
-                button = 0;
-                break;
-            case ui::ev_button:
-                press = ui::dialog_query(1);
-                dialogs::take_default_button(2);
-                break;
-            case ui::ev_esc:
-                done = true;
-                break;
-            default:
-                break;
+    dialogs::Dialog d;
+    d.fields = {dialogs::plain(dialogs::Kind::path, 1, " ", 5, 19, 45, 45)};
+    d.button_count = 2;
+    d.shift_tab_as_tab = true;
+    d.after_press = dialogs::AfterPress::keep_default;
+    d.open_buttons = [] {
+        dialogs::open_push_button(1, ui::button_default, "OK", 8, 20);
+        dialogs::open_push_button(2, ui::button_normal, "Cancel", 8, 38);
+    };
+    d.press = [&](int b) {
+        if (b == 1 && !accept_default_path()) {
+            refocus_first_field(d);
+            return;
         }
-        if (press == 2) done = true;
-        if (press != 1) continue;
-
-        std::string path = trim_blanks(ui::edit_field_text(1));
-        if (path.empty()) break;
-        if (cut_at_asterisk(path)) {
-            ui::beep();
-            message(text::asterisk, 9, 14, 13, 65, "OK");
-        }
-        if (path.empty()) path = " ";
-        // An absolute path plays the part of the drive-qualified path.
-        if (!is_absolute_path(path)) {
-            beep_message(text::invalid_path, 8, 32, 11, 48, "Cancel");
-            refocus_first_field(field, button, 2);
-            continue;
-        }
-        std::string p = ends_with_separator(path) ? path : join_path(path, "");
-        for (const std::string& level : directory_levels(p)) {
-            std::string test = native_path(level + path_test_file);
-            // O_EXCL: a file of that name that was already there is the user's, not ours.
-            int fd = ::open(test.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-            if (fd >= 0) {
-                ::close(fd);
-                ::unlink(test.c_str());
-                continue;
-            }
-            int err = errno;
-            if (err == EEXIST) continue;
-            if (default_path_file_error(ui::file_condition_for_path(err, test)) == 4) {
-                std::string d = native_path(level.substr(0, level.size() - 1));
-                ::mkdir(d.c_str(), 0777);
-            }
-        }
-        st.default_path = path;
-        st.data_path = path;
-        done = true;
-    }
+        d.done = true;
+    };
+    dialogs::run_dialog(d);
     ui::close_window(handle);
 }
 
