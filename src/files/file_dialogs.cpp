@@ -136,6 +136,36 @@ FileCondition probe_file(const std::string& name) {
     return is_dir ? FileCondition::other : FileCondition::ok;  // a directory is no data file
 }
 
+bool same_but_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// The one plain file in the directory of `full` whose name is the name of `full` in
+// another letter case; the empty text when there is none or more than one.
+std::string only_case_match(const std::string& full) {
+    const std::string wanted = last_part(full);
+    const std::string dir = full.substr(0, full.size() - wanted.size());
+    const std::string path = dir.empty() ? std::string(".") : native_path(dir);
+    DIR* d = ::opendir(path.c_str());
+    if (!d) return {};
+    std::string found;
+    int matches = 0;
+    while (dirent* e = ::readdir(d)) {
+        const std::string n = e->d_name;
+        if (!same_but_case(n, wanted)) continue;
+        struct stat st {};
+        if (::stat((path + "/" + n).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        found = n;
+        ++matches;
+    }
+    ::closedir(d);
+    return matches == 1 ? dir + found : std::string();
+}
+
 std::string upper_case(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
@@ -200,6 +230,14 @@ bool accept_file_dialog(DialogMode mode) {
         }
     } else if (!name.empty()) {
         FileCondition c = probe_file(full);
+        if (c == FileCondition::file_not_found) {
+            // The file list finds data files in any letter case; so does a typed name
+            // when it matches exactly one of them.
+            if (std::string other = only_case_match(full); !other.empty()) {
+                full = other;
+                c = probe_file(full);
+            }
+        }
         int flag = c == FileCondition::ok ? 0 : dialog_file_error(c);
         if (flag == 2) {
             beep_message(text::file_not_found, 6, 35, 9, 55, "Cancel");
@@ -312,7 +350,8 @@ int file_dialog(DialogMode mode) {
     dialogs::Dialog d;
     d.fields = {
         dialogs::plain(dialogs::Kind::path, 1, st.data_path.empty() ? std::string(" ") : st.data_path, 4, 19, 45, 45),
-        dialogs::plain(dialogs::Kind::path, 2, " ", 5, 19, 45, 44),
+        // The name is typed in the capitals it is saved in; directories keep their case.
+        dialogs::plain(dialogs::Kind::file_name, 2, " ", 5, 19, 45, 44),
     };
     d.first_focus = 2;
     d.help_button = 0;
