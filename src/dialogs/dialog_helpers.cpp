@@ -261,11 +261,6 @@ int show_error(std::string_view text, int row1, int col1, int row2, int col2) {
     return ui::message_box(ui::print_centred, text, row1, col1, row2, col2, "OK");
 }
 
-void show_help_page(int page) {
-    data::state().action_code = static_cast<int16_t>(page);
-    show_help();
-}
-
 std::string trim(std::string_view s) { return std::string(data::trim_blanks(s)); }
 
 int text_value(std::string_view s) {

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "dialogs/help.hpp"
+#include "dialogs/help_texts.hpp"
+
 namespace dialogs {
 
 // How show_field_value turns a stored integer into the text shown.
@@ -81,9 +84,6 @@ int centred_column(int width, int length);
 int show_editor_message(int n);
 // Beep, then a message box in centred style with one "OK" button (screen rows, columns).
 int show_error(std::string_view text, int row1, int col1, int row2, int col2);
-
-// Sets the help context and shows its page.
-void show_help_page(int page);
 
 // The text without blanks on either side.
 std::string trim(std::string_view text);

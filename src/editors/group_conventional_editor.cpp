@@ -186,7 +186,7 @@ struct ConventionalEditor {
             d.done = true;
             return;
         case 2: d.done = true; return;
-        case 3: show_help_page(15); return;
+        case 3: show_help(help_context::conventional_group); return;
         case 4: erase(); return;
         default: return;
         }

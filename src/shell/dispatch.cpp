@@ -100,8 +100,7 @@ void clear_all_data() {
 }
 
 void show_main_help() {
-    data::state().action_code = dialogs::help_context::main_menu;
-    dialogs::show_help();
+    dialogs::show_help(dialogs::help_context::main_menu);
 }
 
 bool refuse_without_com_port() {

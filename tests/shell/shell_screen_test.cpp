@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "data/operations.hpp"
+#include "dialogs/help_texts.hpp"
 #include "files/settings_files.hpp"
 #include "print/report_data.hpp"
 #include "shell/menu_bar.hpp"
@@ -262,7 +263,7 @@ TEST_F(ShellScreen, HelpShowsPageOneFromF1AndFromTheFileMenu) {
             EXPECT_EQ(find_col(r, first), 3);
             EXPECT_EQ(find_row(last), r + 12);
             EXPECT_EQ(find_col(r + 12, last), 3);
-            EXPECT_EQ(data::state().action_code, 1);
+            EXPECT_EQ(dialogs::help_page(dialogs::help_context::main_menu)->lines.front(), first);
             EXPECT_TRUE(on_screen("< OK >"));
         }
     }
