@@ -21,7 +21,8 @@ struct RunState {
     std::string data_path;
     std::string data_file_name;
 
-    int16_t error_flag = 0;
+    // Read by nothing any more: the help page and the settings file to save are arguments.
+    // Program still clears it; it goes with that line.
     int16_t action_code = 0;
 
     std::string serial_number;

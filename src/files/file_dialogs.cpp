@@ -57,10 +57,6 @@ constexpr const char* load_help =
     "               from the default path";
 }  // namespace text
 
-// The words the file list leaves in data_file_name instead of a name.
-constexpr const char* no_file_word = "NO FILE";
-constexpr const char* too_many_word = "TOO MANY";
-
 void message(std::string_view msg, int r1, int c1, int r2, int c2, std::string_view button) {
     ui::message_box(ui::print_centred, msg, r1, c1, r2, c2, button);
 }
@@ -70,59 +66,40 @@ void beep_message(std::string_view msg, int r1, int c1, int r2, int c2, std::str
     message(msg, r1, c1, r2, c2, button);
 }
 
-// The file error table while the load and save dialog runs; gives error_flag.
-int dialog_file_error(FileCondition c) {
-    int flag = 9;
+// What the load and save dialog makes of probing a name. A fault of the disk or the path
+// is shown as everywhere; the rest is the dialog's to explain.
+enum class Probe { ok, reported, not_found, exists, other };
+
+Probe probe_result(FileCondition c) {
     switch (c) {
-        case FileCondition::ok: flag = 0; break;
-        case FileCondition::disk_full: beep_message("Disk is full", 6, 35, 9, 59, "Cancel"); flag = 1; break;
-        case FileCondition::write_protected:
-            beep_message("Disk is write-protected", 6, 35, 9, 62, "Cancel");
-            flag = 1;
-            break;
-        case FileCondition::not_ready: beep_message("Disk is not ready", 6, 35, 9, 55, "Cancel"); flag = 1; break;
-        case FileCondition::path_not_found:
-        case FileCondition::access_error:
-            beep_message("Path is not found", 6, 35, 9, 55, "Cancel");
-            flag = 1;
-            break;
-        case FileCondition::drive_not_found:
-            beep_message("Drive does not exist", 8, 30, 11, 51, "Cancel");
-            flag = 1;
-            break;
-        case FileCondition::file_not_found: flag = 2; break;
-        case FileCondition::already_exists: flag = 3; break;
-        default: flag = 9; break;
+    case FileCondition::ok: return Probe::ok;
+    case FileCondition::file_not_found: return Probe::not_found;
+    case FileCondition::already_exists: return Probe::exists;
+    default: break;
     }
-    data::state().error_flag = static_cast<int16_t>(flag);
-    return flag;
+    if (const FileMessage* m = fault_message(c)) {
+        show_file_message(*m);
+        return Probe::reported;
+    }
+    return Probe::other;
 }
 
-// The file error table while the default path dialog runs; gives error_flag.
-int default_path_file_error(FileCondition c) {
-    int flag = 9;
-    switch (c) {
-        case FileCondition::ok: flag = 0; break;
-        case FileCondition::disk_full: beep_message("Disk is full", 8, 32, 11, 48, "Cancel"); flag = 1; break;
-        case FileCondition::write_protected:
-            beep_message("Disk is write-protected", 8, 27, 11, 54, "Cancel");
-            flag = 2;
-            break;
-        case FileCondition::not_ready: beep_message("Disk is not ready", 8, 30, 11, 51, "Cancel"); flag = 3; break;
-        case FileCondition::path_not_found:
-        case FileCondition::access_error:
-            beep_message("Path is not found", 8, 30, 11, 51, "Cancel");
-            flag = 4;
-            break;
-        case FileCondition::file_not_found: flag = 5; break;
-        case FileCondition::drive_not_found:
-            beep_message("Drive does not exist", 8, 30, 11, 51, "Cancel");
-            flag = 6;
-            break;
-        default: flag = 9; break;
-    }
-    data::state().error_flag = static_cast<int16_t>(flag);
-    return flag;
+// The default path dialog shows the fault messages at places of its own.
+struct MessagePlace {
+    FileCondition condition;
+    int row1, col1, row2, col2;
+};
+constexpr MessagePlace default_path_places[] = {
+    {FileCondition::disk_full, 8, 32, 11, 48},      {FileCondition::write_protected, 8, 27, 11, 54},
+    {FileCondition::not_ready, 8, 30, 11, 51},      {FileCondition::path_not_found, 8, 30, 11, 51},
+    {FileCondition::access_error, 8, 30, 11, 51},   {FileCondition::drive_not_found, 8, 30, 11, 51},
+};
+
+void report_default_path_fault(FileCondition c) {
+    const FileMessage* m = fault_message(c);
+    if (!m) return;
+    for (const MessagePlace& p : default_path_places)
+        if (p.condition == c) show_file_message({m->text, p.row1, p.col1, p.row2, p.col2});
 }
 
 // Opens a name for reading and closes it again, the way the dialogs test for a file.
@@ -215,16 +192,15 @@ bool accept_file_dialog(DialogMode mode) {
     }
 
     if (save) {
-        FileCondition c = probe_file(full);
-        int flag = c == FileCondition::ok ? 0 : dialog_file_error(c);
-        if (flag == 0 || flag == 3) {
+        const Probe probe = probe_result(probe_file(full));
+        if (probe == Probe::ok || probe == Probe::exists) {
             ui::beep();
             int b = ui::message_box(ui::print_centred, "File " + full + " already exists.|Overwrite or Abandon ?|", 9,
                                     20, 13, 73, "Abandon", "Overwrite");
             if (b != 2) return false;
-        } else if (flag == 1) {
+        } else if (probe == Probe::reported) {
             return false;
-        } else if (flag != 2) {
+        } else if (probe != Probe::not_found) {
             beep_message("You have entered " + full + " .|" + text::check_path, 9, 20, 13, 73, "Retry");
             return false;
         }
@@ -238,22 +214,21 @@ bool accept_file_dialog(DialogMode mode) {
                 c = probe_file(full);
             }
         }
-        int flag = c == FileCondition::ok ? 0 : dialog_file_error(c);
-        if (flag == 2) {
+        const Probe probe = probe_result(c);
+        if (probe == Probe::not_found) {
             beep_message(text::file_not_found, 6, 35, 9, 55, "Cancel");
             return false;
         }
-        if (flag == 1) return false;
-        if (flag != 0) {
+        if (probe == Probe::reported) return false;
+        if (probe != Probe::ok) {
             beep_message("You have entered " + full + " .|" + text::check_path_and_name, 9, 20, 13, 73, "Retry");
             return false;
         }
     } else {
         std::string probe = dir.empty() || ends_with_separator(dir) ? dir + "test.dat" : join_path(dir, "test.dat");
-        FileCondition c = probe_file(probe);
-        int flag = c == FileCondition::ok ? 0 : dialog_file_error(c);
-        if (flag == 1) return false;
-        if (flag != 0 && flag != 2) {
+        const Probe result = probe_result(probe_file(probe));
+        if (result == Probe::reported) return false;
+        if (result != Probe::ok && result != Probe::not_found) {
             beep_message("You have entered " + dir + " .|" + text::check_path, 9, 20, 13, 73, "Retry");
             return false;
         }
@@ -301,7 +276,9 @@ bool accept_default_path() {
         }
         int err = errno;
         if (err == EEXIST) continue;
-        if (default_path_file_error(ui::file_condition_for_path(err, test)) == 4) {
+        const FileCondition c = ui::file_condition_for_path(err, test);
+        report_default_path_fault(c);
+        if (c == FileCondition::path_not_found || c == FileCondition::access_error) {
             std::string d = native_path(level.substr(0, level.size() - 1));
             ::mkdir(d.c_str(), 0777);
         }
@@ -384,46 +361,40 @@ int file_dialog(DialogMode mode) {
     return result;
 }
 
-void choose_data_file() {
-    auto& st = data::state();
-    std::string dir = trim_blanks(st.data_file_name);
+FileChoice choose_data_file(const std::string& directory) {
+    std::string dir = trim_blanks(directory);
     if (!dir.empty() && !ends_with_separator(dir)) dir = join_path(dir, "");
 
     std::vector<std::string> names;
     FileCondition failure = FileCondition::ok;
     if (!read_directory(dir, names, failure)) {
         report_file_error(failure, false);
-        st.data_file_name.clear();
-        return;
+        return {};
     }
     if (names.size() > static_cast<std::size_t>(max_listed_files)) {
         message(text::too_many, 10, 30, 14, 50, "Cancel");
-        st.data_file_name = too_many_word;
-        return;
+        return {FileChoice::too_many, {}};
     }
-    if (names.empty()) {
-        st.data_file_name = no_file_word;
-        return;
-    }
-    int chosen = ui::list_box(names, 14);
-    st.data_file_name = chosen >= 1 && chosen <= static_cast<int>(names.size()) ? dir + names[chosen - 1] : std::string();
+    if (names.empty()) return {FileChoice::no_file, {}};
+    const int chosen = ui::list_box(names, 14);
+    if (chosen < 1 || chosen > static_cast<int>(names.size())) return {};
+    return {FileChoice::chosen, dir + names[static_cast<std::size_t>(chosen - 1)]};
 }
 
 void delete_data_file() {
     auto& st = data::state();
     ui::show_status_window(26, "....Loading file names....", "", "Please Wait");
-    st.data_file_name = st.default_path;
-    choose_data_file();
+    const FileChoice choice = choose_data_file(st.default_path);
     ui::close_status_window();
-    if (st.data_file_name == no_file_word) {
+    if (choice.outcome == FileChoice::no_file) {
         beep_message(text::no_data_file, 6, 18, 9, 62, "Cancel");
         return;
     }
-    if (st.data_file_name.empty() || st.data_file_name == too_many_word) return;
-    int b = ui::message_box(ui::print_centred, "Do you really want to delete|" + st.data_file_name + " ?|", 6, 15, 10, 65,
+    if (choice.outcome != FileChoice::chosen) return;
+    int b = ui::message_box(ui::print_centred, "Do you really want to delete|" + choice.name + " ?|", 6, 15, 10, 65,
                             "OK", "Cancel");
     if (b != 1) return;
-    std::string path = native_path(st.data_file_name);
+    std::string path = native_path(choice.name);
     if (::unlink(path.c_str()) != 0) report_file_error(ui::file_condition_for_path(errno, path), true);
 }
 
@@ -458,36 +429,33 @@ void default_path_dialog() {
     ui::close_window(handle);
 }
 
-void save_data_file() {
+FileReport save_data_file() {
     auto& st = data::state();
-    st.error_flag = 0;
-    if (file_dialog(DialogMode::save) != 0) return;
+    if (file_dialog(DialogMode::save) != 0) return FileReport::nothing;
     ui::show_status_window(14, "....Saving....", "Please Wait", "<ESC : Abort>");
     FileCondition c = write_data_file(native_path(st.data_file_name), [] { return ui::read_key_nowait() == ui::key::esc; });
     ui::close_status_window();
     // Esc leaves the file as it was, without a message.
-    report_file_error(c, true);
+    return report_file_error(c, true);
 }
 
-void load_data_file() {
+FileReport load_data_file() {
     auto& st = data::state();
-    st.error_flag = 0;
-    if (file_dialog(DialogMode::load) != 0) return;
+    if (file_dialog(DialogMode::load) != 0) return FileReport::nothing;
     if (st.data_file_name.empty()) {
-        st.data_file_name = st.data_path;
-        choose_data_file();
+        const FileChoice choice = choose_data_file(st.data_path);
+        if (choice.outcome == FileChoice::no_file) {
+            beep_message(text::no_data_file, 6, 18, 9, 62, "Cancel");
+            return FileReport::nothing;
+        }
+        if (choice.outcome != FileChoice::chosen) return FileReport::nothing;
+        st.data_file_name = choice.name;
     }
-    if (st.data_file_name == no_file_word) {
-        beep_message(text::no_data_file, 6, 18, 9, 62, "Cancel");
-        return;
-    }
-    if (st.data_file_name.empty() || st.data_file_name == too_many_word) return;
-    st.error_flag = 0;
     ui::show_status_window(15, "....Loading....", "", "Please Wait");
     FileCondition c = read_data_file(native_path(st.data_file_name));
     ui::close_status_window();
     // A file of another program or a damaged one is refused whole: nothing has changed.
-    report_file_error(c, false);
+    return report_file_error(c, false);
 }
 
 }  // namespace files

@@ -8,7 +8,7 @@
 #include "dialogs/help_texts.hpp"
 #include "shell/commands.hpp"
 #include "shell/menu_bar.hpp"
-#include "files/settings_files.hpp"
+#include "files/save_routine.hpp"
 #include "shell/title_box.hpp"
 #include "ui/toolkit.hpp"
 
@@ -20,10 +20,7 @@ namespace {
 
 void do_load() { command_load(); }
 
-void do_save() {
-    data::state().action_code = 0;
-    command_save();
-}
+void do_save() { command_save(); }
 
 void do_delete() { command_delete(); }
 void do_print() { command_print(); }
@@ -140,8 +137,7 @@ void set_com_port(int port) {
 }
 
 void save_common_defaults() {
-    data::state().action_code = files::action_save_default_def;
-    files::save_routine();
+    files::save_routine(files::SettingsFile::default_def);
 }
 
 }  // namespace shell

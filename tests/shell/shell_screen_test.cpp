@@ -146,7 +146,7 @@ TEST_F(ShellScreen, FailedSettingsWriteAtExitIsReportedAndTheProgramEnds) {
     }
     EXPECT_EQ(be().beep_count(), 1);
     EXPECT_TRUE(on_screen("< Cancel >")) << dump();
-    EXPECT_NE(data::state().error_flag, 0);
+    EXPECT_TRUE(on_screen("Path is not found")) << dump();
 
     restart();
     shell::start_up();
@@ -367,7 +367,6 @@ TEST_F(ShellScreen, SaveCommonDataAsDefaultWritesDefaultDef) {
     be().feed_key(key::alt('S'));
     be().feed_key('s');
     ASSERT_TRUE(run_until_input_ends());
-    EXPECT_EQ(data::state().action_code, 200);
     EXPECT_EQ(read_file("default.def"), files::serialise_default_def(common));
     EXPECT_EQ(read_file("display.cfg"), " 0 \r\n 1 \r\n\r\n");
     EXPECT_EQ(be().beep_count(), 0);
