@@ -61,10 +61,10 @@ std::string value_text(Format format, int v) {
     case Format::on_off: return v != 0 ? " ENABLE " : " DISABLE ";
     case Format::tone_type:
         switch (v) {
-        case 0: return " NO TONE ";
-        case 1: return " CTCSS ";
-        case 2: return " DCS ";
-        case 3: return " DCS INVERT ";
+        case data::no_tone: return " NO TONE ";
+        case data::ctcss: return " CTCSS ";
+        case data::dcs: return " DCS ";
+        case data::dcs_invert: return " DCS INVERT ";
         default: return {};
         }
     case Format::system_kind: return entry(data::system_kind_labels(), v + 1);
