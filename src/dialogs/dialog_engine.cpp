@@ -421,7 +421,7 @@ void run_dialog(Dialog& d) {
     if (d.open_buttons) d.open_buttons();
     d.field_invalid = 0;
     d.done = false;
-    if (d.count() == 0 || d.first_focus == 0) {
+    if (d.count() == 0 || d.first_focus < 1 || d.first_focus > d.count()) {
         d.focus_field = 0;
         if (d.focus_button == 0) d.focus_button = 1;
     } else {

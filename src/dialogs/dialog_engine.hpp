@@ -1,5 +1,5 @@
 #pragma once
-// The one event loop of every editor. An editor describes its fields in a table (caption
+// The one event loop of every dialog. A dialog describes its fields in a table (caption
 // and place, kind, edit field, display format, range, where its working copy lives) and
 // fills in the few hooks where it differs; run_dialog does the rest.
 #include <cstdint>

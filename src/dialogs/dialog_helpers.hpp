@@ -1,7 +1,7 @@
 #pragma once
-// The helpers every dialog of the editors shares: value texts and their drawing, stepping
-// with wrap-around, the default-look button, Tab through the buttons, the standard button
-// rows, function keys to buttons, the editor header and the editors' message boxes.
+// The helpers the dialogs share: value texts and their drawing, stepping with wrap-around,
+// the default-look button, Tab through the buttons, the standard button rows, function keys
+// to buttons, the editor header and the editors' message boxes.
 // Rows and columns are relative to the current toolkit window (row 0 = top frame line).
 #include <cstdint>
 #include <string>

@@ -124,7 +124,7 @@ struct CodePages {
             break;
         }
     }
-    // Buttons 2..5; false when the button does nothing.
+    // Buttons 2..5: first, last, previous and next page.
     void page(int button) {
         switch (button) {
         case 2: top = 0; break;
