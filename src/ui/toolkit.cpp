@@ -648,8 +648,11 @@ int wait_for_dialog_event(int focused_button, int edited_field, int field_mode,
                 FieldRec& f = s.fields[static_cast<std::size_t>(h)];
                 if (f.open && f.window == cur_handle() &&
                     in_rect(e.row, e.col, f.row, f.col, f.row, f.col + f.visible - 1)) {
-                    f.cursor = std::min(static_cast<int>(f.text.size()), f.offset + e.col - f.col);
-                    scroll_to_cursor(f);
+                    // An entry is only ever typed at its end.
+                    if (!(typing && is_entry_mode(field_mode) && &f == field)) {
+                        f.cursor = std::min(static_cast<int>(f.text.size()), f.offset + e.col - f.col);
+                        scroll_to_cursor(f);
+                    }
                     s.last_field = h;
                     return s.last_event = ev_field;
                 }

@@ -282,6 +282,12 @@ TEST_F(OptionDialogs, TheEntryOnlyTakesCharactersAtItsEndAndIgnoresClicksAndCurs
     for (int k : {ui::key::left, ui::key::home, ui::key::del, ui::key::up, ui::key::f1}) key(k);
     b->feed_click(12, 35);  // the Cancel button
     b->feed_click(8, 28);   // the entry itself
+    EXPECT_THROW(options::ask_message_option(), ui::ScriptExhausted);
+    EXPECT_EQ(b->screen().cursor_col, 30) << "a click does not move the cursor of the entry";
+
+    b = &ui::start_scripted();
+    type("AB");
+    b->feed_click(8, 28);
     type("C");
     EXPECT_THROW(options::ask_message_option(), ui::ScriptExhausted);
     EXPECT_EQ(b->row_text(8, 28, 4), "ABC ");
