@@ -19,7 +19,6 @@ void command_program() {
     }
     if (transfer::prompt_monitor_button() != 1) return;
     if (!transfer::open_radio_link()) return;
-    st.action_code = 0;
     transfer::program_radio();
     transfer::close_radio_link();
 }

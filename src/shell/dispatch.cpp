@@ -8,7 +8,7 @@
 #include "dialogs/help_texts.hpp"
 #include "shell/commands.hpp"
 #include "shell/menu_bar.hpp"
-#include "files/settings_files.hpp"
+#include "files/save_routine.hpp"
 #include "shell/title_box.hpp"
 #include "transfer/screen_link.hpp"
 #include "ui/toolkit.hpp"
@@ -21,10 +21,7 @@ namespace {
 
 void do_load() { command_load(); }
 
-void do_save() {
-    data::state().action_code = 0;
-    command_save();
-}
+void do_save() { command_save(); }
 
 void do_delete() { command_delete(); }
 void do_print() { command_print(); }
@@ -100,8 +97,7 @@ void clear_all_data() {
 }
 
 void show_main_help() {
-    data::state().action_code = dialogs::help_context::main_menu;
-    dialogs::show_help();
+    dialogs::show_help(dialogs::help_context::main_menu);
 }
 
 bool refuse_without_com_port() {
@@ -140,8 +136,7 @@ void set_com_port(int port) {
 }
 
 void save_common_defaults() {
-    data::state().action_code = files::action_save_default_def;
-    files::save_routine();
+    files::save_routine(files::SettingsFile::default_def);
 }
 
 }  // namespace shell

@@ -4,6 +4,7 @@
 #include "data/state.hpp"
 #include "shell/dispatch.hpp"
 #include "shell/menu_bar.hpp"
+#include "files/save_routine.hpp"
 #include "files/settings_files.hpp"
 #include "shell/title_box.hpp"
 #include "ui/toolkit.hpp"
@@ -48,7 +49,6 @@ std::string exit_screen_text() {
 void start_up() {
     auto& s = data::state();
     s.serial_number.clear();
-    s.error_flag = 0;
     data::initialise_data();
     ui::menu_init();
     ui::mouse_show();
@@ -78,8 +78,7 @@ void outer_loop() {
 }
 
 void finish() {
-    data::state().action_code = files::action_save_display_cfg;
-    files::save_routine();
+    files::save_routine(files::SettingsFile::display_cfg);
 
     ui::mouse_hide();
     ui::screen_colour(ui::bright_white, ui::black);
