@@ -1,5 +1,6 @@
 #include "shell/options.hpp"
 
+#include "cli/arguments.hpp"
 #include "ui/printer_port.hpp"
 
 namespace shell {
@@ -57,6 +58,7 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
 
 std::string usage_text() {
     return "Usage: kt730r [options]\n"
+           "       kt730r COMMAND [options]   (kt730r COMMAND --help)\n"
            "\n"
            "Programs the KT730R 800 MHz hand-held radio: an 80 x 25 text screen with menus\n"
            "(F10 or Alt+letter), dialogs and the mouse. Settings files and data files named\n"
@@ -71,7 +73,9 @@ std::string usage_text() {
            "  --demo           attach an emulated radio to COM1; printouts go to\n"
            "                   printout.txt unless --printer is given\n"
            "  --help           show this text\n"
-           "  --version        show the version\n";
+           "  --version        show the version\n"
+           "\n" +
+           cli::usage_text();
 }
 
 std::string version_text() { return "kt730r 1.8"; }
