@@ -92,10 +92,10 @@ struct Figures {
 
 // Sends the logged requests again, one by one, on a bare link; returns the time taken.
 double replay(const std::vector<std::string>& lines, const std::string& memory) {
-    radio::EmulatedRadio radio({"--memory", memory, "--quiet"}, KT_RADIO_BIN);
+    radio_link::EmulatedRadio radio({"--memory", memory, "--quiet"}, KT_RADIO_BIN);
     ui::SerialPort port;
     if (!radio.started() || !port.open(radio.link_path())) std::exit(1);
-    radio::Link link(std::move(port));
+    radio_link::Link link(std::move(port));
     const auto t0 = std::chrono::steady_clock::now();
     for (const std::string& line : lines) {
         const std::string request = line.substr(0, line.find(" -> "));
@@ -125,17 +125,17 @@ Figures run(bool program, Setup setup, const std::string& dir) {
     PatientUser* user = backend.get();
     ui::start(std::move(backend));
     data::reset_state();
-    radio::reset_protection_state();
+    radio_link::reset_protection_state();
     setup();
 
-    radio::EmulatedRadio radio({"--memory", memory, "--log", log, "--quiet"}, KT_RADIO_BIN);
+    radio_link::EmulatedRadio radio({"--memory", memory, "--log", log, "--quiet"}, KT_RADIO_BIN);
     if (!radio.started()) {
         std::fprintf(stderr, "radio: %s\n", radio.error().c_str());
         std::exit(1);
     }
     ui::set_com_path(1, radio.link_path());
     data::state().com_port = 1;
-    if (!radio::open_radio_link()) std::exit(1);
+    if (!radio_link::open_radio_link()) std::exit(1);
 
     if (program) {
         user->feed_key(ui::key::tab);  // NO to the protection question: the area is cleared
@@ -145,12 +145,12 @@ Figures run(bool program, Setup setup, const std::string& dir) {
 
     const double cpu0 = cpu_ms_now();
     const auto t0 = std::chrono::steady_clock::now();
-    if (program) radio::program_radio();
-    else radio::read_radio();
+    if (program) radio_link::program_radio();
+    else radio_link::read_radio();
     const auto t1 = std::chrono::steady_clock::now();
     const double cpu1 = cpu_ms_now();
-    radio::close_radio_link();
-    if (radio::link_error() != 0 || user->pending() != 0) {
+    radio_link::close_radio_link();
+    if (radio_link::link_error() != 0 || user->pending() != 0) {
         std::fprintf(stderr, "the %s did not succeed\n", program ? "Program" : "Read");
         std::exit(1);
     }

@@ -2,7 +2,7 @@
 // Every text and box place of the serial link, in one place.
 #include <string_view>
 
-namespace radio::text {
+namespace radio_link::text {
 
 struct Box {
     int row1, col1, row2, col2;
@@ -47,4 +47,4 @@ constexpr std::string_view button_no = "No";
 // The progress text row of the status window that an acknowledgement wipes.
 constexpr int status_progress_row = 4, status_progress_col = 2, status_progress_wipe = 21;
 
-}  // namespace radio::text
+}  // namespace radio_link::text

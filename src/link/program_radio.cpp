@@ -9,7 +9,7 @@
 #include "link/read_protection.hpp"
 #include "ui/toolkit.hpp"
 
-namespace radio {
+namespace radio_link {
 
 namespace {
 
@@ -90,4 +90,4 @@ void program_radio() {
     }
 }
 
-}  // namespace radio
+}  // namespace radio_link

@@ -14,7 +14,7 @@
 
 #include "ui/serial_port.hpp"
 
-namespace radio {
+namespace radio_link {
 
 // --- characters ---------------------------------------------------------------------------
 constexpr char soh = 0x01;
@@ -169,4 +169,7 @@ void report_cannot_program();
 // False when the calling procedure must end (the user chose "Yes", or another model).
 bool check_radio_identity(bool check_second_byte);
 
-}  // namespace radio
+}  // namespace radio_link
+
+// The shell and the fuzz targets still use the earlier name.
+namespace radio = radio_link;

@@ -8,7 +8,7 @@
 #include "link/radio_link.hpp"
 #include "ui/toolkit.hpp"
 
-namespace radio {
+namespace radio_link {
 
 namespace {
 
@@ -253,4 +253,4 @@ bool check_radio_identity(bool check_second_byte) {
     return true;
 }
 
-}  // namespace radio
+}  // namespace radio_link

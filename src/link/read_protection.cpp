@@ -9,7 +9,7 @@
 #include "options/option_dialogs.hpp"
 #include "ui/toolkit.hpp"
 
-namespace radio {
+namespace radio_link {
 
 namespace {
 
@@ -190,4 +190,4 @@ int ask_password_clearance() {
     return result;
 }
 
-}  // namespace radio
+}  // namespace radio_link

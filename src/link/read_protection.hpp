@@ -4,7 +4,7 @@
 // a protected radio.
 #include <string>
 
-namespace radio {
+namespace radio_link {
 
 // The two digits last read from the protection flag (0x07C8); "AA" means protected.
 std::string& protection_flag_text();
@@ -25,4 +25,4 @@ void clear_password_protection();
 // 1 when Read must end.
 int ask_password_clearance();
 
-}  // namespace radio
+}  // namespace radio_link

@@ -11,7 +11,7 @@
 #include "link/read_protection.hpp"
 #include "ui/toolkit.hpp"
 
-namespace radio {
+namespace radio_link {
 
 namespace {
 
@@ -131,4 +131,4 @@ void read_radio() {
     }
 }
 
-}  // namespace radio
+}  // namespace radio_link

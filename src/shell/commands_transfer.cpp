@@ -18,18 +18,18 @@ void command_program() {
             return;
         }
     }
-    if (radio::prompt_monitor_button() != 1) return;
-    if (!radio::open_radio_link()) return;
+    if (radio_link::prompt_monitor_button() != 1) return;
+    if (!radio_link::open_radio_link()) return;
     st.action_code = 0;
-    radio::program_radio();
-    radio::close_radio_link();
+    radio_link::program_radio();
+    radio_link::close_radio_link();
 }
 
 void command_read() {
-    if (radio::prompt_monitor_button() != 1) return;
-    if (!radio::open_radio_link()) return;
-    radio::read_radio();
-    radio::close_radio_link();
+    if (radio_link::prompt_monitor_button() != 1) return;
+    if (!radio_link::open_radio_link()) return;
+    radio_link::read_radio();
+    radio_link::close_radio_link();
 }
 
 }  // namespace shell

@@ -14,7 +14,7 @@
 
 namespace {
 
-using radio::AckVariant;
+using radio_link::AckVariant;
 using radio_test::ScratchDir;
 using clock_type = std::chrono::steady_clock;
 
@@ -59,26 +59,26 @@ protected:
         auto b = std::make_unique<RecordingBackend>();
         backend_ = b.get();
         ui::start(std::move(b));
-        radio::link_error() = 0;
+        radio_link::link_error() = 0;
         // Long enough that a prompt answer never lets a pass end (which would read a key
         // meant for a box), short enough for the time-outs.
-        radio::set_pass_length_ms(30);
+        radio_link::set_pass_length_ms(30);
     }
     void TearDown() override {
-        radio::close_radio_link();
+        radio_link::close_radio_link();
         radio_.reset();
         ui::set_com_path(1, ui::default_com1_path);
-        radio::set_pass_length_ms(radio::default_pass_ms);
+        radio_link::set_pass_length_ms(radio_link::default_pass_ms);
         ui::stop();
     }
 
     void start(std::vector<std::string> options) {
         options.push_back("--unpaced");
-        radio_ = std::make_unique<radio::EmulatedRadio>(options, KT_RADIO_BIN);
+        radio_ = std::make_unique<radio_link::EmulatedRadio>(options, KT_RADIO_BIN);
         ASSERT_TRUE(radio_->started()) << radio_->error();
         ui::set_com_path(1, radio_->link_path());
         data::state().com_port = 1;
-        ASSERT_TRUE(radio::open_radio_link());
+        ASSERT_TRUE(radio_link::open_radio_link());
     }
 
     // The rows of a box as it was shown: text between its frame's columns.
@@ -93,56 +93,56 @@ protected:
     }
 
     RecordingBackend* backend_ = nullptr;
-    std::unique_ptr<radio::EmulatedRadio> radio_;
+    std::unique_ptr<radio_link::EmulatedRadio> radio_;
 };
 
 TEST_F(LinkProcedures, ResetAndBlockWriteAcknowledgedWithoutAnyBox) {
     start({});
-    EXPECT_TRUE(radio::send_reset(AckVariant::program));
-    EXPECT_TRUE(radio::send_reset(AckVariant::password));
-    EXPECT_TRUE(radio::write_radio_block("0090", block_a));
-    EXPECT_EQ(radio::read_radio_block("0090"), block_a);
-    EXPECT_EQ(radio::link_error(), 0);
+    EXPECT_TRUE(radio_link::send_reset(AckVariant::program));
+    EXPECT_TRUE(radio_link::send_reset(AckVariant::password));
+    EXPECT_TRUE(radio_link::write_radio_block("0090", block_a));
+    EXPECT_EQ(radio_link::read_radio_block("0090"), block_a);
+    EXPECT_EQ(radio_link::link_error(), 0);
     EXPECT_TRUE(backend_->waits.empty());
     EXPECT_EQ(backend_->beep_count(), 0);
 }
 
 TEST_F(LinkProcedures, ByteReadAndWrite) {
     start({"--id1", "9C"});
-    EXPECT_EQ(radio::read_radio_byte("001F"), "9C");
-    EXPECT_EQ(radio::read_radio_byte(" 1F"), "9C");
-    EXPECT_TRUE(radio::write_radio_byte("07C8", "AA"));
-    EXPECT_EQ(radio::short_read_radio_byte("07C8"), "AA");
+    EXPECT_EQ(radio_link::read_radio_byte("001F"), "9C");
+    EXPECT_EQ(radio_link::read_radio_byte(" 1F"), "9C");
+    EXPECT_TRUE(radio_link::write_radio_byte("07C8", "AA"));
+    EXPECT_EQ(radio_link::short_read_radio_byte("07C8"), "AA");
 }
 
 TEST_F(LinkProcedures, NakOnABlockShowsNotAcknowledgment) {
     start({"--nak-block", "0090"});
     backend_->answer(ui::key::enter);
-    EXPECT_FALSE(radio::write_radio_block("0090", block_a));
-    EXPECT_EQ(radio::link_error(), 1);
+    EXPECT_FALSE(radio_link::write_radio_block("0090", block_a));
+    EXPECT_EQ(radio_link::link_error(), 1);
     ASSERT_EQ(backend_->waits.size(), 1u);
     EXPECT_NE(box_row(backend_->waits[0], 16, 32, 54).find("Not Acknowledgment"), std::string::npos);
     EXPECT_EQ(backend_->beep_count(), 1);
     // The caller's report follows.
     backend_->answer(ui::key::enter);
-    radio::report_cannot_program();
+    radio_link::report_cannot_program();
     EXPECT_TRUE(shown(1, "Cannot program the KT730R"));
 }
 
 TEST_F(LinkProcedures, PasswordVariantReportsNakAndSilence) {
     start({"--nak-block", "0090", "--silent-after", "1"});
     // The first request is a NAKed block write: the password variant's NAK text.
-    ASSERT_TRUE(radio::send_request(radio::write_block_frame("0090", block_a)));
+    ASSERT_TRUE(radio_link::send_request(radio_link::write_block_frame("0090", block_a)));
     backend_->answer(ui::key::esc);  // "Cancel"
-    EXPECT_FALSE(radio::wait_for_acknowledge(AckVariant::password));
-    EXPECT_EQ(radio::link_error(), 1);
+    EXPECT_FALSE(radio_link::wait_for_acknowledge(AckVariant::password));
+    EXPECT_EQ(radio_link::link_error(), 1);
     EXPECT_TRUE(shown(0, "Failed communication with the KT720R----"));
     // Then silence: the time-out text, and no Esc is looked at.
-    radio::link_error() = 0;
+    radio_link::link_error() = 0;
     backend_->feed_key(ui::key::esc);
     backend_->answer(ui::key::enter);
-    EXPECT_FALSE(radio::send_reset(AckVariant::password));
-    EXPECT_EQ(radio::link_error(), 1);
+    EXPECT_FALSE(radio_link::send_reset(AckVariant::password));
+    EXPECT_EQ(radio_link::link_error(), 1);
     ASSERT_EQ(backend_->waits.size(), 2u);
     EXPECT_NE(backend_->waits[1].find("Failed communication with the KT720R"), std::string::npos);
     EXPECT_EQ(backend_->waits[1].find("KT720R----"), std::string::npos);
@@ -152,15 +152,15 @@ TEST_F(LinkProcedures, PasswordVariantReportsNakAndSilence) {
 TEST_F(LinkProcedures, ByteWriteWaitsForItsOwnAcknowledgement) {
     start({"--silent-after", "0"});
     backend_->answer(ui::key::enter);
-    EXPECT_FALSE(radio::write_radio_byte("07C8", "AA"));
-    EXPECT_EQ(radio::link_error(), 1);
+    EXPECT_FALSE(radio_link::write_radio_byte("07C8", "AA"));
+    EXPECT_EQ(radio_link::link_error(), 1);
     EXPECT_TRUE(shown(0, "Failed communication with the KT720R"));
 }
 
 TEST_F(LinkProcedures, ProgramVariantTimeOutShowsNothingItself) {
     start({"--silent-after", "0"});
-    EXPECT_FALSE(radio::send_reset(AckVariant::program));
-    EXPECT_EQ(radio::link_error(), 1);
+    EXPECT_FALSE(radio_link::send_reset(AckVariant::program));
+    EXPECT_EQ(radio_link::link_error(), 1);
     EXPECT_TRUE(backend_->waits.empty());
 }
 
@@ -169,8 +169,8 @@ TEST_F(LinkProcedures, EscDuringALateAnswer) {
     backend_->feed_key('x');  // read and dropped at the end of the first pass
     backend_->feed_key(ui::key::esc);
     auto t0 = clock_type::now();
-    EXPECT_FALSE(radio::write_radio_block("0090", block_a));
-    EXPECT_EQ(radio::link_error(), 2);
+    EXPECT_FALSE(radio_link::write_radio_block("0090", block_a));
+    EXPECT_EQ(radio_link::link_error(), 2);
     EXPECT_LT(clock_type::now() - t0, std::chrono::milliseconds(2000));
     EXPECT_TRUE(backend_->waits.empty());
     EXPECT_EQ(backend_->pending(), 0u);
@@ -179,23 +179,23 @@ TEST_F(LinkProcedures, EscDuringALateAnswer) {
 TEST_F(LinkProcedures, EscDuringAReplyLine) {
     start({"--late", "3000"});
     backend_->feed_key(ui::key::esc);
-    ASSERT_TRUE(radio::send_request(radio::read_block_frame("0030")));
-    EXPECT_EQ(radio::receive_reply_line(), "");
-    EXPECT_EQ(radio::link_error(), 2);
+    ASSERT_TRUE(radio_link::send_request(radio_link::read_block_frame("0030")));
+    EXPECT_EQ(radio_link::receive_reply_line(), "");
+    EXPECT_EQ(radio_link::link_error(), 2);
 }
 
 TEST_F(LinkProcedures, ReplyLineOfTheSerialNumberRequest) {
     start({"--serial", "654321"});
-    ASSERT_TRUE(radio::send_request(radio::read_block_frame("0030")));
-    const std::string line = radio::receive_reply_line();
-    EXPECT_EQ(line, std::string(1, radio::soh) + "14FF654321FFFFFFFFFFFFFFFFFFFFFFFF" + radio::cr);
-    EXPECT_EQ(radio::link_error(), 0);
+    ASSERT_TRUE(radio_link::send_request(radio_link::read_block_frame("0030")));
+    const std::string line = radio_link::receive_reply_line();
+    EXPECT_EQ(line, std::string(1, radio_link::soh) + "14FF654321FFFFFFFFFFFFFFFFFFFFFFFF" + radio_link::cr);
+    EXPECT_EQ(radio_link::link_error(), 0);
     // A garbled answer is a failure, not a line for the caller to look at.
-    radio::close_radio_link();
+    radio_link::close_radio_link();
     start({"--garble"});
-    ASSERT_TRUE(radio::send_request(radio::read_block_frame("0030")));
-    EXPECT_EQ(radio::receive_reply_line(), "");
-    EXPECT_EQ(radio::link_error(), 1);
+    ASSERT_TRUE(radio_link::send_request(radio_link::read_block_frame("0030")));
+    EXPECT_EQ(radio_link::receive_reply_line(), "");
+    EXPECT_EQ(radio_link::link_error(), 1);
 }
 
 struct IdentityCase {
@@ -213,7 +213,7 @@ TEST_P(Identity, Case) {
     const IdentityCase& c = GetParam();
     start(c.options);
     for (int k : c.keys) backend_->answer(k);
-    EXPECT_EQ(radio::check_radio_identity(c.check_second), c.goes_on);
+    EXPECT_EQ(radio_link::check_radio_identity(c.check_second), c.goes_on);
     // The boxes in order (a box answered with Tab, Enter is waited on twice).
     std::size_t at = 0;
     for (const std::string& text : c.boxes) {
@@ -252,7 +252,7 @@ TEST_F(LinkProcedures, AcknowledgementWipesTheStatusProgressRow) {
     ui::show_status_window(47, "Programming KT730R radio", "", "< ESC: Abort >");
     ui::window_locate(4, 2);
     ui::window_print(ui::print_same_line, ".... Programming ....");
-    EXPECT_TRUE(radio::write_radio_block("0090", block_a));
+    EXPECT_TRUE(radio_link::write_radio_block("0090", block_a));
     ui::flush();
     EXPECT_EQ(backend_->row_text(6 + 4, 14 + 2, 21), std::string(21, ' '));
     ui::close_status_window();
@@ -260,10 +260,10 @@ TEST_F(LinkProcedures, AcknowledgementWipesTheStatusProgressRow) {
 
 TEST_F(LinkProcedures, MonitorPromptButtons) {
     backend_->answer(enter);
-    EXPECT_EQ(radio::prompt_monitor_button(), 1);
+    EXPECT_EQ(radio_link::prompt_monitor_button(), 1);
     backend_->answer(tab);
     backend_->answer(enter);
-    EXPECT_EQ(radio::prompt_monitor_button(), 2);
+    EXPECT_EQ(radio_link::prompt_monitor_button(), 2);
     EXPECT_EQ(box_row(backend_->waits[0], 8, 15, 65).substr(0, 41), "   1. Press the Monitor button down while");
     EXPECT_EQ(box_row(backend_->waits[0], 9, 15, 65).substr(0, 34), "      turning the KT730R radio on.");
 }
@@ -279,8 +279,8 @@ TEST_F(LinkProcedures, OpenFailureNamesDeviceAndReason) {
         ui::set_com_path(2, c.path);
         data::state().com_port = 2;
         backend_->answer(enter);
-        EXPECT_FALSE(radio::open_radio_link());
-        EXPECT_FALSE(radio::radio_link_open());
+        EXPECT_FALSE(radio_link::open_radio_link());
+        EXPECT_FALSE(radio_link::radio_link_open());
         EXPECT_TRUE(shown(static_cast<std::size_t>(box), "Cannot open COM2 (" + c.path + ")"));
         EXPECT_TRUE(shown(static_cast<std::size_t>(box), c.reason));
         ++box;
@@ -288,9 +288,9 @@ TEST_F(LinkProcedures, OpenFailureNamesDeviceAndReason) {
     EXPECT_EQ(backend_->beep_count(), 2);
     ui::set_com_path(2, ui::default_com2_path);
     // Without a link every request fails instead of hanging.
-    EXPECT_EQ(radio::read_radio_byte("001F"), "");
-    EXPECT_EQ(radio::read_radio_block("0030"), "");
-    EXPECT_EQ(radio::link_error(), 1);
+    EXPECT_EQ(radio_link::read_radio_byte("001F"), "");
+    EXPECT_EQ(radio_link::read_radio_block("0030"), "");
+    EXPECT_EQ(radio_link::link_error(), 1);
 }
 
 }  // namespace
