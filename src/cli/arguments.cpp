@@ -129,6 +129,7 @@ Parsed parse_arguments(const std::vector<std::string>& args) {
         else if (arg == "--records") ok = value(o.records_dir);
         else if (arg == "--port") {
             std::optional<std::string> port;
+            if (!o.port.empty()) port = o.port;
             ok = allowed(takes_port) && value(port);
             if (ok) o.port = *port;
         } else if (arg == "-o" || arg == "--output") ok = allowed(takes_output) && value(o.output);
