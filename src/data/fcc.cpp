@@ -122,4 +122,11 @@ FccLookup frequency_to_fcc_code(std::string_view text) {
     return out;
 }
 
+std::string fcc_channel_line(int index) {
+    char code[8];
+    std::snprintf(code, sizeof code, "%03d", fcc_index_to_code(index));
+    const FccFrequencies f = fcc_index_to_frequencies(index);
+    return std::string(code) + "   " + f.receive + "   " + f.transmit;
+}
+
 }  // namespace data

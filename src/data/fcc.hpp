@@ -20,6 +20,9 @@ struct FccFrequencies {
     std::string transmit;  // "806.0125"
 };
 FccFrequencies fcc_index_to_frequencies(int index);
+// The line of channel index n in the code pages: code (3 digits), receive and transmit
+// frequency.
+std::string fcc_channel_line(int index);
 
 struct FccLookup {
     bool valid = false;

@@ -5,11 +5,14 @@
 
 #include "data/fcc.hpp"
 #include "data/state.hpp"
-#include "editors/dialog_engine.hpp"
-#include "print/fcc_code_tools.hpp"
+#include "dialogs/dialog_engine.hpp"
+#include "editors/fcc_code_tools.hpp"
+#include "editors/system_editors.hpp"
 #include "ui/toolkit.hpp"
 
 namespace editors {
+
+using namespace dialogs;
 
 namespace {
 
@@ -35,7 +38,7 @@ bool read_code(const std::string& text, int16_t& code) {
 // F4: the FCC code check; a code it hands back goes into the focused field.
 void look_up_code(Dialog& d) {
     std::string code;
-    with_sub_dialog(d, [&] { code = print::check_fcc_code(); });
+    with_sub_dialog(d, [&] { code = check_fcc_code(border_offset_in_use()); });
     if (!code.empty() && d.focus_field != 0) set_field_text(d, d.focus_field, padded_code(code));
     if (d.focus_field != 0) draw_field(d, d.focus_field, highlighted);
 }

@@ -1,10 +1,13 @@
 #include "editors/common_data_editor.hpp"
 
+#include "check/fleet_map.hpp"
 #include "data/state.hpp"
-#include "editors/dialog_engine.hpp"
+#include "dialogs/dialog_engine.hpp"
 #include "ui/toolkit.hpp"
 
 namespace editors {
+
+using namespace dialogs;
 
 namespace {
 
@@ -21,10 +24,6 @@ constexpr Caption captions[] = {
     {7, 40, "[+/-] :"},          {7, 58, "msec."},
     {8, 8, "ANI code        [16-digit: 0-9,*,#,P] :"},
 };
-
-bool ani_character(char c) {
-    return (c >= '0' && c <= '9') || c == ' ' || c == '*' || c == '#' || c == 'P' || c == 'p';
-}
 
 }  // namespace
 
@@ -69,8 +68,8 @@ void edit_common_data() {
         if (text.empty()) text.assign(1, ' ');
         w.ani_code = text;
         for (char c : text) {
-            if (!ani_character(c)) {
-                show_error("Invalid ANI Code|ANI code should only contain 0-9, *, #, P|", 17, 30, 21, 72);
+            if (!check::is_ani_character(c)) {
+                show_error(check::invalid_ani_code_message, 17, 30, 21, 72);
                 return false;
             }
         }

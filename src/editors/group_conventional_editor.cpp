@@ -4,11 +4,14 @@
 
 #include "data/fcc.hpp"
 #include "data/state.hpp"
-#include "editors/dialog_engine.hpp"
-#include "print/fcc_code_tools.hpp"
+#include "dialogs/dialog_engine.hpp"
+#include "editors/fcc_code_tools.hpp"
+#include "editors/system_editors.hpp"
 #include "ui/toolkit.hpp"
 
 namespace editors {
+
+using namespace dialogs;
 
 namespace {
 
@@ -155,7 +158,7 @@ struct ConventionalEditor {
 
     void look_up_code() {
         std::string code;
-        with_sub_dialog(d, [&] { code = print::check_fcc_code(); });
+        with_sub_dialog(d, [&] { code = check_fcc_code(border_offset_in_use()); });
         if (!code.empty() && d.focus_field == fcc_field) set_field_text(d, fcc_field, code);
         if (d.focus_field != 0) draw_field(d, d.focus_field, highlighted);
     }

@@ -4,10 +4,12 @@
 #include <string>
 
 #include "data/state.hpp"
-#include "editors/dialog_engine.hpp"
+#include "dialogs/dialog_engine.hpp"
 #include "ui/toolkit.hpp"
 
 namespace editors {
+
+using namespace dialogs;
 
 namespace {
 

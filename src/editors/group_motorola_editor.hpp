@@ -4,17 +4,15 @@
 #include <string>
 #include <string_view>
 
+#include "check/fleet_map.hpp"
 #include "editors/group_editors.hpp"
 
 namespace editors {
 
 int edit_motorola_group();
 
-// The fleet map: which fleet, unit and subfleet digits a size code (1..14) permits.
-enum class FleetPart { fleet, unit, subfleet };
-// The message box text for a hex text (blanks trimmed) that breaks the rule of the size
-// code for that part; empty when the text keeps it, when it is empty, or for a size code
-// without a rule (0, or one a damaged file brought).
-std::string fleet_map_message(int size_code, FleetPart part, std::string_view text);
+// The fleet map rules the editor holds the group to.
+using check::FleetPart;
+using check::fleet_map_message;
 
 }  // namespace editors

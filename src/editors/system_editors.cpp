@@ -5,12 +5,14 @@
 #include "data/operations.hpp"
 #include "data/state.hpp"
 #include "editors/channel_lists.hpp"
-#include "editors/dialog_engine.hpp"
+#include "dialogs/dialog_engine.hpp"
 #include "editors/group_editors.hpp"
 #include "editors/tx_timeout.hpp"
 #include "ui/toolkit.hpp"
 
 namespace editors {
+
+using namespace dialogs;
 
 namespace {
 

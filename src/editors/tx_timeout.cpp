@@ -1,10 +1,12 @@
 #include "editors/tx_timeout.hpp"
 
 #include "data/state.hpp"
-#include "editors/dialog_engine.hpp"
+#include "dialogs/dialog_engine.hpp"
 #include "ui/toolkit.hpp"
 
 namespace editors {
+
+using namespace dialogs;
 
 namespace {
 constexpr int timer = 1, inhibit = 2, time = 3;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "data/state.hpp"
-#include "editors/dialog_helpers.hpp"
+#include "dialogs/dialog_helpers.hpp"
 #include "files/file_format.hpp"
 #include "files/file_paths.hpp"
 #include "files/report_file_error.hpp"
@@ -236,7 +236,7 @@ bool accept_file_dialog(DialogMode mode) {
 
 // Puts the default look back on OK and the focus into the first field after a refusal.
 void refocus_first_field(int& field, int& button, int button_count) {
-    editors::take_default_button(button_count);
+    dialogs::take_default_button(button_count);
     ui::set_button_state(1, ui::button_default);
     field = 1;
     button = 0;
@@ -294,12 +294,12 @@ int file_dialog(DialogMode mode) {
                 if (field == 1) {
                     field = 2;
                 } else if (field == 2) {
-                    editors::take_default_button(3);
+                    dialogs::take_default_button(3);
                     ui::set_button_state(1, ui::button_default);
                     field = 0;
                     button = 1;
                 } else {
-                    press = editors::take_default_button(3);
+                    press = dialogs::take_default_button(3);
                 }
                 break;
             case ui::ev_up:
@@ -308,7 +308,7 @@ int file_dialog(DialogMode mode) {
                 break;
             case ui::ev_tab:
             case ui::ev_shift_tab:
-                editors::tab_focus(field, button, 3, 1, 1);
+                dialogs::tab_focus(field, button, 3, 1, 1);
                 break;
             case ui::ev_field: {
                 int f = ui::dialog_query(2);
@@ -320,7 +320,7 @@ int file_dialog(DialogMode mode) {
             }
             case ui::ev_button:
                 press = ui::dialog_query(1);
-                editors::take_default_button(3);
+                dialogs::take_default_button(3);
                 break;
             case ui::ev_esc:
                 result = 1;
@@ -409,17 +409,17 @@ void default_path_dialog() {
         switch (ev) {
             case ui::ev_enter:
                 if (field > 0) {
-                    editors::take_default_button(2);
+                    dialogs::take_default_button(2);
                     ui::set_button_state(1, ui::button_default);
                     field = 0;
                     button = 1;
                 } else {
-                    press = editors::take_default_button(2);
+                    press = dialogs::take_default_button(2);
                 }
                 break;
             case ui::ev_tab:
             case ui::ev_shift_tab:
-                editors::tab_focus(field, button, 2, 1, 1);
+                dialogs::tab_focus(field, button, 2, 1, 1);
                 break;
             case ui::ev_field:
                 field = 1;
@@ -427,7 +427,7 @@ void default_path_dialog() {
                 break;
             case ui::ev_button:
                 press = ui::dialog_query(1);
-                editors::take_default_button(2);
+                dialogs::take_default_button(2);
                 break;
             case ui::ev_esc:
                 done = true;

@@ -95,6 +95,7 @@ public:
 
     // Asked between passes of the waits that may be interrupted; true means Esc.
     void set_escape_check(std::function<bool()> check) { escape_ = std::move(check); }
+    const std::function<bool()>& escape_check() const { return escape_; }
 
     // Sends frame after dropping anything left over, then collects its answer within
     // passes passes; looks at Esc between passes when look_at_escape is set.

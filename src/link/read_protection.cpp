@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "data/state.hpp"
-#include "editors/dialog_helpers.hpp"
+#include "dialogs/dialog_helpers.hpp"
 #include "link/radio_link.hpp"
 #include "options/option_dialogs.hpp"
 #include "ui/toolkit.hpp"
@@ -150,7 +150,7 @@ int ask_password_clearance() {
 
     const int handle = options::open_option_window(text::clearance_title, text::clearance_prompt,
                                                    text::clearance_caption);
-    editors::print_at(6, 23, st.message_id);
+    dialogs::print_at(6, 23, st.message_id);
     options::open_option_buttons();
 
     const options::EntryRules rules{password_length, true, false, true, 10};
@@ -169,7 +169,7 @@ int ask_password_clearance() {
             ui::message_box(ui::print_newline, text::clearance_help, 5, 28, 20, 75, "OK");
             continue;
         }
-        std::string typed_password = editors::trim(typed);
+        std::string typed_password = dialogs::trim(typed);
         typed.clear();
         if (typed_password == st.reading_password) {
             result = 0;

@@ -113,6 +113,9 @@ public:
     // the passes of the waits that may be interrupted (it may take a key); true ends the
     // transfer as interrupted.
     virtual bool interrupted() { return false; }
+    // A stop that takes no input (a signal flag): looked at before every request, so that
+    // a transfer ends between any two requests. The screens leave it false.
+    virtual bool cancelled() { return false; }
 
     virtual void step_begins(Operation, Step) {}
     // Also when the step failed. Program, read: the blocks step ends after each pass.
@@ -182,6 +185,12 @@ ReadResult read(Link& link, const data::ProgrammingData& base, TransferFront& fr
 // Verify: the clearance, identity (both bytes), the serial number, then every block that
 // program(d) writes is read back and compared.
 VerifyResult verify(Link& link, const data::ProgrammingData& d, TransferFront& front);
+
+// One request as the transfers make it: the frame of the request kind at e.address
+// (digits: a byte write's two, a block write's 32), its wait and whether it may be
+// interrupted, and the front told before and after. When the front is cancelled nothing
+// is sent and the result is Outcome::escape.
+Result request(Link& link, TransferFront& front, const Exchange& e, std::string_view digits = {});
 
 // The parts on their own.
 // done, another_model, or the outcome of the unanswered read the front did not retry.

@@ -1,7 +1,7 @@
 #include "options/option_dialogs.hpp"
 
 #include "data/state.hpp"
-#include "editors/dialog_helpers.hpp"
+#include "dialogs/dialog_helpers.hpp"
 #include "ui/toolkit.hpp"
 
 namespace options {
@@ -82,16 +82,16 @@ int open_option_window(std::string_view title, std::string_view prompt, std::str
     const int handle = ui::free_window_handle();
     ui::open_dialog_window(handle, window_row1, window_col1, window_row2, window_col2);
     ui::window_line(7);
-    editors::print_at(0, 25, title);
-    editors::print_at(2, 2, prompt);
-    editors::print_at(4, 2, caption);
+    dialogs::print_at(0, 25, title);
+    dialogs::print_at(2, 2, prompt);
+    dialogs::print_at(4, 2, caption);
     return handle;
 }
 
 void open_option_buttons() {
-    editors::open_push_button(1, ui::button_default, "OK", 8, 14);
-    editors::open_push_button(2, ui::button_normal, "Cancel", 8, 26);
-    editors::open_push_button(3, ui::button_normal, "Help", 8, 42);
+    dialogs::open_push_button(1, ui::button_default, "OK", 8, 14);
+    dialogs::open_push_button(2, ui::button_normal, "Cancel", 8, 26);
+    dialogs::open_push_button(3, ui::button_normal, "Help", 8, 42);
 }
 
 std::string run_entry(const EntryRules& rules, int& focus_button) {
@@ -153,7 +153,7 @@ ButtonAction run_button_row(int& focus_button, bool esc_ends) {
             if (esc_ends) return ButtonAction::esc;
             break;
         case ui::ev_enter: {
-            const int b = editors::take_default_button(3);
+            const int b = dialogs::take_default_button(3);
             if (b >= 1 && b <= 3) {
                 focus_button = b;
                 return act(b);
@@ -163,13 +163,13 @@ ButtonAction run_button_row(int& focus_button, bool esc_ends) {
         case ui::ev_button: {
             const int b = ui::dialog_query(1);
             if (b < 1 || b > 3) break;
-            editors::take_default_button(3);
+            dialogs::take_default_button(3);
             focus_button = b;
             return act(b);
         }
         case ui::ev_tab: {
             int field = 0;
-            editors::tab_focus(field, focus_button, 3, 1, 1);
+            dialogs::tab_focus(field, focus_button, 3, 1, 1);
             if (field != 0) return ButtonAction::back_to_entry;
             break;
         }
@@ -207,20 +207,20 @@ int ask_password_option() {
         }
         // OK
         if (!verifying) {
-            st.reading_password = editors::trim(typed);
+            st.reading_password = dialogs::trim(typed);
             if (st.reading_password.empty() || st.reading_password.find(' ') != std::string::npos) {
                 ui::beep();
                 ui::message_box(ui::print_centred, text::invalid_password, 9, 40, 12, 73, "Cancel");
             } else {
                 verifying = true;
-                editors::print_at(0, 25, text::verify_title);
-                editors::print_at(2, 2, text::verify_prompt);
+                dialogs::print_at(0, 25, text::verify_title);
+                dialogs::print_at(2, 2, text::verify_prompt);
                 open_option_buttons();
             }
             typed = run_entry(rules, focus_button);
             continue;
         }
-        if (editors::trim(typed) == st.reading_password) {
+        if (dialogs::trim(typed) == st.reading_password) {
             result = 0;
             break;
         }
@@ -259,7 +259,7 @@ int ask_message_option() {
             continue;
         }
         if (action == ButtonAction::ok) {
-            st.message_id = editors::trim(typed);
+            st.message_id = dialogs::trim(typed);
             result = 0;
         } else {
             st.message_id = " ";

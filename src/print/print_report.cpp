@@ -2,7 +2,7 @@
 
 #include "data/fixed_text.hpp"
 #include "data/state.hpp"
-#include "editors/dialog_helpers.hpp"
+#include "dialogs/dialog_helpers.hpp"
 #include "print/report_lines.hpp"
 #include "ui/printer_port.hpp"
 #include "ui/toolkit.hpp"
@@ -81,13 +81,13 @@ PrintoutTitle ask_printout_title() {
                 break;
             case ui::ev_button:
                 chosen = ui::dialog_query(1);
-                editors::take_default_button(2);
+                dialogs::take_default_button(2);
                 break;
             case ui::ev_enter:
-                chosen = editors::take_default_button(2);
+                chosen = dialogs::take_default_button(2);
                 break;
             case ui::ev_tab:
-                editors::tab_focus(field, button, 2, 1, 1);
+                dialogs::tab_focus(field, button, 2, 1, 1);
                 break;
             default:
                 break;

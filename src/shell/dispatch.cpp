@@ -4,8 +4,8 @@
 
 #include "data/operations.hpp"
 #include "data/state.hpp"
-#include "options/help.hpp"
-#include "options/help_texts.hpp"
+#include "dialogs/help.hpp"
+#include "dialogs/help_texts.hpp"
 #include "shell/commands.hpp"
 #include "shell/menu_bar.hpp"
 #include "files/settings_files.hpp"
@@ -100,8 +100,8 @@ void clear_all_data() {
 }
 
 void show_main_help() {
-    data::state().action_code = options::help_context::main_menu;
-    options::show_help();
+    data::state().action_code = dialogs::help_context::main_menu;
+    dialogs::show_help();
 }
 
 bool refuse_without_com_port() {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace editors {
+namespace dialogs {
 
 // How show_field_value turns a stored integer into the text shown.
 enum class Format {
@@ -91,4 +91,4 @@ std::string trim(std::string_view text);
 // fraction rounded to the nearest integer); 0 when there is none. Held below 100000.
 int text_value(std::string_view text);
 
-}  // namespace editors
+}  // namespace dialogs

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "editors/dialog_helpers.hpp"
+#include "dialogs/dialog_helpers.hpp"
 
-namespace editors {
+namespace dialogs {
 
 enum class Kind {
     selector,     // no typing; Space or "+"/"-" step the value
@@ -134,4 +134,4 @@ void with_sub_dialog(Dialog& d, F&& run) {
     resume_after_sub_dialog(d);
 }
 
-}  // namespace editors
+}  // namespace dialogs

@@ -1,10 +1,10 @@
-#include "options/help.hpp"
+#include "dialogs/help.hpp"
 
 #include "data/state.hpp"
-#include "options/help_texts.hpp"
+#include "dialogs/help_texts.hpp"
 #include "ui/toolkit.hpp"
 
-namespace options {
+namespace dialogs {
 
 void show_help() {
     const HelpPage* page = help_page(data::state().action_code);
@@ -12,4 +12,4 @@ void show_help() {
     ui::message_box(ui::print_newline, help_box_text(*page), page->row1, page->col1, page->row2, page->col2, "OK");
 }
 
-}  // namespace options
+}  // namespace dialogs

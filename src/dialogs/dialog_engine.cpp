@@ -1,8 +1,8 @@
-#include "editors/dialog_engine.hpp"
+#include "dialogs/dialog_engine.hpp"
 
 #include "ui/toolkit.hpp"
 
-namespace editors {
+namespace dialogs {
 
 Field selector(std::string caption, int row, int col, int handle, int16_t* value, int min, int max,
                Keys keys, Format format, int value_row, int value_col, int value_width,
@@ -347,4 +347,4 @@ void run_dialog(Dialog& d) {
     }
 }
 
-}  // namespace editors
+}  // namespace dialogs

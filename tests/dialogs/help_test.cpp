@@ -1,9 +1,9 @@
-#include "options/help.hpp"
+#include "dialogs/help.hpp"
 
 #include <gtest/gtest.h>
 
 #include "data/state.hpp"
-#include "options/help_texts.hpp"
+#include "dialogs/help_texts.hpp"
 #include "ui/keys.hpp"
 #include "ui/toolkit.hpp"
 
@@ -18,7 +18,7 @@ protected:
     ui::ScriptedBackend& show_and_hold(int context) {
         auto& be = ui::start_scripted();
         data::state().action_code = static_cast<int16_t>(context);
-        EXPECT_THROW(options::show_help(), ui::ScriptExhausted);
+        EXPECT_THROW(dialogs::show_help(), ui::ScriptExhausted);
         return be;
     }
 };
@@ -26,7 +26,7 @@ protected:
 TEST_F(ShowHelp, EveryPageStandsInItsBoxLeftAligned) {
     for (int context : {1, 3, 4, 9, 10, 11, 12, 15, 16, 17}) {
         SCOPED_TRACE(context);
-        const options::HelpPage* page = options::help_page(context);
+        const dialogs::HelpPage* page = dialogs::help_page(context);
         ASSERT_NE(page, nullptr);
         auto& be = show_and_hold(context);
         for (std::size_t i = 0; i < page->lines.size(); ++i) {
@@ -52,7 +52,7 @@ TEST_F(ShowHelp, OkClosesThePageAndRestoresTheScreen) {
         ui::Screen before = be.screen();
         data::state().action_code = 1;
         be.feed_key(close_key);
-        options::show_help();
+        dialogs::show_help();
         ui::flush();
         EXPECT_EQ(be.pending(), 0u);
         for (int r = 1; r <= ui::screen_rows; ++r) EXPECT_EQ(be.row_text(r), before.text(r)) << r;
@@ -66,7 +66,7 @@ TEST_F(ShowHelp, ContextWithoutPageShowsNothingAndReturnsAtOnce) {
         ui::flush();
         ui::Screen before = be.screen();
         data::state().action_code = static_cast<int16_t>(context);
-        options::show_help();  // would throw if it waited for input
+        dialogs::show_help();  // would throw if it waited for input
         ui::flush();
         for (int r = 1; r <= ui::screen_rows; ++r) EXPECT_EQ(be.row_text(r), before.text(r)) << context;
     }

@@ -1,18 +1,15 @@
-#include "editors/dialog_helpers.hpp"
+#include "dialogs/dialog_helpers.hpp"
 
 #include <cmath>
 
 #include "data/fixed_text.hpp"
 #include "data/state.hpp"
 #include "data/tables.hpp"
+#include "dialogs/help.hpp"
 #include "ui/toolkit.hpp"
 
-#if __has_include("options/help.hpp")
-#include "options/help.hpp"
-#define KT_HAVE_HELP 1
-#endif
 
-namespace editors {
+namespace dialogs {
 
 namespace {
 
@@ -266,9 +263,7 @@ int show_error(std::string_view text, int row1, int col1, int row2, int col2) {
 
 void show_help_page(int page) {
     data::state().action_code = static_cast<int16_t>(page);
-#ifdef KT_HAVE_HELP
-    options::show_help();
-#endif
+    show_help();
 }
 
 std::string trim(std::string_view s) { return std::string(data::trim_blanks(s)); }
@@ -288,4 +283,4 @@ int text_value(std::string_view s) {
     return static_cast<int>(v);
 }
 
-}  // namespace editors
+}  // namespace dialogs

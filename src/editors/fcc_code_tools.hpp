@@ -3,16 +3,14 @@
 // scrolling code pages.
 #include <string>
 
-namespace print {
+namespace editors {
 
 // Returns the code of the last valid frequency checked, as digits without blanks, or an
-// empty text (nothing valid checked, or a border-offset frequency).
-std::string check_fcc_code();
+// empty text (nothing valid checked, or a border-offset frequency). A border-offset
+// frequency warns unless border_offset (the system's setting) is on.
+std::string check_fcc_code(int border_offset);
 
 // Data, Display FCC code on monitor.
 void show_fcc_code_pages();
 
-// The line of channel index n: code (3 digits), receive and transmit frequency.
-std::string fcc_channel_line(int index);
-
-}  // namespace print
+}  // namespace editors

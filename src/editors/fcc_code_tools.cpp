@@ -1,33 +1,21 @@
-#include "print/fcc_code_tools.hpp"
+#include "editors/fcc_code_tools.hpp"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "data/fcc.hpp"
-#include "editors/dialog_engine.hpp"
-#include "editors/system_editors.hpp"
+#include "dialogs/dialog_engine.hpp"
 #include "ui/toolkit.hpp"
 
-namespace print {
+namespace editors {
 
 namespace {
 
 constexpr const char* no_result = "000.0000";
 
-// "851.0125" -> " 851.0125": the megahertz as a number text with its leading blank.
-std::string frequency_text(const std::string& f) { return " " + f; }
-
 }  // namespace
 
-std::string fcc_channel_line(int index) {
-    char code[8];
-    std::snprintf(code, sizeof code, "%03d", data::fcc_index_to_code(index));
-    const data::FccFrequencies f = data::fcc_index_to_frequencies(index);
-    return std::string(code) + "  " + frequency_text(f.receive) + "  " + frequency_text(f.transmit);
-}
-
-std::string check_fcc_code() {
-    using namespace editors;
+std::string check_fcc_code(int border_offset) {
+    using namespace dialogs;
     std::string result = no_result;
     bool border_mark = false;
 
@@ -72,7 +60,7 @@ std::string check_fcc_code() {
         print_at(2, 33, found.is_tx ? "TX. Code =      " : "RX. Code =      ");
         result = std::to_string(found.code);
         print_at(2, 44, result);
-        if (found.border_offset && border_offset_in_use() == 0) {
+        if (found.border_offset && border_offset == 0) {
             ui::beep();
             ui::message_box(ui::print_centred, "Border Offset must be enabled", 11, 16, 14, 49, "OK");
         }
@@ -96,7 +84,7 @@ struct CodePages {
         if (code < 1 || code > 830) return;
         const int fg = ui::window_text_fg(), bg = ui::window_text_bg();
         if (highlight) ui::window_colour(bg, fg);
-        editors::print_at(r + 3, c == 1 ? 7 : 45, fcc_channel_line(index));
+        dialogs::print_at(r + 3, c == 1 ? 7 : 45, data::fcc_channel_line(index));
         if (highlight) ui::window_colour(fg, bg);
     }
     void draw_page() const {
@@ -161,18 +149,18 @@ struct CodePages {
 }  // namespace
 
 void show_fcc_code_pages() {
-    using editors::print_at;
+    using dialogs::print_at;
     const int window = ui::free_window_handle();
     ui::open_dialog_window(window, 4, 2, 23, 78);
     ui::window_line(19);
     constexpr int buttons = 5;
-    editors::open_push_button(1, ui::button_default, "OK", 20, 2);
-    editors::open_push_button(2, ui::button_normal, "Home: 1st Pg", 20, 9);
-    editors::open_push_button(3, ui::button_normal, "End: Last Pg", 20, 26);
-    editors::open_push_button(4, ui::button_normal, "PgUp: Prev.Pg", 20, 43);
-    editors::open_push_button(5, ui::button_normal, "PgDn: Next Pg", 20, 61);
+    dialogs::open_push_button(1, ui::button_default, "OK", 20, 2);
+    dialogs::open_push_button(2, ui::button_normal, "Home: 1st Pg", 20, 9);
+    dialogs::open_push_button(3, ui::button_normal, "End: Last Pg", 20, 26);
+    dialogs::open_push_button(4, ui::button_normal, "PgUp: Prev.Pg", 20, 43);
+    dialogs::open_push_button(5, ui::button_normal, "PgDn: Next Pg", 20, 61);
     const std::string title = "***** FCC Codes *****";
-    print_at(0, editors::centred_column(76, static_cast<int>(title.size())), title);
+    print_at(0, dialogs::centred_column(76, static_cast<int>(title.size())), title);
     print_at(2, 6, "Code   RX Freq.   TX Freq.            Code   RX Freq.   TX Freq.");
 
     CodePages pages;
@@ -182,7 +170,7 @@ void show_fcc_code_pages() {
     // Acting as a button makes it the highlighted one, so Enter repeats it.
     auto act = [&](int b) {
         if (b < 1 || b > buttons) return;
-        editors::take_default_button(buttons);
+        dialogs::take_default_button(buttons);
         ui::set_button_state(b, ui::button_default);
         highlighted = b;
         if (b == 1)
@@ -205,7 +193,7 @@ void show_fcc_code_pages() {
         case ui::ev_button: act(ui::dialog_query(1)); break;
         case ui::ev_esc: done = true; break;
         case ui::ev_tab:
-            editors::take_default_button(buttons);
+            dialogs::take_default_button(buttons);
             ui::set_button_state(1, ui::button_default);
             highlighted = 1;
             break;
@@ -215,4 +203,4 @@ void show_fcc_code_pages() {
     ui::close_window(window);
 }
 
-}  // namespace print
+}  // namespace editors

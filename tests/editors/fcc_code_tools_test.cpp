@@ -1,5 +1,6 @@
 // The FCC code check dialog and the FCC code pages.
-#include "print/fcc_code_tools.hpp"
+#include "editors/fcc_code_tools.hpp"
+#include "data/fcc.hpp"
 
 #include "../editors/editor_fixture.hpp"
 
@@ -18,7 +19,7 @@ protected:
         type(digits);
         keys({k::enter});
     }
-    std::string run() { return print::check_fcc_code(); }
+    std::string run() { return editors::check_fcc_code(data::current_system_record().border_offset); }
 };
 
 TEST_F(FccCheck, OpensWithItsTextsAndTheEmptyFrequency) {
@@ -127,7 +128,7 @@ protected:
         EditorTest::SetUp();
         window_at(4, 2);
     }
-    void run_open_pages() { run_open([] { print::show_fcc_code_pages(); }); }
+    void run_open_pages() { run_open([] { editors::show_fcc_code_pages(); }); }
     // The line shown at page row r (1..13), column c (1, 2).
     std::string entry(int r, int c) const { return text(r + 3, c == 1 ? 7 : 45, 25); }
     bool lit(int r, int c) const { return highlighted(r + 3, c == 1 ? 7 : 45); }
@@ -138,8 +139,8 @@ TEST_F(CodePages, OpenOnTheFirstPageWithTheFirstEntryHighlighted) {
     EXPECT_EQ(text(0, 28, 21), "***** FCC Codes *****");
     EXPECT_EQ(text(2, 6, 64), "Code   RX Freq.   TX Freq.            Code   RX Freq.   TX Freq.");
     EXPECT_EQ(entry(1, 1), "001   851.0125   806.0125");
-    EXPECT_EQ(entry(1, 2), print::fcc_channel_line(361));
-    EXPECT_EQ(entry(13, 1), print::fcc_channel_line(13));
+    EXPECT_EQ(entry(1, 2), data::fcc_channel_line(361));
+    EXPECT_EQ(entry(13, 1), data::fcc_channel_line(13));
     EXPECT_TRUE(lit(1, 1));
     EXPECT_FALSE(lit(2, 1));
     EXPECT_EQ(text(20, 2, 6), "< OK >");
@@ -174,7 +175,7 @@ TEST_F(CodePages, ArrowsAtTheEdges) {
         be = &ui::start_scripted();
         for (int key : c.script) keys({key});
         run_open_pages();
-        EXPECT_EQ(entry(1, 1), print::fcc_channel_line(c.first_index)) << c.script.size();
+        EXPECT_EQ(entry(1, 1), data::fcc_channel_line(c.first_index)) << c.script.size();
         EXPECT_TRUE(lit(c.row, c.column)) << c.script.size();
         if (c.row != 1 || c.column != 1) {
             EXPECT_FALSE(lit(1, 1));
@@ -192,14 +193,14 @@ TEST_F(CodePages, AClickedPageDownIsRepeatedByEnter) {
     be->feed_click(3 + 20, 1 + 62);
     keys({k::enter});
     run_open_pages();
-    EXPECT_EQ(entry(1, 1), print::fcc_channel_line(27));
+    EXPECT_EQ(entry(1, 1), data::fcc_channel_line(27));
 }
 
 TEST_F(CodePages, OkAndEscClose) {
     keys({k::esc});
-    print::show_fcc_code_pages();
+    editors::show_fcc_code_pages();
     keys({k::page_down, k::tab, k::enter});
-    print::show_fcc_code_pages();
+    editors::show_fcc_code_pages();
     EXPECT_EQ(ui::current_window(), 0);
 }
 

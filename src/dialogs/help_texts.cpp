@@ -1,8 +1,8 @@
-#include "options/help_texts.hpp"
+#include "dialogs/help_texts.hpp"
 
 #include <array>
 
-namespace options {
+namespace dialogs {
 
 namespace {
 
@@ -175,4 +175,4 @@ std::string help_box_text(const HelpPage& page) {
     return text;
 }
 
-}  // namespace options
+}  // namespace dialogs

@@ -1,16 +1,16 @@
 // The shared helpers: value texts, stepping, the default-look button, Tab, key mapping and
 // the header.
-#include "editors/dialog_helpers.hpp"
+#include "dialogs/dialog_helpers.hpp"
 
 #include <gtest/gtest.h>
 
-#include "editor_fixture.hpp"
+#include "../editors/editor_fixture.hpp"
 
 namespace editors_test {
 namespace {
 
-using editors::Format;
-using editors::value_text;
+using dialogs::Format;
+using dialogs::value_text;
 
 struct TextCase {
     Format format;
@@ -79,7 +79,7 @@ TEST(StepValue, StepsAndWrapsAround) {
     };
     for (const StepCase& c : cases) {
         int16_t v = static_cast<int16_t>(c.value);
-        editors::step_value(c.event, v, c.min, c.max);
+        dialogs::step_value(c.event, v, c.min, c.max);
         EXPECT_EQ(v, c.expected) << c.event << " " << c.value;
     }
 }
@@ -88,27 +88,27 @@ using Helpers = EditorTest;
 
 TEST_F(Helpers, TakeDefaultButtonFindsTheOneWithTheDefaultLook) {
     ui::open_dialog_window(1, 5, 5, 15, 75);
-    editors::open_ok_cancel_help(9, 5, 20, 40);
-    EXPECT_EQ(editors::take_default_button(3), 1);
+    dialogs::open_ok_cancel_help(9, 5, 20, 40);
+    EXPECT_EQ(dialogs::take_default_button(3), 1);
     EXPECT_EQ(ui::button_state(1), ui::button_normal);
-    EXPECT_EQ(editors::take_default_button(3), 4);
+    EXPECT_EQ(dialogs::take_default_button(3), 4);
     ui::set_button_state(3, ui::button_default);
-    EXPECT_EQ(editors::take_default_button(3), 3);
+    EXPECT_EQ(dialogs::take_default_button(3), 3);
 }
 
 TEST_F(Helpers, TabGoesFromAFieldToOkThroughTheButtonsAndBackToFieldOne) {
     ui::open_dialog_window(1, 5, 5, 15, 75);
-    editors::open_ok_cancel_help(9, 5, 20, 40);
+    dialogs::open_ok_cancel_help(9, 5, 20, 40);
     int field = 4, button = 0;
-    editors::tab_focus(field, button, 3, 1, 1);
+    dialogs::tab_focus(field, button, 3, 1, 1);
     EXPECT_EQ(field, 0);
     EXPECT_EQ(button, 1);
-    editors::tab_focus(field, button, 3, 1, 1);
+    dialogs::tab_focus(field, button, 3, 1, 1);
     EXPECT_EQ(button, 2);
     EXPECT_EQ(ui::button_state(2), ui::button_default);
     EXPECT_EQ(ui::button_state(1), ui::button_normal);
-    editors::tab_focus(field, button, 3, 1, 1);
-    editors::tab_focus(field, button, 3, 1, 1);
+    dialogs::tab_focus(field, button, 3, 1, 1);
+    dialogs::tab_focus(field, button, 3, 1, 1);
     EXPECT_EQ(field, 1);
     EXPECT_EQ(button, 0);
     EXPECT_EQ(ui::button_state(1), ui::button_default);
@@ -116,40 +116,40 @@ TEST_F(Helpers, TabGoesFromAFieldToOkThroughTheButtonsAndBackToFieldOne) {
 
 TEST_F(Helpers, TabFromAFieldLeavesOnlyOkWithTheDefaultLook) {
     ui::open_dialog_window(1, 5, 5, 15, 75);
-    editors::open_ok_cancel_help(9, 5, 20, 40);
-    editors::take_default_button(3);
+    dialogs::open_ok_cancel_help(9, 5, 20, 40);
+    dialogs::take_default_button(3);
     ui::set_button_state(3, ui::button_default);  // as after Help
     int field = 2, button = 0;
-    editors::tab_focus(field, button, 3, 1, 1);
+    dialogs::tab_focus(field, button, 3, 1, 1);
     EXPECT_EQ(ui::button_state(1), ui::button_default);
     EXPECT_EQ(ui::button_state(3), ui::button_normal);
 }
 
 TEST_F(Helpers, KeysStandForTheirButtons) {
     ui::open_dialog_window(1, 4, 2, 22, 78);
-    editors::open_system_buttons(17);
+    dialogs::open_system_buttons(17);
     struct Case {
         int editor_class, event, button;
     };
     const Case cases[] = {
-        {editors::system_editor_class, ui::ev_home, 8},  {editors::system_editor_class, ui::ev_insert, 5},
-        {editors::system_editor_class, ui::ev_page_up, 6}, {editors::system_editor_class, ui::ev_page_down, 7},
-        {editors::system_editor_class, ui::ev_f1, 3},    {editors::system_editor_class, ui::ev_fkey(3), 4},
-        {editors::group_editor_class, ui::ev_f1, 3},     {editors::group_editor_class, ui::ev_fkey(3), 4},
+        {dialogs::system_editor_class, ui::ev_home, 8},  {dialogs::system_editor_class, ui::ev_insert, 5},
+        {dialogs::system_editor_class, ui::ev_page_up, 6}, {dialogs::system_editor_class, ui::ev_page_down, 7},
+        {dialogs::system_editor_class, ui::ev_f1, 3},    {dialogs::system_editor_class, ui::ev_fkey(3), 4},
+        {dialogs::group_editor_class, ui::ev_f1, 3},     {dialogs::group_editor_class, ui::ev_fkey(3), 4},
     };
     for (const Case& c : cases) {
-        editors::open_system_buttons(17);
-        EXPECT_EQ(editors::key_to_button(c.editor_class, c.event), c.button) << c.event;
+        dialogs::open_system_buttons(17);
+        EXPECT_EQ(dialogs::key_to_button(c.editor_class, c.event), c.button) << c.event;
         EXPECT_EQ(ui::button_state(1), ui::button_normal) << "OK loses the default look";
     }
-    editors::open_system_buttons(17);
-    EXPECT_EQ(editors::key_to_button(editors::system_editor_class, ui::ev_enter), 1);
+    dialogs::open_system_buttons(17);
+    EXPECT_EQ(dialogs::key_to_button(dialogs::system_editor_class, ui::ev_enter), 1);
 }
 
 TEST_F(Helpers, SystemButtonsSitWhereTheRowSays) {
     window_at(4, 2);
     ui::open_dialog_window(1, 4, 2, 22, 78);
-    editors::open_system_buttons(17);
+    dialogs::open_system_buttons(17);
     ui::flush();
     EXPECT_EQ(text(17, 5, 6), "< OK >");
     EXPECT_EQ(text(17, 14, 10), "< Cancel >");
@@ -164,10 +164,10 @@ TEST_F(Helpers, SystemButtonsSitWhereTheRowSays) {
 TEST_F(Helpers, HeaderOfLtrSystemTenIsCentredOnTheTopFrameLine) {
     st().current_system = 10;
     sys(10).system_type = data::ltr;
-    EXPECT_EQ(editors::editor_header_text(0), " System 10 : Trunking LTR ");
+    EXPECT_EQ(dialogs::editor_header_text(0), " System 10 : Trunking LTR ");
     window_at(5, 2);
     ui::open_dialog_window(1, 5, 2, 21, 78);
-    editors::show_editor_header(0);
+    dialogs::show_editor_header(0);
     ui::flush();
     EXPECT_EQ(text(0, 25, 26), " System 10 : Trunking LTR ");
 }
@@ -175,26 +175,26 @@ TEST_F(Helpers, HeaderOfLtrSystemTenIsCentredOnTheTopFrameLine) {
 TEST_F(Helpers, GroupHeaderIsCentredOverTheNarrowerWindowOfTrunkedGroups) {
     st().current_system = 3;
     const std::string t = " Group Information For System 3 ";
-    EXPECT_EQ(editors::editor_header_text(1), t);
-    EXPECT_EQ(editors::centred_column(54, static_cast<int>(t.size())), 11);
-    EXPECT_EQ(editors::centred_column(76, 21), 28);  // 27.5 goes to the even neighbour
-    EXPECT_EQ(editors::centred_column(76, 23), 26);  // 26.5 likewise
+    EXPECT_EQ(dialogs::editor_header_text(1), t);
+    EXPECT_EQ(dialogs::centred_column(54, static_cast<int>(t.size())), 11);
+    EXPECT_EQ(dialogs::centred_column(76, 21), 28);  // 27.5 goes to the even neighbour
+    EXPECT_EQ(dialogs::centred_column(76, 23), 26);  // 26.5 likewise
 }
 
 TEST_F(Helpers, EditorMessagesBeepAndReturnTheChosenButton) {
     keys({k::tab, k::enter});
-    EXPECT_EQ(editors::show_editor_message(6), 2);
+    EXPECT_EQ(dialogs::show_editor_message(6), 2);
     EXPECT_EQ(be->beep_count(), 1);
     keys({k::enter});
-    EXPECT_EQ(editors::show_editor_message(8), 1);
+    EXPECT_EQ(dialogs::show_editor_message(8), 1);
 }
 
 TEST(TextValue, ReadsTheLeadingNumber) {
-    EXPECT_EQ(editors::text_value("  603"), 603);
-    EXPECT_EQ(editors::text_value("007"), 7);
-    EXPECT_EQ(editors::text_value(""), 0);
-    EXPECT_EQ(editors::text_value("12.5"), 13);
-    EXPECT_EQ(editors::text_value("99999999999"), 99999);
+    EXPECT_EQ(dialogs::text_value("  603"), 603);
+    EXPECT_EQ(dialogs::text_value("007"), 7);
+    EXPECT_EQ(dialogs::text_value(""), 0);
+    EXPECT_EQ(dialogs::text_value("12.5"), 13);
+    EXPECT_EQ(dialogs::text_value("99999999999"), 99999);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #pragma once
 // The fixed help pages. A screen that offers help sets action_code to its context number
-// and calls show_help (options/help.hpp).
+// and calls show_help (dialogs/help.hpp).
 #include <string>
 #include <vector>
 
-namespace options {
+namespace dialogs {
 
 struct HelpPage {
     int context = 0;
@@ -33,4 +33,4 @@ constexpr int ltr_group = 16;
 constexpr int motorola_group = 17;
 }  // namespace help_context
 
-}  // namespace options
+}  // namespace dialogs

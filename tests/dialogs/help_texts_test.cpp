@@ -1,4 +1,4 @@
-#include "options/help_texts.hpp"
+#include "dialogs/help_texts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace options;
+using namespace dialogs;
 
 constexpr int all_contexts[] = {1, 3, 4, 9, 10, 11, 12, 15, 16, 17};
 

@@ -1,0 +1,348 @@
+#include "fleet/plan.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "check/fleet_map.hpp"
+
+namespace fleet {
+
+namespace {
+
+constexpr int motorola_kind = 1;
+constexpr std::size_t ani_width = 16;
+
+std::string one_line(std::string_view message) {
+    std::string out;
+    for (std::size_t i = 0; i < message.size(); ++i) {
+        if (message[i] != '|') {
+            out += message[i];
+            continue;
+        }
+        if (i + 1 < message.size()) out += " / ";
+    }
+    // The boxes pad their lines with blanks; a one-line message does not need them.
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    std::string squeezed;
+    for (char c : out)
+        if (!(c == ' ' && !squeezed.empty() && squeezed.back() == ' ')) squeezed += c;
+    return squeezed;
+}
+
+std::string trim(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
+    return std::string(s.substr(b, e - b));
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool is_motorola_in_use(const data::ProgrammingData& d, int s) {
+    return s >= 1 && s <= d.common.system_count && s <= data::max_systems &&
+           d.systems[s].system_type == motorola_kind;
+}
+
+// One CSV record per line; quoted cells may hold commas and doubled quotes.
+bool split_csv_line(std::string_view line, std::vector<std::string>& cells) {
+    cells.clear();
+    std::string cell;
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                cell += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                cell += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            cells.push_back(trim(cell));
+            cell.clear();
+        } else {
+            cell += c;
+        }
+    }
+    cells.push_back(trim(cell));
+    return !quoted;
+}
+
+enum class Column { ani_code, unit_all, unit_one, port, serial };
+struct ColumnSpec {
+    Column kind;
+    int system = 0;
+    std::string name;
+};
+
+std::string format_unit(int v) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    return {hex[(v >> 8) & 0xF], hex[(v >> 4) & 0xF], hex[v & 0xF]};
+}
+
+}  // namespace
+
+std::string describe(const Identity& id) {
+    std::string out;
+    if (id.ani_code) out = "ANI " + *id.ani_code;
+    if (!id.unit_numbers.empty()) {
+        if (!out.empty()) out += ", ";
+        const std::string& first = id.unit_numbers.begin()->second;
+        const bool same = std::all_of(id.unit_numbers.begin(), id.unit_numbers.end(),
+                                      [&](const auto& u) { return u.second == first; });
+        if (same) {
+            out += "unit " + first;
+        } else {
+            out += "unit";
+            bool comma = false;
+            for (const auto& [s, u] : id.unit_numbers) {
+                out += (comma ? ", " : " ") + std::to_string(s) + ": " + u;
+                comma = true;
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<int> motorola_systems(const data::ProgrammingData& d) {
+    std::vector<int> out;
+    for (int s = 1; s <= data::max_systems; ++s)
+        if (is_motorola_in_use(d, s)) out.push_back(s);
+    return out;
+}
+
+data::ProgrammingData with_identity(const data::ProgrammingData& d, const Identity& id) {
+    data::ProgrammingData out = d;
+    if (id.ani_code) out.common.ani_code = *id.ani_code;
+    for (const auto& [s, unit] : id.unit_numbers)
+        if (s >= 1 && s <= data::max_systems) out.groups[s].unit_number = unit;
+    return out;
+}
+
+std::string ani_code_problem(std::string_view code) {
+    if (code.size() > ani_width) return "ANI code holds up to 16 characters";
+    for (char c : code)
+        if (!check::is_ani_character(c)) return one_line(check::invalid_ani_code_message);
+    return {};
+}
+
+std::string unit_number_problem(const data::ProgrammingData& d, int system, std::string_view unit) {
+    if (unit.empty() || unit.size() > 3 ||
+        !std::all_of(unit.begin(), unit.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+        return "Unit number must be one to three hexadecimal digits";
+    if (!is_motorola_in_use(d, system)) return "System " + std::to_string(system) + " is no Motorola system";
+    return one_line(check::fleet_map_message(d.groups[system].size_code, check::FleetPart::unit, upper(std::string(unit))));
+}
+
+bool Plan::binds_serials() const {
+    return std::any_of(rows.begin(), rows.end(), [](const PlanRow& r) { return !r.serial.empty(); });
+}
+
+bool parse_plan(std::string_view text, std::string_view name, const data::ProgrammingData& d, Plan& plan,
+                std::string& error) {
+    plan.rows.clear();
+    std::vector<ColumnSpec> columns;
+    std::vector<std::string> cells;
+    const std::vector<int> motorola = motorola_systems(d);
+    auto fail = [&](int row, std::string_view column, std::string_view why) {
+        error = std::string(name) + ": row " + std::to_string(row) +
+                (column.empty() ? std::string() : ", column " + std::string(column)) + ": " + std::string(why);
+        plan.rows.clear();
+        return false;
+    };
+
+    int row = 0;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', pos), text.size());
+        const std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++row;
+        if (trim(line).empty()) {
+            if (end == text.size()) break;
+            continue;
+        }
+        if (!split_csv_line(line, cells)) return fail(row, "", "a quote is not closed");
+
+        if (columns.empty()) {
+            for (const std::string& raw : cells) {
+                const std::string h = raw;
+                ColumnSpec c{Column::port, 0, h};
+                int n = 0;
+                if (h == "ani_code") {
+                    c.kind = Column::ani_code;
+                } else if (h == "unit_number") {
+                    if (motorola.empty()) return fail(row, h, "the data hold no Motorola system");
+                    c.kind = Column::unit_all;
+                } else if (h.rfind("system", 0) == 0 && h.size() > 18 &&
+                           h.compare(h.size() - 12, 12, ".unit_number") == 0) {
+                    const std::string_view digits(h.data() + 6, h.size() - 18);
+                    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+                    if (r.ec != std::errc() || r.ptr != digits.data() + digits.size())
+                        return fail(row, h, "unknown column");
+                    if (!is_motorola_in_use(d, n))
+                        return fail(row, h, "system " + std::to_string(n) + " is no Motorola system in use");
+                    c.kind = Column::unit_one;
+                    c.system = n;
+                } else if (h == "port") {
+                    c.kind = Column::port;
+                } else if (h == "serial") {
+                    c.kind = Column::serial;
+                } else {
+                    return fail(row, h.empty() ? "(empty)" : h, "unknown column");
+                }
+                for (const auto& other : columns)
+                    if (other.name == h) return fail(row, h, "column given twice");
+                columns.push_back(c);
+            }
+            continue;
+        }
+
+        if (cells.size() > columns.size()) return fail(row, "", "more cells than the header names");
+        PlanRow r;
+        r.row = row;
+        std::map<int, std::string> all_units, one_units;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const std::string& cell = cells[i];
+            const ColumnSpec& c = columns[i];
+            if (cell.empty()) continue;
+            switch (c.kind) {
+            case Column::ani_code: {
+                const std::string code = upper(cell);
+                if (auto why = ani_code_problem(code); !why.empty()) return fail(row, c.name, why);
+                r.identity.ani_code = code;
+                break;
+            }
+            case Column::unit_all:
+                for (int s : motorola) all_units[s] = cell;
+                break;
+            case Column::unit_one:
+                if (auto why = unit_number_problem(d, c.system, cell); !why.empty()) return fail(row, c.name, why);
+                one_units[c.system] = upper(cell);
+                break;
+            case Column::port: r.port = cell; break;
+            case Column::serial: r.serial = upper(cell); break;
+            }
+        }
+        // A system's own column wins over the column for every system, which is held to the
+        // rules of the systems it then applies to.
+        for (const auto& [s, u] : all_units) {
+            if (one_units.count(s)) continue;
+            if (auto why = unit_number_problem(d, s, u); !why.empty())
+                return fail(row, "unit_number", "system " + std::to_string(s) + ": " + why);
+            r.identity.unit_numbers[s] = upper(u);
+        }
+        for (const auto& [s, u] : one_units) r.identity.unit_numbers[s] = u;
+        for (const PlanRow& other : plan.rows) {
+            if (!r.port.empty() && other.port == r.port) return fail(row, "port", "port bound twice: " + r.port);
+            if (!r.serial.empty() && other.serial == r.serial)
+                return fail(row, "serial", "serial bound twice: " + r.serial);
+        }
+        plan.rows.push_back(std::move(r));
+        if (end == text.size()) break;
+    }
+    if (columns.empty()) return fail(1, "", "the plan has no header");
+    if (plan.rows.empty()) return fail(row, "", "the plan has no rows");
+    return true;
+}
+
+std::optional<int> parse_unit_start(std::string_view text) {
+    const std::string t = trim(text);
+    if (t.empty() || t.size() > 3 ||
+        !std::all_of(t.begin(), t.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+        return std::nullopt;
+    int v = 0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), v, 16);
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return std::nullopt;
+    return v;
+}
+
+bool counted_identity(const data::ProgrammingData& d, const Counting& counting, int k, Identity& out,
+                      std::string& error) {
+    out = {};
+    if (counting.unit_start) {
+        const std::vector<int> motorola = motorola_systems(d);
+        if (motorola.empty()) {
+            error = "--unit-start: the data hold no Motorola system";
+            return false;
+        }
+        const int v = *counting.unit_start + k - 1;
+        if (v > 0xFFF) {
+            error = "radio " + std::to_string(k) + ": unit number beyond FFF";
+            return false;
+        }
+        for (int s : motorola) {
+            const std::string unit = format_unit(v);
+            if (auto why = unit_number_problem(d, s, unit); !why.empty()) {
+                error = "radio " + std::to_string(k) + ", system " + std::to_string(s) + ": unit number " + unit +
+                        ": " + why;
+                return false;
+            }
+            out.unit_numbers[s] = unit;
+        }
+    }
+    if (counting.ani_start) {
+        std::string code = upper(trim(*counting.ani_start));
+        std::size_t digits_from = code.size();
+        while (digits_from > 0 && std::isdigit(static_cast<unsigned char>(code[digits_from - 1]))) --digits_from;
+        if (auto why = ani_code_problem(code); !why.empty()) {
+            error = "--ani-start: " + why;
+            return false;
+        }
+        if (digits_from == code.size()) {
+            error = "--ani-start: the ANI code must end in digits to count up";
+            return false;
+        }
+        // Count in the trailing digits, keeping their width: 0099 -> 0100.
+        std::string run = code.substr(digits_from);
+        int carry = k - 1;
+        for (std::size_t i = run.size(); i > 0 && carry > 0; --i) {
+            const int digit = run[i - 1] - '0' + carry;
+            run[i - 1] = static_cast<char>('0' + digit % 10);
+            carry = digit / 10;
+        }
+        if (carry > 0) run.insert(0, std::to_string(carry));
+        code = code.substr(0, digits_from) + run;
+        if (code.size() > ani_width) {
+            error = "radio " + std::to_string(k) + ": the ANI code outgrows 16 characters";
+            return false;
+        }
+        out.ani_code = code;
+    }
+    return true;
+}
+
+Assigner::Assigner(Plan plan) : plan_(std::move(plan)), taken_(plan_.rows.size(), false) {}
+
+std::optional<PlanRow> Assigner::take(std::string_view port, std::string_view serial) {
+    std::lock_guard lock(mutex_);
+    auto take_first = [&](auto&& fits) -> std::optional<PlanRow> {
+        for (std::size_t i = 0; i < plan_.rows.size(); ++i) {
+            if (taken_[i] || !fits(plan_.rows[i])) continue;
+            taken_[i] = true;
+            return plan_.rows[i];
+        }
+        return std::nullopt;
+    };
+    if (!port.empty())
+        if (auto r = take_first([&](const PlanRow& row) { return row.port == port; })) return r;
+    if (!serial.empty())
+        if (auto r = take_first([&](const PlanRow& row) { return row.serial == upper(std::string(serial)); }))
+            return r;
+    return take_first([](const PlanRow& row) { return row.port.empty() && row.serial.empty(); });
+}
+
+std::size_t Assigner::left() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(std::count(taken_.begin(), taken_.end(), false));
+}
+
+}  // namespace fleet

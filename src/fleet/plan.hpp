@@ -1,0 +1,87 @@
+#pragma once
+// Fleet work: what identifies each radio of a fleet programmed from one file (the ANI code
+// and the unit number of every Motorola system), from a plan file of one row per radio or
+// counted up from a first value. Every value is held to the editors' own rules before any
+// radio is touched. No screen; the assigner may be shared by transfers running at once.
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/records.hpp"
+
+namespace fleet {
+
+// What one radio gets on top of the file's data. Nothing set: the data as loaded.
+struct Identity {
+    std::optional<std::string> ani_code;      // upper case, up to 16 characters
+    std::map<int, std::string> unit_numbers;  // system number -> up to three hex digits
+
+    bool empty() const { return !ani_code && unit_numbers.empty(); }
+};
+
+// "ANI 1001, unit 101" (one unit when all systems get the same, else "unit 1: 101, 3: 102");
+// empty for an empty identity.
+std::string describe(const Identity& id);
+
+// The Motorola systems in use, in order.
+std::vector<int> motorola_systems(const data::ProgrammingData& d);
+
+// d with the identity put in.
+data::ProgrammingData with_identity(const data::ProgrammingData& d, const Identity& id);
+
+// The editors' message for a value ('|' as " / "), empty when it is fit for the system (0:
+// the ANI code).
+std::string ani_code_problem(std::string_view code);
+std::string unit_number_problem(const data::ProgrammingData& d, int system, std::string_view unit);
+
+struct PlanRow {
+    int row = 0;         // line of the plan file, the header being 1
+    std::string port;    // bound to a cable, empty when not
+    std::string serial;  // bound to a radio, empty when not
+    Identity identity;
+};
+
+struct Plan {
+    std::vector<PlanRow> rows;
+    bool binds_serials() const;
+};
+
+// Reads a plan: a header naming the columns (ani_code, unit_number, system<N>.unit_number,
+// port, serial), then one row per radio. An empty cell keeps the file's value. False with
+// error naming the row, the column and the editor's message.
+bool parse_plan(std::string_view text, std::string_view name, const data::ProgrammingData& d, Plan& plan,
+                std::string& error);
+
+// Counting up: radio k (from 1) gets unit number unit_start + k - 1 in every Motorola
+// system, and the ANI code ani_start with its trailing digits counted up by k - 1. False
+// with error when a value is out of range or breaks a rule.
+struct Counting {
+    std::optional<int> unit_start;
+    std::optional<std::string> ani_start;
+    bool active() const { return unit_start || ani_start; }
+};
+bool counted_identity(const data::ProgrammingData& d, const Counting& counting, int k, Identity& out,
+                      std::string& error);
+// "--unit-start" text: hexadecimal, up to three digits.
+std::optional<int> parse_unit_start(std::string_view text);
+
+// Hands out the rows of a plan to radios as they come: a row bound to the radio's port
+// first, then a row bound to its serial, then the next unbound row. Each row goes to one
+// radio only.
+class Assigner {
+public:
+    explicit Assigner(Plan plan);
+    std::optional<PlanRow> take(std::string_view port, std::string_view serial);
+    // Rows no radio has taken yet.
+    std::size_t left() const;
+
+private:
+    mutable std::mutex mutex_;
+    Plan plan_;
+    std::vector<bool> taken_;
+};
+
+}  // namespace fleet

@@ -1,0 +1,154 @@
+#include "fleet/plan.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Systems 1 and 3 Motorola (size codes D and A), system 2 LTR.
+data::ProgrammingData fleet_data() {
+    data::ProgrammingData d;
+    d.common.system_count = 3;
+    d.common.ani_code = "5550";
+    d.systems[1].system_type = 1;
+    d.groups[1].size_code = 4;  // D: unit 000-1FF
+    d.systems[2].system_type = 2;
+    d.systems[3].system_type = 1;
+    d.groups[3].size_code = 1;  // A: unit 000-00F
+    d.groups[1].unit_number = "001";
+    d.groups[3].unit_number = "001";
+    return d;
+}
+
+TEST(FleetPlan, RowsGiveEachRadioItsValues) {
+    const auto d = fleet_data();
+    fleet::Plan plan;
+    std::string error;
+    ASSERT_TRUE(fleet::parse_plan("ani_code,unit_number,system3.unit_number,port\r\n"
+                                  "1001,101,5,\n"
+                                  "\"1002\",  00a ,,/dev/ttyUSB1\n"
+                                  "\n"
+                                  ",,,\n",
+                                  "plan.csv", d, plan, error))
+        << error;
+    ASSERT_EQ(plan.rows.size(), 3u);
+    EXPECT_EQ(plan.rows[0].row, 2);
+    EXPECT_EQ(plan.rows[0].identity.ani_code, "1001");
+    EXPECT_EQ(plan.rows[0].identity.unit_numbers, (std::map<int, std::string>{{1, "101"}, {3, "5"}}));
+    // System 3's own column is empty, so the all-systems column applies to both systems.
+    EXPECT_EQ(plan.rows[1].identity.unit_numbers, (std::map<int, std::string>{{1, "00A"}, {3, "00A"}}));
+    EXPECT_EQ(plan.rows[1].port, "/dev/ttyUSB1");
+    EXPECT_TRUE(plan.rows[2].identity.empty()) << "empty cells keep the file's values";
+    EXPECT_EQ(plan.rows[2].row, 5);
+
+    const auto radio = fleet::with_identity(d, plan.rows[0].identity);
+    EXPECT_EQ(radio.common.ani_code.trimmed(), "1001");
+    EXPECT_EQ(radio.groups[1].unit_number.trimmed(), "101");
+    EXPECT_EQ(radio.groups[3].unit_number.trimmed(), "5");
+    EXPECT_EQ(fleet::describe(plan.rows[0].identity), "ANI 1001, unit 1: 101, 3: 5");
+    EXPECT_EQ(d.groups[1].unit_number.trimmed(), "001") << "the file's data stay as they were";
+}
+
+TEST(FleetPlan, BadCellsAreRefusedWithRowColumnAndTheEditorsMessage) {
+    const auto d = fleet_data();
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"ani_code\n12A4\n", "p.csv: row 2, column ani_code: Invalid ANI Code / ANI code should only contain 0-9, *, #, P"},
+        {"ani_code\n12345678901234567\n", "p.csv: row 2, column ani_code: ANI code holds up to 16 characters"},
+        {"unit_number\n001\n010\n", "p.csv: row 3, column unit_number: system 3: In Motorola Group, with fleet type A : / "
+                                    "1st unit number must be 0 / 2nd unit number must be 0 / 3rd unit number must be 0-F"},
+        {"system1.unit_number\n200\n", "p.csv: row 2, column system1.unit_number: In Motorola Group, with fleet type D : / "
+                                       "1st unit number must be 0-1 / 2nd unit number must be 0-F / 3rd unit number must be 0-F"},
+        {"system1.unit_number\n1G\n", "p.csv: row 2, column system1.unit_number: Unit number must be one to three hexadecimal digits"},
+        {"system2.unit_number\n1\n", "p.csv: row 1, column system2.unit_number: system 2 is no Motorola system in use"},
+        {"system4.unit_number\n1\n", "p.csv: row 1, column system4.unit_number: system 4 is no Motorola system in use"},
+        {"ani,unit\n1,2\n", "p.csv: row 1, column ani: unknown column"},
+        {"ani_code,ani_code\n1,2\n", "p.csv: row 1, column ani_code: column given twice"},
+        {"ani_code\n1,2\n", "p.csv: row 2: more cells than the header names"},
+        {"ani_code,port\n1,/dev/a\n2,/dev/a\n", "p.csv: row 3, column port: port bound twice: /dev/a"},
+        {"ani_code\n\"12\n", "p.csv: row 2: a quote is not closed"},
+        {"ani_code\n", "p.csv: row 2: the plan has no rows"},
+        {"", "p.csv: row 1: the plan has no header"},
+    };
+    for (const auto& c : cases) {
+        fleet::Plan plan;
+        std::string error;
+        EXPECT_FALSE(fleet::parse_plan(c.text, "p.csv", d, plan, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+        EXPECT_TRUE(plan.rows.empty());
+    }
+    data::ProgrammingData no_motorola;
+    no_motorola.common.system_count = 1;
+    no_motorola.systems[1].system_type = 0;
+    fleet::Plan plan;
+    std::string error;
+    EXPECT_FALSE(fleet::parse_plan("unit_number\n1\n", "p.csv", no_motorola, plan, error));
+    EXPECT_EQ(error, "p.csv: row 1, column unit_number: the data hold no Motorola system");
+}
+
+TEST(FleetCounting, UnitAndAniCountUpFromTheFirstRadio) {
+    auto d = fleet_data();
+    d.groups[3].size_code = 4;  // both D
+    const struct {
+        std::optional<int> unit;
+        std::optional<std::string> ani;
+        int k;
+        const char* unit_out;  // nullptr: no unit numbers
+        const char* ani_out;   // nullptr: the file's
+    } cases[] = {
+        {0x100, std::nullopt, 1, "100", nullptr},
+        {0x100, std::nullopt, 16, "10F", nullptr},
+        {std::nullopt, "P1009", 1, nullptr, "P1009"},
+        {std::nullopt, "P1009", 2, nullptr, "P1010"},
+        {std::nullopt, "*0099", 2, nullptr, "*0100"},
+        {std::nullopt, "99", 2, nullptr, "100"},
+        {0x1, "1", 3, "003", "3"},
+    };
+    for (const auto& c : cases) {
+        fleet::Identity id;
+        std::string error;
+        ASSERT_TRUE(fleet::counted_identity(d, {c.unit, c.ani}, c.k, id, error)) << error;
+        if (c.unit_out) {
+            EXPECT_EQ(id.unit_numbers, (std::map<int, std::string>{{1, c.unit_out}, {3, c.unit_out}}));
+        } else {
+            EXPECT_TRUE(id.unit_numbers.empty());
+        }
+        EXPECT_EQ(id.ani_code, c.ani_out ? std::optional<std::string>(c.ani_out) : std::nullopt);
+    }
+}
+
+TEST(FleetCounting, OutOfRangeIsRefused) {
+    const auto d = fleet_data();  // system 3 size code A: units 000-00F
+    fleet::Identity id;
+    std::string error;
+    EXPECT_FALSE(fleet::counted_identity(d, {0x00F, std::nullopt}, 2, id, error));
+    EXPECT_EQ(error.rfind("radio 2, system 3: unit number 010: In Motorola Group", 0), 0u) << error;
+    EXPECT_FALSE(fleet::counted_identity(d, {std::nullopt, "PPP"}, 1, id, error));
+    EXPECT_EQ(error, "--ani-start: the ANI code must end in digits to count up");
+    EXPECT_FALSE(fleet::counted_identity(d, {std::nullopt, "9999999999999999"}, 2, id, error));
+    EXPECT_EQ(error, "radio 2: the ANI code outgrows 16 characters");
+
+    for (const char* bad : {"", "1000", "G", "-1"}) EXPECT_FALSE(fleet::parse_unit_start(bad)) << bad;
+    EXPECT_EQ(fleet::parse_unit_start("1ff"), 0x1FF);
+}
+
+TEST(FleetAssigner, PortThenSerialThenInOrder) {
+    fleet::Plan plan;
+    for (auto [port, serial] : {std::pair{"", ""}, {"/dev/b", ""}, {"", "U000002"}, {"", ""}}) {
+        fleet::PlanRow r;
+        r.row = static_cast<int>(plan.rows.size()) + 2;
+        r.port = port;
+        r.serial = serial;
+        plan.rows.push_back(r);
+    }
+    fleet::Assigner a(plan);
+    EXPECT_EQ(a.take("/dev/a", "u000002")->row, 4) << "a serial binding matches in any case";
+    EXPECT_EQ(a.take("/dev/b", "U000009")->row, 3);
+    EXPECT_EQ(a.take("/dev/c", "U000003")->row, 2);
+    EXPECT_EQ(a.take("/dev/d", "")->row, 5);
+    EXPECT_EQ(a.left(), 0u);
+    EXPECT_FALSE(a.take("/dev/e", "")) << "more radios than rows";
+}
+
+}  // namespace
