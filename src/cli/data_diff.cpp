@@ -33,6 +33,13 @@ std::string text(std::string_view t) {
     std::string s(data::trim_blanks(t));
     return s.empty() ? "(blank)" : s;
 }
+// Fleet, unit and failsoft texts as the printout pads them: "69" and "069" are one number.
+std::string padded_digits(std::string_view t) {
+    std::string s(data::trim_blanks(t));
+    if (s.empty()) return "(blank)";
+    if (s.size() < 3) s.insert(0, 3 - s.size(), '0');
+    return s;
+}
 std::string tone_type(int v) {
     switch (v) {
     case 0: return "NO TONE";
@@ -135,14 +142,14 @@ const std::vector<SystemField>& system_fields() {
          [](const auto&, const auto& g) {
              return label(data::ani_sequences(), g.ani_tx_sequence() + 1, g.ani_tx_sequence());
          }},
-        {"Fleet Number", moto, true, [](const auto&, const auto& g) { return text(g.fleet_number.view()); }},
+        {"Fleet Number", moto, true, [](const auto&, const auto& g) { return padded_digits(g.fleet_number.view()); }},
         {"Size Code", moto, true,
          [](const auto&, const auto& g) {
              return g.size_code == 0 ? std::string("(none)") : label(data::size_codes(), g.size_code, g.size_code);
          }},
-        {"Unit Number", moto, true, [](const auto&, const auto& g) { return text(g.unit_number.view()); }},
+        {"Unit Number", moto, true, [](const auto&, const auto& g) { return padded_digits(g.unit_number.view()); }},
         {"Subfleet", moto, true, [](const auto&, const auto& g) { return text(g.subfleet.view()); }},
-        {"Failsoft", moto, true, [](const auto&, const auto& g) { return text(g.failsoft_channel.view()); }},
+        {"Failsoft", moto, true, [](const auto&, const auto& g) { return padded_digits(g.failsoft_channel.view()); }},
         {"Home Channel", ltr, true,
          [](const auto&, const auto& g) { return g.home_channel() == 0 ? std::string("NONE") : number(g.home_channel()); }},
         {"TX ID", ltr, true, [](const auto&, const auto& g) { return none_if_zero(g.tx_id()); }},

@@ -56,10 +56,11 @@ TEST_F(Reports, CheckRefusesWithTheSystemAndTheCheckOwnMessageOnOneLine) {
         const cli_test::Run r = cli_test::run({"check", c.path});
         EXPECT_EQ(r.status, c.status) << c.path;
         EXPECT_EQ(r.out, "") << c.path;
-        if (c.err.empty())
+        if (c.err.empty()) {
             EXPECT_EQ(r.err, "");
-        else
+        } else {
             EXPECT_TRUE(r.err.starts_with("kt730r: ") && r.err.ends_with(c.err)) << r.err;
+        }
     }
 }
 
