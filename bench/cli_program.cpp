@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const std::string dir = cli_bench::temp_dir();
     const std::string file = dir + "/ten.dat";
-    if (files::write_data_file(file, cli_bench::ten_ltr_systems()) != ui::FileCondition::ok) return 1;
+    if (files::write_data_file(file, cli_bench::ten_ltr_systems()) != platform::FileCondition::ok) return 1;
 
     struct Mode {
         const char* name;

@@ -12,9 +12,9 @@ int main(int argc, char** argv) {
     const std::string dir = cli_bench::temp_dir();
     data::ProgrammingData d = cli_bench::ten_ltr_systems();
     const std::string a = dir + "/a.dat", b = dir + "/b.dat";
-    if (files::write_data_file(a, d) != ui::FileCondition::ok) return 1;
+    if (files::write_data_file(a, d) != platform::FileCondition::ok) return 1;
     for (int s = 1; s <= 10; ++s) d.systems[s].channel_code[7] = static_cast<int16_t>(d.systems[s].channel_code[7] + 1);
-    if (files::write_data_file(b, d) != ui::FileCondition::ok) return 1;
+    if (files::write_data_file(b, d) != platform::FileCondition::ok) return 1;
 
     struct Command {
         const char* name;

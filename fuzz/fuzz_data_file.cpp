@@ -12,13 +12,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     data::ProgrammingData pd;
     pd.common.alert_tone = 7;  // a mark to see that a refusal changes nothing
     const data::ProgrammingData before = pd;
-    if (files::parse_data(text, pd) != ui::FileCondition::ok) {
+    if (files::parse_data(text, pd) != platform::FileCondition::ok) {
         if (!(pd == before)) std::abort();
         return 0;
     }
     if (pd.common.system_count < 0 || pd.common.system_count > data::max_systems) std::abort();
     data::ProgrammingData again;
-    if (files::parse_data(files::serialise_data(pd), again) != ui::FileCondition::ok) std::abort();
+    if (files::parse_data(files::serialise_data(pd), again) != platform::FileCondition::ok) std::abort();
     if (!(again == pd)) std::abort();
     return 0;
 }

@@ -27,8 +27,8 @@ void write_line(std::FILE* f, const std::string& line) {
     std::fflush(f);
 }
 
-std::string condition_reason(ui::FileCondition c) {
-    using ui::FileCondition;
+std::string condition_reason(platform::FileCondition c) {
+    using platform::FileCondition;
     switch (c) {
     case FileCondition::file_not_found: return "no such file";
     case FileCondition::path_not_found: return "no such directory";
@@ -52,7 +52,7 @@ bool is_subcommand(std::string_view first_argument) { return command_named(first
 
 bool load_data_file(const std::string& path, data::ProgrammingData& pd, std::string& error) {
     std::string content;
-    ui::FileCondition c = ui::FileCondition::ok;
+    platform::FileCondition c = platform::FileCondition::ok;
     if (path == "-") {
         content.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     } else {
@@ -63,8 +63,8 @@ bool load_data_file(const std::string& path, data::ProgrammingData& pd, std::str
         }
         c = files::read_whole_file(path, content);
     }
-    if (c == ui::FileCondition::ok) c = files::parse_data(content, pd);
-    if (c != ui::FileCondition::ok) {
+    if (c == platform::FileCondition::ok) c = files::parse_data(content, pd);
+    if (c != platform::FileCondition::ok) {
         error = (path == "-" ? std::string("standard input") : path) + ": " + condition_reason(c);
         return false;
     }
@@ -75,7 +75,7 @@ data::ProgrammingData fresh_data(const std::string& directory) {
     data::ProgrammingData pd;
     std::string text;
     const std::string def = (std::filesystem::path(directory) / files::default_def_name).string();
-    if (files::read_whole_file(def, text) == ui::FileCondition::ok) files::parse_default_def(text, pd.common);
+    if (files::read_whole_file(def, text) == platform::FileCondition::ok) files::parse_default_def(text, pd.common);
     return pd;
 }
 

@@ -17,7 +17,7 @@
 #include "link/memory_image.hpp"
 #include "link/transfer.hpp"
 #include "records/records.hpp"
-#include "ui/serial_port.hpp"
+#include "platform/serial_port.hpp"
 
 namespace cli {
 
@@ -50,10 +50,10 @@ public:
             }
             device = demo_->link_path();
         }
-        ui::SerialPort port;
-        ui::PortError why;
+        platform::SerialPort port;
+        platform::PortError why;
         if (!port.open(device, &why)) {
-            std::string reason = ui::port_failure_reason(why);
+            std::string reason = platform::port_failure_reason(why);
             for (char& c : reason)
                 if (c == '|') c = ' ';
             error = name + ": " + reason;
@@ -289,8 +289,8 @@ int run_read(const Context& c) {
         } else {
             report.backup = keep(r, trouble);
             const std::string out = c.options.output.value_or(default_output(r.serial_number));
-            const ui::FileCondition written = files::write_data_file(out, *r.data);
-            if (written != ui::FileCondition::ok) {
+            const platform::FileCondition written = files::write_data_file(out, *r.data);
+            if (written != platform::FileCondition::ok) {
                 report.outcome = "failed";
                 report.reason = out + ": cannot be written" +
                                 (report.backup.empty() ? std::string() : "; the read is kept in " + report.backup);

@@ -14,13 +14,13 @@
 #include "files/file_format.hpp"
 #include "files/file_paths.hpp"
 #include "files/report_file_error.hpp"
-#include "ui/file_errors.hpp"
+#include "platform/file_errors.hpp"
 #include "ui/toolkit.hpp"
 
 namespace files {
 namespace {
 
-using ui::FileCondition;
+using platform::FileCondition;
 
 namespace text {
 constexpr const char* asterisk = "String starts from the asterisk will be ignored";
@@ -127,7 +127,7 @@ int default_path_file_error(FileCondition c) {
 FileCondition probe_file(const std::string& name) {
     std::string path = native_path(name);
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return ui::file_condition_for_path(errno, path);
+    if (fd < 0) return platform::file_condition_for_path(errno, path);
     struct stat st {};
     bool is_dir = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
     ::close(fd);
@@ -246,7 +246,7 @@ bool read_directory(const std::string& dir, std::vector<std::string>& names, Fil
     std::string path = dir.empty() ? std::string(".") : native_path(dir);
     DIR* d = ::opendir(path.c_str());
     if (!d) {
-        failure = ui::file_condition_from_errno(errno, ui::PathPart::directory);
+        failure = platform::file_condition_from_errno(errno, platform::PathPart::directory);
         return false;
     }
     errno = 0;
@@ -383,7 +383,7 @@ void delete_data_file() {
                             "OK", "Cancel");
     if (b != 1) return;
     std::string path = native_path(st.data_file_name);
-    if (::unlink(path.c_str()) != 0) report_file_error(ui::file_condition_for_path(errno, path), true);
+    if (::unlink(path.c_str()) != 0) report_file_error(platform::file_condition_for_path(errno, path), true);
 }
 
 void default_path_dialog() {
@@ -463,7 +463,7 @@ void default_path_dialog() {
             }
             int err = errno;
             if (err == EEXIST) continue;
-            if (default_path_file_error(ui::file_condition_for_path(err, test)) == 4) {
+            if (default_path_file_error(platform::file_condition_for_path(err, test)) == 4) {
                 std::string d = native_path(level.substr(0, level.size() - 1));
                 ::mkdir(d.c_str(), 0777);
             }

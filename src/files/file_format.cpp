@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "data/state.hpp"
+#include "files/data_file_layout.hpp"
 
 namespace files {
 
@@ -15,51 +16,11 @@ namespace {
 
 constexpr std::string_view line_end = "\r\n";
 
-template <std::size_t N>
-void put_text(std::string& out, const data::FixedText<N>& t) {
-    out += t.view();
-    out += line_end;
-}
-
-void put_number(std::string& out, int value) {
-    out += number_line(value);
-    out += line_end;
-}
-
-// Walks the lines of a data file; every take fails once a fault was seen.
-class LineReader {
-public:
-    explicit LineReader(const std::vector<std::string_view>& lines) : lines_(lines) {}
-
-    void number(int16_t& field) {
-        int16_t v = 0;
-        if (!next() || !read_number(current_, v)) {
-            ok_ = false;
-            return;
-        }
-        field = v;
-    }
-    template <std::size_t N>
-    void text(data::FixedText<N>& field) {
-        if (!next()) return;
-        field = read_text(current_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    bool next() {
-        if (!ok_ || pos_ >= lines_.size()) {
-            ok_ = false;
-            return false;
-        }
-        current_ = lines_[pos_++];
-        return true;
-    }
-    const std::vector<std::string_view>& lines_;
-    std::size_t pos_ = 1;  // line 1 is the mark, checked before
-    std::string_view current_;
-    bool ok_ = true;
-};
+static_assert(1 + common_layout.size() + data::max_systems * system_layout.size() +
+                      data::max_systems * group_layout.size() ==
+                  data_file_line_count);
+static_assert(system_layout.size() == system_block_lines);
+static_assert(group_layout.size() == group_block_lines);
 
 std::string directory_part(const std::string& path) {
     std::string::size_type sep = path.find_last_of('/');
@@ -128,6 +89,14 @@ std::string read_text(std::string_view line) {
     return std::string(line);
 }
 
+bool has_control_characters(std::string_view text) {
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) return true;
+    }
+    return false;
+}
+
 std::vector<std::string_view> split_lines(std::string_view text) {
     std::vector<std::string_view> lines;
     while (!text.empty()) {
@@ -142,49 +111,16 @@ std::vector<std::string_view> split_lines(std::string_view text) {
 }
 
 std::vector<std::string> serialise_data_pieces(const data::ProgrammingData& pd) {
+    // One piece per record; the mark goes with the common data.
     std::vector<std::string> pieces;
-    pieces.reserve(21);
-    std::string head;
-    head += data_file_mark;
-    head += line_end;
-    const data::CommonData& c = pd.common;
-    put_number(head, c.system_count);
-    put_number(head, c.alert_tone);
-    put_number(head, c.failsoft_alert);
-    put_number(head, c.first_digit_delay);
-    put_number(head, c.ani_speed);
-    put_text(head, c.ani_code);
-    pieces.push_back(std::move(head));
-
-    for (int i = 1; i <= data::max_systems; ++i) {
-        const data::SystemRecord& s = pd.systems[i];
-        std::string b;
-        for (int v : {s.system_type, s.border_offset, s.tx_timeout_enabled, s.tx_timeout_time,
-                      s.reserved_a, s.reserved_b, s.tx_inhibit, s.end_of_tx_tone, s.busy_lockout,
-                      s.busy_call_back, s.system_id_flag, s.talk_permit, s.connect_tone})
-            put_number(b, v);
-        put_text(b, s.system_id);
-        put_number(b, s.area);
-        for (int k = 1; k <= data::max_channels; ++k) {
-            put_number(b, s.channel_code[k]);
-            put_number(b, s.channel_flags[k]);
-        }
-        for (int v : {s.monitor_or_decode_time, s.data_rate, s.five_channel_restriction,
-                      s.quick_access})
-            put_number(b, v);
-        pieces.push_back(std::move(b));
-    }
-    for (int i = 1; i <= data::max_systems; ++i) {
-        const data::GroupRecord& g = pd.groups[i];
-        std::string b;
-        for (int w = 1; w <= 14; ++w) put_number(b, g.words[w]);
-        put_text(b, g.fleet_number);
-        put_number(b, g.size_code);
-        put_text(b, g.unit_number);
-        put_text(b, g.subfleet);
-        put_text(b, g.failsoft_channel);
-        pieces.push_back(std::move(b));
-    }
+    pieces.reserve(1 + 2 * data::max_systems);
+    std::string mark(data_file_mark);
+    mark += line_end;
+    for_each_record(pd, [&](const auto& record, auto layout) {
+        std::string piece = pieces.empty() ? mark : std::string();
+        write_lines(piece, layout, record);
+        pieces.push_back(std::move(piece));
+    });
     return pieces;
 }
 
@@ -194,56 +130,28 @@ std::string serialise_data(const data::ProgrammingData& pd) {
     return out;
 }
 
-ui::FileCondition parse_data(std::string_view text, data::ProgrammingData& out) {
+platform::FileCondition parse_data(std::string_view text, data::ProgrammingData& out) {
     const std::vector<std::string_view> lines = split_lines(text);
-    if (lines.empty()) return ui::FileCondition::not_data_file;
+    if (lines.empty()) return platform::FileCondition::not_data_file;
     std::string mark = read_text(lines[0]);
     while (!mark.empty() && mark.back() == ' ') mark.pop_back();
-    if (mark != data_file_mark && mark != old_data_file_mark) return ui::FileCondition::not_data_file;
+    if (mark != data_file_mark && mark != old_data_file_mark) return platform::FileCondition::not_data_file;
 
     // Into a copy: the run's data changes only when the whole file was good.
     data::ProgrammingData pd = out;
-    LineReader r(lines);
-    data::CommonData& c = pd.common;
-    r.number(c.system_count);
-    r.number(c.alert_tone);
-    r.number(c.failsoft_alert);
-    r.number(c.first_digit_delay);
-    r.number(c.ani_speed);
-    r.text(c.ani_code);
-    for (int i = 1; i <= data::max_systems; ++i) {
-        data::SystemRecord& s = pd.systems[i];
-        for (int16_t* f : {&s.system_type, &s.border_offset, &s.tx_timeout_enabled,
-                           &s.tx_timeout_time, &s.reserved_a, &s.reserved_b, &s.tx_inhibit,
-                           &s.end_of_tx_tone, &s.busy_lockout, &s.busy_call_back,
-                           &s.system_id_flag, &s.talk_permit, &s.connect_tone})
-            r.number(*f);
-        r.text(s.system_id);
-        r.number(s.area);
-        for (int k = 1; k <= data::max_channels; ++k) {
-            r.number(s.channel_code[k]);
-            r.number(s.channel_flags[k]);
-        }
-        for (int16_t* f : {&s.monitor_or_decode_time, &s.data_rate, &s.five_channel_restriction,
-                           &s.quick_access})
-            r.number(*f);
-    }
-    for (int i = 1; i <= data::max_systems; ++i) {
-        data::GroupRecord& g = pd.groups[i];
-        for (int w = 1; w <= 14; ++w) r.number(g.words[w]);
-        r.text(g.fleet_number);
-        r.number(g.size_code);
-        r.text(g.unit_number);
-        r.text(g.subfleet);
-        r.text(g.failsoft_channel);
-    }
-    if (!r.ok()) return ui::FileCondition::damaged;
-    if (c.system_count < 0 || c.system_count > data::max_systems) return ui::FileCondition::damaged;
+    std::size_t at = 1;  // line 1 is the mark
+    bool ok = true;
+    for_each_record(pd, [&](auto& record, auto layout) {
+        if (!read_lines(lines, at, layout, record)) ok = false;
+    });
+    if (!ok) return platform::FileCondition::damaged;
+    const data::CommonData& c = pd.common;
+    if (c.system_count < 0 || c.system_count > data::max_systems) return platform::FileCondition::damaged;
     out = pd;
-    return ui::FileCondition::ok;
+    return platform::FileCondition::ok;
 }
 
-ui::FileCondition write_file_atomically(const std::string& target,
+platform::FileCondition write_file_atomically(const std::string& target,
                                         const std::vector<std::string>& pieces,
                                         const AbortCheck& should_abort) {
     // A renamed file would replace a symbolic link itself; the file it points to is the
@@ -263,31 +171,31 @@ ui::FileCondition write_file_atomically(const std::string& target,
         // A directory in the target's place would otherwise only show at the rename.
         struct stat st {};
         if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            return ui::FileCondition::access_error;
+            return platform::FileCondition::access_error;
     }
     const mode_t mode = mode_for(path);
     std::string temp = path + ".XXXXXX";
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
-    if (fd < 0) return ui::file_condition_from_errno(errno, ui::PathPart::directory);
+    if (fd < 0) return platform::file_condition_from_errno(errno, platform::PathPart::directory);
     temp.assign(name.data());
 
-    auto fail = [&](ui::FileCondition condition) {
+    auto fail = [&](platform::FileCondition condition) {
         if (fd >= 0) ::close(fd);
         ::unlink(temp.c_str());
         return condition;
     };
     auto fail_errno = [&] {
         int err = errno;
-        return fail(ui::file_condition_from_errno(err, ui::PathPart::file));
+        return fail(platform::file_condition_from_errno(err, platform::PathPart::file));
     };
 
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (i > 0 && should_abort && should_abort()) return fail(ui::FileCondition::aborted);
+        if (i > 0 && should_abort && should_abort()) return fail(platform::FileCondition::aborted);
         if (!write_all(fd, pieces[i])) return fail_errno();
     }
-    if (should_abort && should_abort()) return fail(ui::FileCondition::aborted);
+    if (should_abort && should_abort()) return fail(platform::FileCondition::aborted);
     if (::fchmod(fd, mode) != 0) return fail_errno();
     if (::fsync(fd) != 0) return fail_errno();
     if (::close(fd) != 0) {
@@ -302,21 +210,21 @@ ui::FileCondition write_file_atomically(const std::string& target,
         ::fsync(dfd);
         ::close(dfd);
     }
-    return ui::FileCondition::ok;
+    return platform::FileCondition::ok;
 }
 
-ui::FileCondition read_whole_file(const std::string& path, std::string& content) {
+platform::FileCondition read_whole_file(const std::string& path, std::string& content) {
     // Far above any file of the program; a huge file chosen by mistake is not read whole.
     constexpr std::size_t limit = 1 << 20;
     // O_NONBLOCK: opening a named pipe would otherwise wait for a writer, for ever.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return ui::file_condition_for_path(errno, path);
+    if (fd < 0) return platform::file_condition_for_path(errno, path);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const bool directory = S_ISDIR(st.st_mode);
         ::close(fd);
         // Only plain files hold data; a pipe or a device would block or never end.
-        return directory ? ui::FileCondition::access_error : ui::FileCondition::other;
+        return directory ? platform::FileCondition::access_error : platform::FileCondition::other;
     }
     std::string out;
     char buf[8192];
@@ -326,33 +234,33 @@ ui::FileCondition read_whole_file(const std::string& path, std::string& content)
             if (errno == EINTR) continue;
             int err = errno;
             ::close(fd);
-            return ui::file_condition_from_errno(err, ui::PathPart::file);
+            return platform::file_condition_from_errno(err, platform::PathPart::file);
         }
         if (n == 0) break;
         out.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
     content = std::move(out);
-    return ui::FileCondition::ok;
+    return platform::FileCondition::ok;
 }
 
-ui::FileCondition write_data_file(const std::string& path, const data::ProgrammingData& pd,
+platform::FileCondition write_data_file(const std::string& path, const data::ProgrammingData& pd,
                                   const AbortCheck& should_abort) {
     return write_file_atomically(path, serialise_data_pieces(pd), should_abort);
 }
 
-ui::FileCondition read_data_file(const std::string& path, data::ProgrammingData& pd) {
+platform::FileCondition read_data_file(const std::string& path, data::ProgrammingData& pd) {
     std::string content;
-    ui::FileCondition c = read_whole_file(path, content);
-    if (c != ui::FileCondition::ok) return c;
+    platform::FileCondition c = read_whole_file(path, content);
+    if (c != platform::FileCondition::ok) return c;
     return parse_data(content, pd);
 }
 
-ui::FileCondition write_data_file(const std::string& path, const AbortCheck& should_abort) {
+platform::FileCondition write_data_file(const std::string& path, const AbortCheck& should_abort) {
     return write_data_file(path, data::state().data, should_abort);
 }
 
-ui::FileCondition read_data_file(const std::string& path) {
+platform::FileCondition read_data_file(const std::string& path) {
     return read_data_file(path, data::state().data);
 }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "data/records.hpp"
-#include "ui/file_errors.hpp"
+#include "platform/file_errors.hpp"
 
 namespace files {
 
@@ -29,6 +29,8 @@ std::string number_line(int value);  // " 21 " / "-1 ", no line end
 bool read_number(std::string_view line, int16_t& value);
 // Reads a text line: leading blanks skipped, up to a comma if any.
 std::string read_text(std::string_view line);
+// True when text holds a byte below blank or DEL: damage in a settings line.
+bool has_control_characters(std::string_view text);
 
 // Splits text into lines at LF, dropping a CR before it; a last line without a line end
 // still counts.
@@ -42,27 +44,27 @@ std::vector<std::string> serialise_data_pieces(const data::ProgrammingData& pd);
 
 // ok and out replaced; not_data_file (wrong first line) or damaged (truncated, a line
 // without a number, a number outside 16 bits, a system count outside 0..10), out untouched.
-ui::FileCondition parse_data(std::string_view text, data::ProgrammingData& out);
+platform::FileCondition parse_data(std::string_view text, data::ProgrammingData& out);
 
 using AbortCheck = std::function<bool()>;
 
 // Writes a file whole or not at all. should_abort (may be empty) is asked before each
 // piece after the first and once more at the end; a true answer gives aborted.
-ui::FileCondition write_file_atomically(const std::string& path,
+platform::FileCondition write_file_atomically(const std::string& path,
                                         const std::vector<std::string>& pieces,
                                         const AbortCheck& should_abort = {});
 
 // Reads a whole file (up to a limit far above any file of the program).
-ui::FileCondition read_whole_file(const std::string& path, std::string& content);
+platform::FileCondition read_whole_file(const std::string& path, std::string& content);
 
 // The file operations on the run's data (data::state().data). They report nothing: the
 // caller shows the condition with report_file_error. should_abort is asked before each
 // of the 20 records and once more at the end.
-ui::FileCondition write_data_file(const std::string& path, const AbortCheck& should_abort = {});
-ui::FileCondition read_data_file(const std::string& path);
+platform::FileCondition write_data_file(const std::string& path, const AbortCheck& should_abort = {});
+platform::FileCondition read_data_file(const std::string& path);
 // The same on a given data set.
-ui::FileCondition write_data_file(const std::string& path, const data::ProgrammingData& pd,
+platform::FileCondition write_data_file(const std::string& path, const data::ProgrammingData& pd,
                                   const AbortCheck& should_abort = {});
-ui::FileCondition read_data_file(const std::string& path, data::ProgrammingData& pd);
+platform::FileCondition read_data_file(const std::string& path, data::ProgrammingData& pd);
 
 }  // namespace files

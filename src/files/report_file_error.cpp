@@ -5,7 +5,7 @@
 
 namespace files {
 
-using ui::FileCondition;
+using platform::FileCondition;
 
 const FileMessage* file_message(FileCondition condition, bool saving) {
     switch (condition) {

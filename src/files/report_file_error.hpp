@@ -3,7 +3,7 @@
 // button "Cancel", and the outcome in data::state().error_flag.
 #include <string_view>
 
-#include "ui/file_errors.hpp"
+#include "platform/file_errors.hpp"
 
 namespace files {
 
@@ -27,12 +27,12 @@ inline constexpr std::string_view file_message_button = "Cancel";
 
 // The message for a condition, or nullptr when the condition is shown by no message
 // (ok, aborted, file not found).
-const FileMessage* file_message(ui::FileCondition condition, bool saving);
+const FileMessage* file_message(platform::FileCondition condition, bool saving);
 
 // Beeps and shows the message of the condition, and sets error_flag: 1 after a platform
 // error's message, 2 for a file that is not found (no message). Conditions the program
 // found itself (not a data file, damaged) show their message and leave error_flag as it is;
 // ok and aborted do nothing.
-void report_file_error(ui::FileCondition condition, bool saving);
+void report_file_error(platform::FileCondition condition, bool saving);
 
 }  // namespace files

@@ -5,9 +5,9 @@
 
 namespace files {
 
-ui::FileCondition save_routine(const std::string& directory) {
+platform::FileCondition save_routine(const std::string& directory) {
     data::RunState& s = data::state();
-    ui::FileCondition result = ui::FileCondition::ok;
+    platform::FileCondition result = platform::FileCondition::ok;
     if (s.action_code == action_save_display_cfg) {
         s.error_flag = 0;
         result = write_display_cfg(directory);

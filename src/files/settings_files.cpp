@@ -1,9 +1,11 @@
 #include "files/settings_files.hpp"
 
+#include <span>
 #include <vector>
 
 #include "data/operations.hpp"
 #include "data/state.hpp"
+#include "files/data_file_layout.hpp"
 #include "files/file_format.hpp"
 
 namespace files {
@@ -25,6 +27,9 @@ void take_number(const std::vector<std::string_view>& lines, std::size_t index, 
     if (index < lines.size() && read_number(lines[index], v)) field = v;
 }
 
+// default.def: the common data lines of the data file without the system count.
+constexpr auto default_def_layout = std::span(common_layout).subspan<1>();
+
 }  // namespace
 
 std::string path_from_settings(std::string_view stored) {
@@ -45,7 +50,10 @@ DisplaySettings parse_display_cfg(std::string_view text) {
     DisplaySettings s;
     take_number(lines, 0, s.colour_monitor);
     take_number(lines, 1, s.com_port);
-    if (lines.size() > 2) s.default_path = path_from_settings(lines[2]);
+    // NUL bytes and the like come from a damaged file, never from the path dialog; such a
+    // path would name no directory and only carry the damage on to the next write.
+    if (lines.size() > 2 && !has_control_characters(lines[2]))
+        s.default_path = path_from_settings(lines[2]);
     return s;
 }
 
@@ -55,7 +63,7 @@ std::string serialise_display_cfg(const DisplaySettings& settings) {
     out += line_end;
     out += number_line(settings.com_port);
     out += line_end;
-    out += settings.default_path;
+    if (!has_control_characters(settings.default_path)) out += settings.default_path;
     out += line_end;
     return out;
 }
@@ -63,22 +71,13 @@ std::string serialise_display_cfg(const DisplaySettings& settings) {
 void parse_default_def(std::string_view text, data::CommonData& common) {
     const std::vector<std::string_view> lines = split_lines(text);
     data::set_startup_common_defaults(common);
-    take_number(lines, 0, common.alert_tone);
-    take_number(lines, 1, common.failsoft_alert);
-    take_number(lines, 2, common.first_digit_delay);
-    take_number(lines, 3, common.ani_speed);
-    if (lines.size() > 4) common.ani_code = read_text(lines[4]);
+    std::size_t at = 0;
+    read_lines(lines, at, default_def_layout, common);  // what cannot be read keeps its default
 }
 
 std::string serialise_default_def(const data::CommonData& common) {
     std::string out;
-    for (int v : {common.alert_tone, common.failsoft_alert, common.first_digit_delay,
-                  common.ani_speed}) {
-        out += number_line(v);
-        out += line_end;
-    }
-    out += common.ani_code.view();
-    out += line_end;
+    write_lines(out, default_def_layout, common);
     return out;
 }
 
@@ -86,7 +85,7 @@ void read_settings(const std::string& directory) {
     data::RunState& s = data::state();
     std::string text;
     DisplaySettings display;
-    if (read_whole_file(in_directory(directory, display_cfg_name), text) == ui::FileCondition::ok)
+    if (read_whole_file(in_directory(directory, display_cfg_name), text) == platform::FileCondition::ok)
         display = parse_display_cfg(text);
     s.colour_monitor = display.colour_monitor;
     s.com_port = display.com_port;
@@ -94,20 +93,20 @@ void read_settings(const std::string& directory) {
     s.data_path = s.default_path;
 
     text.clear();
-    if (read_whole_file(in_directory(directory, default_def_name), text) == ui::FileCondition::ok)
+    if (read_whole_file(in_directory(directory, default_def_name), text) == platform::FileCondition::ok)
         parse_default_def(text, s.data.common);
     else
         data::set_startup_common_defaults(s.data.common);
 }
 
-ui::FileCondition write_display_cfg(const std::string& directory) {
+platform::FileCondition write_display_cfg(const std::string& directory) {
     const data::RunState& s = data::state();
     const DisplaySettings display{s.colour_monitor, s.com_port, s.default_path};
     return write_file_atomically(in_directory(directory, display_cfg_name),
                                  {serialise_display_cfg(display)});
 }
 
-ui::FileCondition write_default_def(const std::string& directory) {
+platform::FileCondition write_default_def(const std::string& directory) {
     return write_file_atomically(in_directory(directory, default_def_name),
                                  {serialise_default_def(data::state().data.common)});
 }

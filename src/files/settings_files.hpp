@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "data/records.hpp"
-#include "ui/file_errors.hpp"
+#include "platform/file_errors.hpp"
 
 namespace files {
 
@@ -25,7 +25,8 @@ struct DisplaySettings {
 };
 
 // A damaged or short file never stops the start: every line that can be read is used, the
-// others keep the defaults.
+// others keep the defaults. A path line holding control characters is such a line: the
+// default path is then empty, and a path holding them is written as an empty line.
 DisplaySettings parse_display_cfg(std::string_view text);
 std::string serialise_display_cfg(const DisplaySettings& settings);
 // Common fields 2..6; missing or unreadable lines take the start-up defaults.
@@ -45,12 +46,12 @@ std::string path_from_settings(std::string_view stored);
 void read_settings(const std::string& directory = ".");
 
 // Writes the file from the run state, whole or not at all; reports nothing.
-ui::FileCondition write_display_cfg(const std::string& directory = ".");
-ui::FileCondition write_default_def(const std::string& directory = ".");
+platform::FileCondition write_display_cfg(const std::string& directory = ".");
+platform::FileCondition write_default_def(const std::string& directory = ".");
 
 // The shared save routine for action_code 100 (display.cfg) and 200 (default.def):
 // error_flag = 0, write the file, report a failure with report_file_error. Data files
 // (action_code 0) are saved by the save command itself; other codes write nothing.
-ui::FileCondition save_routine(const std::string& directory = ".");
+platform::FileCondition save_routine(const std::string& directory = ".");
 
 }  // namespace files

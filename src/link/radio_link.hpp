@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/serial_port.hpp"
+#include "platform/serial_port.hpp"
 
 namespace radio_link {
 
@@ -91,7 +91,7 @@ struct Result {
 
 class Link {
 public:
-    explicit Link(ui::SerialPort port) : port_(std::move(port)) {}
+    explicit Link(platform::SerialPort port) : port_(std::move(port)) {}
 
     // Asked between passes of the waits that may be interrupted; true means Esc.
     void set_escape_check(std::function<bool()> check) { escape_ = std::move(check); }
@@ -111,14 +111,14 @@ public:
     Result write_block(std::string_view address, std::string_view digits, bool look_at_escape);
     Result read_block(std::string_view address, bool look_at_escape);
 
-    ui::SerialPort& port() { return port_; }
+    platform::SerialPort& port() { return port_; }
     const std::string& last_sent() const { return last_sent_; }
 
 private:
     // Waits for the quiet line described at settle_quiet_passes, dropping what arrives.
     void settle();
 
-    ui::SerialPort port_;
+    platform::SerialPort port_;
     std::function<bool()> escape_;
     std::string last_sent_;
     bool unsettled_ = false;  // the last exchange ended without its whole answer

@@ -310,7 +310,8 @@ ProgramResult program(Link& link, const data::ProgrammingData& d, TransferFront&
         }
         result.outcome = failure->outcome;
         result.detail = describe(*failure);
-        if (!front.retry(op, *failure)) return result;
+        // A cancelled transfer is not asked about: it stops.
+        if (front.cancelled() || !front.retry(op, *failure)) return result;
     }
 }
 
@@ -453,7 +454,7 @@ ReadResult read(Link& link, const data::ProgrammingData& base, TransferFront& fr
         result.detail = pass.failure->address == 0 && pass.failure->request == Request::block_read
                             ? "no answer: the blocks read do not decode"
                             : describe(*pass.failure);
-        if (!front.retry(op, *pass.failure)) return result;
+        if (front.cancelled() || !front.retry(op, *pass.failure)) return result;
     }
 }
 
@@ -517,7 +518,7 @@ VerifyResult verify(Link& link, const data::ProgrammingData& d, TransferFront& f
         }
         result.outcome = pass.failure->outcome;
         result.detail = describe(*pass.failure);
-        if (!front.retry(op, *pass.failure)) return result;
+        if (front.cancelled() || !front.retry(op, *pass.failure)) return result;
     }
 }
 

@@ -139,7 +139,7 @@ public:
     }
     // A pass failed: true runs it again over the same link (Program from the identity
     // check on, Read and Verify from the serial number on). Not asked when Read or Verify
-    // was interrupted between blocks.
+    // was interrupted between blocks, nor after cancelled().
     virtual bool retry(Operation, const Failure&) { return false; }
 };
 

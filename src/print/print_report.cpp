@@ -4,38 +4,38 @@
 #include "data/state.hpp"
 #include "dialogs/dialog_helpers.hpp"
 #include "print/report_lines.hpp"
-#include "ui/printer_port.hpp"
+#include "platform/printer_port.hpp"
 #include "ui/toolkit.hpp"
 
 namespace print {
 namespace {
 
 constexpr int status_width = 16;
-constexpr int fault_bits = ui::printer_timeout | ui::printer_io_error | ui::printer_out_of_paper;
+constexpr int fault_bits = platform::printer_timeout | platform::printer_io_error | platform::printer_out_of_paper;
 
 class PrintJob {
 public:
-    PrintJob() { ui::printer_begin_job(); }
+    PrintJob() { platform::printer_begin_job(); }
     ~PrintJob() {
-        if (!ended_) ui::printer_end_job(false);
+        if (!ended_) platform::printer_end_job(false);
     }
     bool faulted() const { return fault_; }
 
     // Once a fault is reported nothing more goes to the printer.
     void send(std::string_view line) {
         if (fault_) return;
-        if (ui::printer_write_line(line)) return;
-        if (ui::printer_status() & fault_bits) report_fault();
+        if (platform::printer_write_line(line)) return;
+        if (platform::printer_status() & fault_bits) report_fault();
     }
     // Hands a finished job over; a spooler that fails is the same fault, shown once.
     void finish() {
         ended_ = true;
-        bool ok = ui::printer_end_job(!fault_);
+        bool ok = platform::printer_end_job(!fault_);
         if (!ok && !fault_) report_fault();
     }
     void abandon() {
         ended_ = true;
-        ui::printer_end_job(false);
+        platform::printer_end_job(false);
     }
 
 private:

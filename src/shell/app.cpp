@@ -13,8 +13,8 @@
 #include "link/emulated_radio.hpp"
 #include "shell/options.hpp"
 #include "shell/session.hpp"
-#include "ui/printer_port.hpp"
-#include "ui/serial_port.hpp"
+#include "platform/printer_port.hpp"
+#include "platform/serial_port.hpp"
 #include "ui/toolkit.hpp"
 
 namespace shell {
@@ -47,14 +47,14 @@ int run(int argc, char** argv) {
         return 0;
     }
 
-    if (o.com1) ui::set_com_path(1, *o.com1);
-    if (o.com2) ui::set_com_path(2, *o.com2);
+    if (o.com1) platform::set_com_path(1, *o.com1);
+    if (o.com2) platform::set_com_path(2, *o.com2);
     if (o.printer) {
-        ui::set_printer_destination(*o.printer);
+        platform::set_printer_destination(*o.printer);
     } else if (o.demo) {
         std::error_code ec;
         auto here = std::filesystem::current_path(ec);
-        ui::set_printer_destination(ec ? std::string("printout.txt") : (here / "printout.txt").string());
+        platform::set_printer_destination(ec ? std::string("printout.txt") : (here / "printout.txt").string());
     }
 
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return fail("needs a terminal (standard input and output must be a tty)");
@@ -64,7 +64,7 @@ int run(int argc, char** argv) {
     if (o.demo) {
         demo_radio = std::make_unique<radio::EmulatedRadio>(std::vector<std::string>{"--quiet"});
         if (!demo_radio->started()) return fail("cannot start the emulated radio: " + demo_radio->error());
-        ui::set_com_path(1, demo_radio->link_path());
+        platform::set_com_path(1, demo_radio->link_path());
     }
 
     try {

@@ -87,9 +87,8 @@ void run_command(int menu_number, int item) {
 }
 
 void dispatch_menu_choice() {
-    int menu_number = ui::menu_check(0);
-    int item = ui::menu_check(1);
-    run_command(menu_number, item);
+    const int menu_number = ui::chosen_menu();
+    run_command(menu_number, ui::chosen_item());
 }
 
 void clear_all_data() {

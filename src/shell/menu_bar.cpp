@@ -49,8 +49,13 @@ std::span<const MenuEntry> menu_table() { return table; }
 
 MenuColours menu_colours_for(int colour_monitor) {
     // Only -1 selects the colour set, although any non-zero value colours the screen.
-    if (colour_monitor == -1) return {0, 7, 4, 8, 15, 0, 12};
-    return {0, 7, 15, 8, 7, 0, 15};
+    if (colour_monitor == -1)
+        return {.text = ui::black, .background = ui::white, .hot = ui::red, .disabled = ui::grey,
+                .highlight_text = ui::bright_white, .highlight_background = ui::black,
+                .highlight_hot = ui::bright_red};
+    return {.text = ui::black, .background = ui::white, .hot = ui::bright_white, .disabled = ui::grey,
+            .highlight_text = ui::white, .highlight_background = ui::black,
+            .highlight_hot = ui::bright_white};
 }
 
 void set_setup_checks() {
@@ -72,9 +77,7 @@ void build_screen() {
     }
     set_setup_checks();
     ui::menu_on();
-    MenuColours c = menu_colours_for(s.colour_monitor);
-    ui::menu_colours(c.text, c.background, c.hot, c.disabled, c.highlight_text,
-                     c.highlight_background, c.highlight_hot);
+    ui::menu_colours(menu_colours_for(s.colour_monitor));
     ui::show_menu_bar();
     ui::screen_set_rows(25);
     ui::screen_colour(ui::bright_white, s.colour_monitor != 0 ? ui::blue : ui::black);

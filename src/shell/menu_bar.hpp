@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+#include "ui/toolkit.hpp"
+
 namespace shell {
 
 // Menus and the items whose commands the shell tells apart.
@@ -34,10 +36,7 @@ struct MenuEntry {
 // Every row of the menu bar, in order.
 std::span<const MenuEntry> menu_table();
 
-// The seven menu colours in the toolkit's order.
-struct MenuColours {
-    int text, background, hot, disabled, highlight_text, highlight_background, highlight_hot;
-};
+using MenuColours = ui::MenuColours;
 MenuColours menu_colours_for(int colour_monitor);
 
 // Sets the SetUp check marks from colour_monitor and com_port.

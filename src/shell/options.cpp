@@ -1,7 +1,7 @@
 #include "shell/options.hpp"
 
 #include "cli/arguments.hpp"
-#include "ui/printer_port.hpp"
+#include "platform/printer_port.hpp"
 
 namespace shell {
 
@@ -80,6 +80,6 @@ std::string usage_text() {
 
 std::string version_text() { return "kt730r 1.8"; }
 
-const std::string& printer_destination() { return ui::printer_destination(); }
+const std::string& printer_destination() { return platform::printer_destination(); }
 
 }  // namespace shell

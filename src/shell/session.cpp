@@ -59,7 +59,7 @@ void start_up() {
 void menu_loop() {
     while (!quit_request) {
         ui::menu_key_poll();
-        while (!quit_request && ui::menu_check(2) != 0) dispatch_menu_choice();
+        while (!quit_request && ui::choice_pending()) dispatch_menu_choice();
     }
 }
 

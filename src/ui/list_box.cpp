@@ -20,8 +20,8 @@ int list_box(const std::vector<std::string>& items, int width) {
     WindowRec& w = st().windows[static_cast<std::size_t>(h)];
     window_line(visible + 1);
     const int ok_col = inner / 2 - 7;
-    open_button(1, button_default, "OK", height, ok_col, height, ok_col + 5, button_push);
-    open_button(2, button_normal, "Cancel", height, ok_col + 9, height, ok_col + 18, button_push);
+    open_button(1, {.state = button_default, .label = "OK", .row1 = height, .col1 = ok_col});
+    open_button(2, {.label = "Cancel", .row1 = height, .col1 = ok_col + 9});
 
     int sel = 0, top = 0;
     auto draw = [&] {

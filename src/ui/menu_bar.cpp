@@ -74,13 +74,14 @@ void draw_label(int row, int col, const MenuItem& it, int fg, int hot, int bg, i
 }
 
 void draw_bar(int open_menu) {
-    const MenuState& m = ms();
+    const MenuColours& m = ms().colours;
     for (int c = 1; c <= screen_cols; ++c) put_cell(1, c, U' ', m.text, m.background);
     for (int menu : titled_menus()) {
         const MenuItem& t = item_at(menu, 0);
         const bool hl = menu == open_menu;
-        const int fg = t.state == item_disabled ? m.disabled : hl ? m.hl_text : m.text;
-        draw_label(1, title_col(menu), t, fg, hl ? m.hl_hot : m.hot, hl ? m.hl_background : m.background);
+        const int fg = t.state == item_disabled ? m.disabled : hl ? m.highlight_text : m.text;
+        draw_label(1, title_col(menu), t, fg, hl ? m.highlight_hot : m.hot,
+                   hl ? m.highlight_background : m.background);
     }
 }
 
@@ -129,7 +130,7 @@ public:
         save_.row2 = row2_;
         save_.col2 = col2_;
         save_area(save_);
-        draw_frame(row1_, col1_, row2_, col2_, frame_single, ms().text, ms().background);
+        draw_frame(row1_, col1_, row2_, col2_, frame_single, ms().colours.text, ms().colours.background);
         draw_items();
     }
     ~PulledMenu() {
@@ -191,7 +192,7 @@ public:
 
 private:
     void draw_items() {
-        const MenuState& m = ms();
+        const MenuColours& m = ms().colours;
         for (int r = row1_; r <= row2_; ++r) {
             const int idx = r - row1_;
             const MenuItem& it = item_at(menu_, items_[static_cast<std::size_t>(idx)]);
@@ -202,11 +203,11 @@ private:
                 continue;
             }
             const bool hl = idx == sel_ && selectable(it);
-            const int bg = hl ? m.hl_background : m.background;
-            const int fg = it.state == item_disabled ? m.disabled : hl ? m.hl_text : m.text;
+            const int bg = hl ? m.highlight_background : m.background;
+            const int fg = it.state == item_disabled ? m.disabled : hl ? m.highlight_text : m.text;
             for (int c = col1_; c <= col2_; ++c) put_cell(r, c, U' ', fg, bg);
             if (it.checked) put_cell(r, col1_, box::check, fg, bg);
-            draw_label(r, col1_ + 1, it, fg, hl ? m.hl_hot : m.hot, bg, col2_);
+            draw_label(r, col1_ + 1, it, fg, hl ? m.highlight_hot : m.hot, bg, col2_);
             put_cell(r, col1_ - 1, box::v, m.text, m.background);
             put_cell(r, col2_ + 1, box::v, m.text, m.background);
         }
@@ -305,16 +306,13 @@ void menu_init() {
     ms() = MenuState{};
 }
 
+void menu_colours(const MenuColours& colours) { ms().colours = colours; }
+
 void menu_colours(int text, int background, int hot, int disabled, int highlight_text,
                   int highlight_background, int highlight_hot) {
-    MenuState& m = ms();
-    m.text = text;
-    m.background = background;
-    m.hot = hot;
-    m.disabled = disabled;
-    m.hl_text = highlight_text;
-    m.hl_background = highlight_background;
-    m.hl_hot = highlight_hot;
+    menu_colours({.text = text, .background = background, .hot = hot, .disabled = disabled,
+                  .highlight_text = highlight_text, .highlight_background = highlight_background,
+                  .highlight_hot = highlight_hot});
 }
 
 void menu_item_set(int menu, int item, int state, std::string_view text, int hot_position) {
@@ -388,23 +386,37 @@ void menu_key_poll() {
         }
 }
 
-int menu_check(int op) {
+namespace {
+
+// The choice is no longer pending once both its menu and its item were read.
+void note_read() {
     MenuState& m = ms();
-    int result = 0;
+    if (m.menu_read && m.item_read) m.pending = false;
+}
+
+}  // namespace
+
+bool choice_pending() { return ms().pending; }
+
+int chosen_menu() {
+    ms().menu_read = true;
+    note_read();
+    return ms().chosen_menu;
+}
+
+int chosen_item() {
+    ms().item_read = true;
+    note_read();
+    return ms().chosen_item;
+}
+
+int menu_check(int op) {
     switch (op) {
-    case 0:
-        result = m.chosen_menu;
-        m.menu_read = true;
-        break;
-    case 1:
-        result = m.chosen_item;
-        m.item_read = true;
-        break;
-    case 2: return m.pending ? 1 : 0;
+    case 0: return chosen_menu();
+    case 1: return chosen_item();
+    case 2: return choice_pending() ? 1 : 0;
     default: return 0;
     }
-    if (m.menu_read && m.item_read) m.pending = false;
-    return result;
 }
 
 }  // namespace ui

@@ -93,43 +93,41 @@ InputEvent next_input() {
     }
 }
 
-static void open_slot(int handle, int row1, int col1, int row2, int col2, int text_fg, int text_bg,
-                      int frame_fg, int frame_bg, int highlight_fg, bool keyboard_only,
-                      int frame_style, std::string_view title) {
+static void open_slot(int handle, const WindowOptions& o) {
     State& s = st();
     if (s.windows[static_cast<std::size_t>(handle)].open) close_window(handle);
     WindowRec& w = s.windows[static_cast<std::size_t>(handle)];
     w = WindowRec{};
     w.open = true;
-    w.row1 = row1;
-    w.col1 = col1;
-    w.row2 = std::max(row1, row2);
-    w.col2 = std::max(col1, col2);
-    w.fg = w.base_fg = text_fg;
-    w.bg = w.base_bg = text_bg;
-    w.frame_fg = frame_fg;
-    w.frame_bg = frame_bg;
-    w.highlight_fg = highlight_fg;
-    w.frame_style = frame_style;
-    w.keyboard_only = keyboard_only;
-    w.title = std::string(title);
+    w.row1 = o.row1;
+    w.col1 = o.col1;
+    w.row2 = std::max(o.row1, o.row2);
+    w.col2 = std::max(o.col1, o.col2);
+    w.fg = w.base_fg = o.text_fg;
+    w.bg = w.base_bg = o.text_bg;
+    w.frame_fg = o.frame_fg;
+    w.frame_bg = o.frame_bg;
+    w.highlight_fg = o.highlight_fg;
+    w.frame_style = o.frame_style;
+    w.title = std::string(o.title);
     save_area(w);
     for (int r = w.row1; r <= w.row2; ++r)
-        for (int c = w.col1; c <= w.col2; ++c) put_cell(r, c, U' ', text_fg, text_bg);
-    draw_frame(w.row1, w.col1, w.row2, w.col2, frame_style, frame_fg, frame_bg);
+        for (int c = w.col1; c <= w.col2; ++c) put_cell(r, c, U' ', w.fg, w.bg);
+    draw_frame(w.row1, w.col1, w.row2, w.col2, w.frame_style, w.frame_fg, w.frame_bg);
     if (!w.title.empty()) {
         const int width = w.col2 - w.col1 + 1;
         const int len = static_cast<int>(w.title.size());
         const int start = w.col1 + std::max(0, (width - len) / 2);
-        put_text(w.row1 - 1, start, w.title, frame_fg, frame_bg, w.save_col1, w.save_col2);
+        put_text(w.row1 - 1, start, w.title, w.frame_fg, w.frame_bg, w.save_col1, w.save_col2);
     }
     s.stack.push_back(handle);
 }
 
 int open_private_window(int row1, int col1, int row2, int col2, int fg, int bg,
                         std::string_view title) {
-    open_slot(private_window, row1, col1, row2, col2, fg, bg, fg, bg, bright_white, true,
-              frame_single, title);
+    open_slot(private_window, {.row1 = row1, .col1 = col1, .row2 = row2, .col2 = col2,
+                               .text_fg = fg, .text_bg = bg, .frame_fg = fg, .frame_bg = bg,
+                               .title = title});
     return private_window;
 }
 
@@ -179,18 +177,23 @@ int free_window_handle() {
     return 0;
 }
 
+void open_window(int handle, const WindowOptions& window) {
+    if (handle < 1 || handle > max_windows) return;
+    open_slot(handle, window);
+}
+
 void open_window(int handle, int row1, int col1, int row2, int col2, int text_fg, int text_bg,
                  int frame_fg, int frame_bg, int highlight_fg, bool /*movable*/,
-                 bool /*closable*/, bool /*sizable*/, bool keyboard_only, int frame_style,
+                 bool /*closable*/, bool /*sizable*/, bool /*keyboard_only*/, int frame_style,
                  std::string_view title) {
-    if (handle < 1 || handle > max_windows) return;
-    open_slot(handle, row1, col1, row2, col2, text_fg, text_bg, frame_fg, frame_bg, highlight_fg,
-              keyboard_only, frame_style, title);
+    open_window(handle, {.row1 = row1, .col1 = col1, .row2 = row2, .col2 = col2,
+                         .text_fg = text_fg, .text_bg = text_bg, .frame_fg = frame_fg,
+                         .frame_bg = frame_bg, .highlight_fg = highlight_fg,
+                         .frame_style = frame_style, .title = title});
 }
 
 void open_dialog_window(int handle, int row1, int col1, int row2, int col2) {
-    open_window(handle, row1, col1, row2, col2, black, white, black, white, bright_white, false,
-                false, false, true, frame_single, "");
+    open_window(handle, {.row1 = row1, .col1 = col1, .row2 = row2, .col2 = col2});
 }
 
 void close_window(int handle) {
@@ -267,22 +270,32 @@ static ButtonRec* find_button(int handle) {
     return b.open ? &b : nullptr;
 }
 
-void open_button(int handle, int state, std::string_view label, int row1, int col1, int row2,
-                 int col2, int kind) {
+static void open_button_of_kind(int handle, const ButtonOptions& o, int kind) {
     if (handle < 1 || handle > max_buttons) return;
     WindowRec& w = cur();
     ButtonRec& b = w.buttons[static_cast<std::size_t>(handle)];
     b = ButtonRec{};
     b.open = true;
-    b.state = state;
-    b.label = std::string(label);
+    b.state = o.state;
+    b.label = std::string(o.label);
     b.kind = kind;
-    b.row1 = w.row1 - 1 + row1;
-    b.col1 = w.col1 - 1 + col1;
-    const int drawn_end = b.col1 + static_cast<int>(label.size()) + 3;
-    b.row2 = std::max(b.row1, w.row1 - 1 + row2);
-    b.col2 = std::max(drawn_end, w.col1 - 1 + col2);
+    b.row1 = w.row1 - 1 + o.row1;
+    b.col1 = w.col1 - 1 + o.col1;
+    const int drawn_end = b.col1 + static_cast<int>(o.label.size()) + 3;
+    b.row2 = std::max(b.row1, w.row1 - 1 + o.row2);
+    b.col2 = std::max(drawn_end, w.col1 - 1 + o.col2);
     draw_button(w, b);
+}
+
+void open_button(int handle, const ButtonOptions& button) {
+    open_button_of_kind(handle, button, button_push);
+}
+
+void open_button(int handle, int state, std::string_view label, int row1, int col1, int row2,
+                 int col2, int kind) {
+    open_button_of_kind(handle, {.state = state, .label = label, .row1 = row1, .col1 = col1,
+                                 .row2 = row2, .col2 = col2},
+                        kind);
 }
 
 void set_button_state(int handle, int state) {
@@ -350,23 +363,28 @@ void place_cursor_at_end(FieldRec& f) {
 
 }  // namespace
 
-void open_edit_field(int handle, std::string_view text, int row, int col, int fg, int bg,
-                     int visible_length, int max_length) {
+void open_edit_field(int handle, const FieldOptions& o) {
     if (handle < 1 || handle > max_fields) return;
     WindowRec& w = cur();
     FieldRec& f = st().fields[static_cast<std::size_t>(handle)];
     f = FieldRec{};
     f.open = true;
     f.window = cur_handle();
-    f.row = w.row1 - 1 + row;
-    f.col = w.col1 - 1 + col;
-    f.fg = fg;
-    f.bg = bg;
-    f.max_length = std::clamp(max_length, 1, max_field_length);
-    f.visible = std::max(1, visible_length);
-    f.text = std::string(text.substr(0, static_cast<std::size_t>(f.max_length)));
+    f.row = w.row1 - 1 + o.row;
+    f.col = w.col1 - 1 + o.col;
+    f.fg = o.fg.value_or(w.fg);
+    f.bg = o.bg.value_or(w.bg);
+    f.max_length = std::clamp(o.max_length == 0 ? o.visible_length : o.max_length, 1, max_field_length);
+    f.visible = std::max(1, o.visible_length);
+    f.text = std::string(o.text.substr(0, static_cast<std::size_t>(f.max_length)));
     place_cursor_at_end(f);
     draw_field(f);
+}
+
+void open_edit_field(int handle, std::string_view text, int row, int col, int fg, int bg,
+                     int visible_length, int max_length) {
+    open_edit_field(handle, {.text = text, .row = row, .col = col, .visible_length = visible_length,
+                             .max_length = std::max(1, max_length), .fg = fg, .bg = bg});
 }
 
 std::string edit_field_text(int handle) {
@@ -550,8 +568,9 @@ bool in_rect(int row, int col, int r1, int c1, int r2, int c2) {
 
 }  // namespace
 
-int wait_for_dialog_event(int focused_button, int edited_field, int field_mode,
-                          int point_position) {
+int wait_for_dialog_event(const DialogFocus& focus) {
+    const int focused_button = focus.button, edited_field = focus.field;
+    const int field_mode = focus.mode, point_position = focus.point_position;
     State& s = st();
     FieldRec* field = find_field(edited_field);
     const bool typing = field && is_typing_mode(field_mode);
@@ -603,11 +622,21 @@ int wait_for_dialog_event(int focused_button, int edited_field, int field_mode,
     }
 }
 
+int wait_for_dialog_event(int focused_button, int edited_field, int field_mode,
+                          int point_position) {
+    return wait_for_dialog_event({.button = focused_button, .field = edited_field,
+                                  .mode = field_mode, .point_position = point_position});
+}
+
+int dialog_event() { return st().last_event; }
+int clicked_button() { return st().last_button; }
+int clicked_field() { return st().last_field; }
+
 int dialog_query(int op) {
     switch (op) {
-    case 0: return st().last_event;
-    case 1: return st().last_button;
-    case 2: return st().last_field;
+    case 0: return dialog_event();
+    case 1: return clicked_button();
+    case 2: return clicked_field();
     default: return 0;
     }
 }
@@ -647,10 +676,10 @@ int message_box(int style, std::string_view text, int row1, int col1, int row2, 
     const int gap = std::max(1, (width - total) / (n + 1));
     int col = 1 + std::max(0, (width - total - gap * (n - 1)) / 2);
     for (int i = 0; i < n; ++i) {
-        open_button(i + 1, i == 0 ? button_default : button_normal, labels[static_cast<std::size_t>(i)],
-                    height, col, height, col + static_cast<int>(labels[static_cast<std::size_t>(i)].size()) + 3,
-                    button_push);
-        col += static_cast<int>(labels[static_cast<std::size_t>(i)].size()) + 4 + gap;
+        const std::string& label = labels[static_cast<std::size_t>(i)];
+        open_button(i + 1, {.state = i == 0 ? button_default : button_normal, .label = label,
+                            .row1 = height, .col1 = col});
+        col += static_cast<int>(label.size()) + 4 + gap;
     }
 
     int chosen = -1;
@@ -696,8 +725,7 @@ void show_status_window(int width, std::string_view line1, std::string_view line
     close_status_window();
     const int h = free_window_handle();
     if (h == 0) return;
-    open_window(h, 6, 37 - width / 2, 12, 43 + width / 2, black, white, black, white, bright_white,
-                false, false, false, true, frame_single, "");
+    open_window(h, {.row1 = 6, .col1 = 37 - width / 2, .row2 = 12, .col2 = 43 + width / 2});
     st().status_handle = h;
     const std::string_view lines[3] = {line1, line2, line3};
     for (int i = 0; i < 3; ++i) {

@@ -6,6 +6,7 @@
 // Coordinates are 1-based. A window's rectangle is its inside area; the frame lies one cell
 // outside. Buttons, edit fields, window_locate and window_line take rows and columns
 // relative to the current window (row 1, column 1 = first inside cell; row 0 = top frame).
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,10 +56,23 @@ constexpr int max_windows = 10;
 constexpr int frame_none = 0, frame_single = 1, frame_double = 2;
 
 int free_window_handle();  // first unused 1..10, 0 when none
+// Where a window lies (its inside, in screen cells) and how it looks. The defaults are the
+// look every dialog uses: black on white, highlight bright white, single frame.
+struct WindowOptions {
+    int row1 = 1, col1 = 1, row2 = 1, col2 = 1;
+    int text_fg = black, text_bg = white;
+    int frame_fg = black, frame_bg = white;
+    int highlight_fg = bright_white;  // the label of a default button
+    int frame_style = frame_single;
+    std::string_view title = {};
+};
+void open_window(int handle, const WindowOptions& window);
+// old form, goes when the last dialog is converted (movable, closable, sizable and
+// keyboard_only change nothing: windows are fixed and every window takes the keyboard)
 void open_window(int handle, int row1, int col1, int row2, int col2, int text_fg, int text_bg,
                  int frame_fg, int frame_bg, int highlight_fg, bool movable, bool closable,
                  bool sizable, bool keyboard_only, int frame_style, std::string_view title);
-// The look every dialog uses: black on white, highlight bright white, single frame, fixed.
+// open_window with the dialog look at that place.
 void open_dialog_window(int handle, int row1, int col1, int row2, int col2);
 void close_window(int handle);  // restores the area, closes its buttons and fields
 int current_window();           // 0 when none is open
@@ -75,6 +89,16 @@ void window_line(int row);  // horizontal separator joined to the frame
 constexpr int max_buttons = 50;
 constexpr int button_normal = 1, button_default = 2, button_pressed = 3;
 constexpr int button_push = 1;
+struct ButtonOptions {
+    int state = button_normal;
+    std::string_view label = {};
+    int row1 = 1, col1 = 1;  // where "<" is drawn
+    // The far corner of the clickable area; the area is at least the drawn label, so 0
+    // leaves just the label.
+    int row2 = 0, col2 = 0;
+};
+void open_button(int handle, const ButtonOptions& button);  // a push button
+// old form, goes when the last dialog is converted
 void open_button(int handle, int state, std::string_view label, int row1, int col1, int row2,
                  int col2, int kind);
 void set_button_state(int handle, int state);
@@ -84,6 +108,15 @@ void close_button(int handle);
 // --- edit fields (1..20, up to 255 characters, belong to the current window) -----------
 constexpr int max_fields = 20;
 constexpr int max_field_length = 255;
+struct FieldOptions {
+    std::string_view text;
+    int row = 1, col = 1;
+    int visible_length = 1;
+    int max_length = 0;              // 0: as many as are visible
+    std::optional<int> fg = {}, bg = {};  // the window's text colours when not given
+};
+void open_edit_field(int handle, const FieldOptions& field);
+// old form, goes when the last dialog is converted
 void open_edit_field(int handle, std::string_view text, int row, int col, int fg, int bg,
                      int visible_length, int max_length);
 std::string edit_field_text(int handle);
@@ -107,8 +140,8 @@ enum Event : int {
     ev_insert = 23, ev_f1 = 30, ev_f10 = 39, ev_ctrl_f10 = 40, ev_ctrl_s = 42
 };
 constexpr int ev_fkey(int n) { return ev_f1 + n - 1; }  // F1..F10 -> 30..39
-// Runs keyboard and mouse until one event. While edited_field > 0 the keys the mode allows
-// edit that field; a focused_button > 0 shows the text cursor on that button.
+// Runs keyboard and mouse until one event. While focus.field > 0 the keys the mode allows
+// edit that field; a focus.button > 0 shows the text cursor on that button.
 //
 // Every key that has an event code gives its event, in every mode, unless the mode's
 // typing takes it first. In the typing modes (1, 2, 3, 4, 5, 7, 8):
@@ -126,11 +159,22 @@ constexpr int ev_fkey(int n) { return ev_f1 + n - 1; }  // F1..F10 -> 30..39
 //    under the click.
 // Mode 3: the point is kept at character position point_position of the text; digits
 // overwrite the other places and the cursor steps over the point; "." jumps past it.
-// Modes 0 and 6 type nothing. A click on a button of the current window gives 1 (its
-// number by dialog_query(1)), on an edit field of the current window 2 (dialog_query(2));
-// clicks elsewhere are dropped. The screen is shown before waiting.
+// Modes 0 and 6 type nothing. A click on a button of the current window gives ev_button
+// (which one: clicked_button), on an edit field of the current window ev_field
+// (clicked_field); clicks elsewhere are dropped. The screen is shown before waiting.
+struct DialogFocus {
+    int button = 0;          // shows the text cursor on this button
+    int field = 0;           // the keys the mode allows edit this field
+    int mode = mode_none;    // a FieldMode
+    int point_position = 0;  // mode_fixed_point: where the point sits
+};
+int wait_for_dialog_event(const DialogFocus& focus);
+int dialog_event();    // the code the last wait gave
+int clicked_button();  // the button of the last ev_button
+int clicked_field();   // the field of the last ev_field
+// old forms, go when the last dialog is converted
 int wait_for_dialog_event(int focused_button, int edited_field, int field_mode, int point_position);
-int dialog_query(int op);  // 0 event code, 1 clicked button, 2 clicked field
+int dialog_query(int op);  // 0 dialog_event, 1 clicked_button, 2 clicked_field
 
 // --- message box and list box -----------------------------------------------------------
 // Text lines split at '|'; style print_newline (left) or print_centred. Returns the chosen
@@ -174,15 +218,19 @@ int list_box(const std::vector<std::string>& items, int width);
 // title) chooses item 0. Disabled items are drawn in the disabled colour and cannot be
 // chosen, not even by their shortcut.
 //
-// menu_check: a choice stays pending (op 2 gives 1) until both its menu (op 0) and its
-// item (op 1) have been read, in either order; reading them again gives the same values.
-// A new choice replaces an unread one.
+// A choice stays pending until both its menu (chosen_menu) and its item (chosen_item) have
+// been read, in either order; reading them again gives the same values. A new choice
+// replaces an unread one.
 constexpr int max_menus = 10;
 constexpr int max_menu_items = 20;
 constexpr int item_enabled = 1, item_disabled = 0;
 void menu_init();
-// text, background, hot letter, disabled text, highlight text, highlight background,
-// highlight hot letter
+struct MenuColours {
+    int text = black, background = white, hot = red, disabled = grey;
+    int highlight_text = bright_white, highlight_background = black, highlight_hot = bright_red;
+};
+void menu_colours(const MenuColours& colours);
+// old form, goes when the last dialog is converted
 void menu_colours(int text, int background, int hot, int disabled, int highlight_text,
                   int highlight_background, int highlight_hot);
 void menu_item_set(int menu, int item, int state, std::string_view text, int hot_position);
@@ -197,7 +245,11 @@ void redraw_menu_bar();
 // Waits for one input and handles it: opens and runs a pulled-down menu, or takes a
 // shortcut. Other keys are read and dropped.
 void menu_key_poll();
-int menu_check(int op);  // 0 chosen menu, 1 chosen item, 2 non-zero while a choice is pending
+bool choice_pending();
+int chosen_menu();
+int chosen_item();
+// old form, goes when the last dialog is converted
+int menu_check(int op);  // 0 chosen_menu, 1 chosen_item, 2 choice_pending
 
 // --- mouse (left button only) ---------------------------------------------------------
 void mouse_reset();

@@ -34,7 +34,6 @@ struct WindowRec {
     int base_fg = 7, base_bg = 0;  // colours the window was opened with
     int frame_fg = 7, frame_bg = 0, highlight_fg = 15;
     int frame_style = frame_none;
-    bool keyboard_only = true;
     std::string title;
     // The saved area: the inside plus the frame, clipped to the screen.
     int save_row1 = 0, save_col1 = 0, save_row2 = -1, save_col2 = -1;
@@ -65,8 +64,7 @@ struct MenuItem {
 
 struct MenuState {
     std::array<std::array<MenuItem, max_menu_items + 1>, max_menus + 1> items{};
-    int text = 0, background = 7, hot = 4, disabled = 8, hl_text = 15, hl_background = 0,
-        hl_hot = 12;
+    MenuColours colours;
     bool on = false;
     bool shown = false;
     int chosen_menu = 0, chosen_item = 0;

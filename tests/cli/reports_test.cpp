@@ -16,7 +16,7 @@ std::string sample_text(const std::string& name) { return testing_files::slurp(s
 
 data::ProgrammingData sample(const std::string& name) {
     data::ProgrammingData pd;
-    EXPECT_EQ(files::parse_data(sample_text(name), pd), ui::FileCondition::ok);
+    EXPECT_EQ(files::parse_data(sample_text(name), pd), platform::FileCondition::ok);
     return pd;
 }
 
@@ -152,7 +152,7 @@ TEST(Usage, ErrorsExitTwoWithNothingOnStdout) {
 TEST(FreshData, IsTheStartUpDataWithTheCommonDataOfDefaultDef) {
     testing_files::TempDir dir;
     data::ProgrammingData startup;
-    ASSERT_EQ(files::parse_data(testing_files::slurp(samples + "/STARTUP.dat"), startup), ui::FileCondition::ok);
+    ASSERT_EQ(files::parse_data(testing_files::slurp(samples + "/STARTUP.dat"), startup), platform::FileCondition::ok);
     EXPECT_EQ(cli::fresh_data(dir.path().string()), startup);
     testing_files::spit(dir.file("default.def"), " 0 \r\n 1 \r\n 4 \r\n 7 \r\n123             \r\n");
     const data::ProgrammingData d = cli::fresh_data(dir.path().string());

@@ -184,7 +184,7 @@ TEST_F(FileDialogTest, LoadByNameReadsTheFileAndTracksDataPath) {
     name_then_ok("FLEET7");
     files::load_data_file();
     data::ProgrammingData expected;
-    ASSERT_EQ(files::read_data_file((samples / "FLEET7.dat").string(), expected), ui::FileCondition::ok);
+    ASSERT_EQ(files::read_data_file((samples / "FLEET7.dat").string(), expected), platform::FileCondition::ok);
     EXPECT_EQ(data::state().data, expected);
     EXPECT_EQ(data::state().data_path, (dir_ / "DATA").string());
 }
@@ -232,7 +232,7 @@ TEST_F(FileDialogTest, ChoosingFromTheListLoadsThatFile) {
     enter();  // the one entry of the list
     files::load_data_file();
     data::ProgrammingData expected;
-    ASSERT_EQ(files::read_data_file((samples / "FLEET42.dat").string(), expected), ui::FileCondition::ok);
+    ASSERT_EQ(files::read_data_file((samples / "FLEET42.dat").string(), expected), platform::FileCondition::ok);
     EXPECT_EQ(data::state().data, expected);
     EXPECT_EQ(data::state().data_file_name, (dir_ / "DATA").string() + "/ONLY.dat");
 }

@@ -18,7 +18,7 @@ namespace {
 using testing_files::slurp;
 using testing_files::spit;
 using testing_files::TempDir;
-using ui::FileCondition;
+using platform::FileCondition;
 
 std::string sample(const char* name) { return slurp(std::string(KT_SAMPLES_DIR) + "/" + name); }
 
@@ -178,6 +178,30 @@ TEST(DataFileReader, VariedDataRoundTrips) {
     data::ProgrammingData back = startup_data();
     ASSERT_EQ(files::parse_data(files::serialise_data(pd), back), FileCondition::ok);
     EXPECT_EQ(back, pd);
+}
+
+// Each line after the mark belongs to exactly one field: a new value on that line alone is
+// read into the data and written back on that same line, and nowhere else.
+TEST(DataFileReader, EveryLineIsOneFieldReadAndWrittenInPlace) {
+    const data::ProgrammingData original = varied_data();
+    const auto good = lines_of(files::serialise_data(original));
+    ASSERT_EQ(good.size(), 787u);
+    for (std::size_t line = 1; line < good.size(); ++line) {
+        auto changed = good;
+        int16_t v = 0;
+        // Another number (the system count staying within 0..10), or another text.
+        changed[line] = files::read_number(good[line], v) ? files::number_line(v < 10 ? v + 1 : v - 1) : "Q";
+        data::ProgrammingData pd = original;
+        ASSERT_EQ(files::parse_data(join_lines(changed), pd), FileCondition::ok) << "line " << line + 1;
+        EXPECT_NE(pd, original) << "line " << line + 1 << " is not read";
+        const auto back = lines_of(files::serialise_data(pd));
+        ASSERT_EQ(back.size(), good.size());
+        for (std::size_t other = 0; other < good.size(); ++other) {
+            if (other == line) continue;
+            EXPECT_EQ(back[other], good[other]) << "line " << line + 1 << " moved to " << other + 1;
+        }
+        EXPECT_NE(back[line], good[line]) << "line " << line + 1 << " is not written back";
+    }
 }
 
 TEST(DataFileReader, OldMarkReadsTheSame) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-using ui::FileCondition;
+using platform::FileCondition;
 
 class ReportFileError : public ::testing::Test {
 protected:

@@ -12,7 +12,7 @@ namespace {
 using testing_files::slurp;
 using testing_files::spit;
 using testing_files::TempDir;
-using ui::FileCondition;
+using platform::FileCondition;
 
 class SettingsFiles : public ::testing::Test {
 protected:
@@ -96,6 +96,40 @@ TEST_F(SettingsFiles, DamagedAndShortFilesUseWhatCanBeRead) {
         EXPECT_EQ(s.data_path, c.display.default_path) << c.what;
         EXPECT_EQ(s.data.common, c.common) << c.what;
     }
+}
+
+// A path line with control characters is damage: the path is empty, the numbers before it
+// still count, and the exit writes an empty path line instead of the damage.
+TEST_F(SettingsFiles, PathLineWithControlCharactersIsEmpty) {
+    const std::string cases[] = {
+        std::string("/data\0\0\0\0", 9),
+        std::string("\0\0\0\0\0\0\0\0", 8),
+        std::string("/da\0ta", 7),
+        "/data\tsub",
+        "C:\\DATA\x1b[2J",
+        "/data\rmore",
+        "/data\x7f",
+    };
+    for (const auto& path_line : cases) {
+        SetUp();
+        spit(cfg(), "-1 \r\n 2 \r\n" + path_line + "\r\n");
+        files::read_settings(dir.path().string());
+        const auto& s = data::state();
+        EXPECT_EQ(s.colour_monitor, -1);
+        EXPECT_EQ(s.com_port, 2);
+        EXPECT_EQ(s.default_path, "");
+        EXPECT_EQ(s.data_path, "");
+        ASSERT_EQ(files::write_display_cfg(dir.path().string()), FileCondition::ok);
+        EXPECT_EQ(slurp(cfg()), "-1 \r\n 2 \r\n\r\n");
+    }
+    // Letters beyond ASCII are no damage: a path may be UTF-8.
+    spit(cfg(), " 0 \r\n 1 \r\n/home/h\xc3\xa4ndler\r\n");
+    files::read_settings(dir.path().string());
+    EXPECT_EQ(data::state().default_path, "/home/h\xc3\xa4ndler");
+
+    // The writer never passes such a path on, wherever it came from.
+    const files::DisplaySettings damaged{0, 1, std::string("/x\0\n/y", 6)};
+    EXPECT_EQ(files::serialise_display_cfg(damaged), " 0 \r\n 1 \r\n\r\n");
 }
 
 TEST(SettingsPaths, DosDrivePrefix) {

@@ -14,7 +14,7 @@
 #include "files/file_dialogs.hpp"
 #include "files/file_format.hpp"
 #include "print/print_report.hpp"
-#include "ui/printer_port.hpp"
+#include "platform/printer_port.hpp"
 #include "ui/toolkit.hpp"
 
 namespace {
@@ -58,10 +58,10 @@ protected:
         ui::start(std::move(b));
         backend_ = recorder_;
         data::state().data_path = dir_.string();
-        ui::set_printer_destination((dir_ / "printout.txt").string());
+        platform::set_printer_destination((dir_ / "printout.txt").string());
     }
     void TearDown() override {
-        ui::set_printer_destination("lp");
+        platform::set_printer_destination("lp");
         DialogTest::TearDown();
     }
     FrameRecorder* recorder_ = nullptr;

@@ -19,10 +19,12 @@ using Edges = std::map<std::string, std::set<std::string>>;
 const Edges& allowed() {
     static const Edges edges = {
         {"shell", {"cli", "transfer", "editors", "files", "print", "options", "records", "link",
-                   "dialogs", "check", "data", "ui", "platform"}},
+                   "fleet", "dialogs", "check", "data", "ui", "platform"}},
         // ui for the serial port and the ports listing
-        {"cli", {"link", "records", "files", "check", "print", "data", "ui", "platform"}},
-        {"transfer", {"link", "records", "options", "dialogs", "check", "data", "ui", "platform"}},
+        {"cli", {"link", "records", "fleet", "files", "check", "print", "data", "ui", "platform"}},
+        {"transfer", {"link", "records", "fleet", "options", "dialogs", "check", "data", "ui", "platform"}},
+        // the identity of each radio of a fleet, held to the editors' rules
+        {"fleet", {"check", "data"}},
         {"editors", {"dialogs", "check", "data", "ui"}},
         {"files", {"dialogs", "check", "data", "ui", "platform"}},
         {"print", {"dialogs", "check", "data", "ui", "platform"}},
@@ -44,9 +46,6 @@ const Edges& allowed() {
 // list together with the include.
 const std::set<std::pair<std::string, std::string>>& known_exceptions() {
     static const std::set<std::pair<std::string, std::string>> edges = {
-        // read protection still asks its questions from inside the link
-        {"link", "options"},
-        {"link", "dialogs"},
     };
     return edges;
 }

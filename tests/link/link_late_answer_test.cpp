@@ -82,9 +82,9 @@ protected:
 };
 
 TEST_F(LateAnswer, IsDroppedBeforeTheNextRequestGoesOut) {
-    ui::SerialPort port;
-    ui::PortError error;
-    ASSERT_TRUE(port.open(name_, &error)) << ui::port_failure_reason(error);
+    platform::SerialPort port;
+    platform::PortError error;
+    ASSERT_TRUE(port.open(name_, &error)) << platform::port_failure_reason(error);
     radio_link::Link link(std::move(port));
     start_far_end();
 

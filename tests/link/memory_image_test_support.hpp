@@ -37,7 +37,7 @@ inline std::vector<std::string> split_lines(const std::string& text) {
 
 inline std::optional<data::ProgrammingData> load_sample_data(const std::string& name) {
     data::ProgrammingData d;
-    if (files::read_data_file(sample_path(name), d) != ui::FileCondition::ok) return std::nullopt;
+    if (files::read_data_file(sample_path(name), d) != platform::FileCondition::ok) return std::nullopt;
     return d;
 }
 

@@ -10,7 +10,7 @@
 
 #include "link/emulated_radio.hpp"
 #include "link/radio_link.hpp"
-#include "ui/serial_port.hpp"
+#include "platform/serial_port.hpp"
 
 namespace radio_test {
 
@@ -54,9 +54,9 @@ protected:
         if (!paced) options.push_back("--unpaced");
         radio_ = std::make_unique<radio_link::EmulatedRadio>(options, KT_RADIO_BIN);
         EXPECT_TRUE(radio_->started()) << radio_->error();
-        ui::SerialPort port;
-        ui::PortError error;
-        EXPECT_TRUE(port.open(radio_->link_path(), &error)) << ui::port_failure_reason(error);
+        platform::SerialPort port;
+        platform::PortError error;
+        EXPECT_TRUE(port.open(radio_->link_path(), &error)) << platform::port_failure_reason(error);
         link_ = std::make_unique<radio_link::Link>(std::move(port));
         return *link_;
     }

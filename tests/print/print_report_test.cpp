@@ -11,7 +11,7 @@
 #include "data/state.hpp"
 #include "files/dialog_fixture.hpp"
 #include "print/report_data.hpp"
-#include "ui/printer_port.hpp"
+#include "platform/printer_port.hpp"
 #include "ui/toolkit.hpp"
 
 namespace {
@@ -29,14 +29,14 @@ protected:
         out_ = dir_ / "printout.txt";
         data::reset_state();
         backend_ = &ui::start_scripted();
-        ui::set_printer_destination(out_.string());
+        platform::set_printer_destination(out_.string());
         const char* path = std::getenv("PATH");
         saved_path_ = path ? path : "";
     }
     void TearDown() override {
         ui::stop();
         ::setenv("PATH", saved_path_.c_str(), 1);
-        ui::set_printer_destination("lp");
+        platform::set_printer_destination("lp");
         fs::remove_all(dir_);
     }
     std::string screen() const {
@@ -127,14 +127,14 @@ TEST_F(PrintReportTest, EscDuringTheCodeListEndsItMidPage) {
 
 TEST_F(PrintReportTest, UnwritablePrinterIsOneFaultAndNoTitleDialog) {
     std::ofstream(dir_ / "plain") << "x";
-    ui::set_printer_destination((dir_ / "plain" / "printout.txt").string());
+    platform::set_printer_destination((dir_ / "plain" / "printout.txt").string());
     backend_->feed_key(ui::key::enter);  // the fault message only; a title dialog would run dry
     print::print_report(print::programming_data_kind);
     EXPECT_EQ(backend_->beep_count(), 1);
     EXPECT_EQ(backend_->pending(), 0u);
 
     backend_ = &ui::start_scripted();
-    ui::set_printer_destination((dir_ / "plain" / "printout.txt").string());
+    platform::set_printer_destination((dir_ / "plain" / "printout.txt").string());
     bool exhausted = false;
     try {
         print::print_report(print::programming_data_kind);
@@ -150,7 +150,7 @@ TEST_F(PrintReportTest, PrinterFileInAReadOnlyDirectoryIsAFault) {
     fs::permissions(dir_ / "ro", fs::perms::owner_read | fs::perms::owner_exec);
     dialog_test::WithoutDacOverride guard;
     if (!guard.effective()) GTEST_SKIP() << "running as root without a way to drop the permission override";
-    ui::set_printer_destination((dir_ / "ro" / "printout.txt").string());
+    platform::set_printer_destination((dir_ / "ro" / "printout.txt").string());
     backend_->feed_key(ui::key::enter);  // the fault message
     print::print_report(print::fcc_code_list_kind);
     EXPECT_EQ(backend_->beep_count(), 1);
@@ -167,7 +167,7 @@ TEST_F(PrintReportTest, SpoolerThatRefusesTheJobIsReportedOnce) {
     }
     fs::permissions(dir_ / "bin" / "lp", fs::perms::owner_all);
     ::setenv("PATH", ((dir_ / "bin").string() + ":" + saved_path_).c_str(), 1);
-    ui::set_printer_destination("lp");
+    platform::set_printer_destination("lp");
     // The Esc checks take any key waiting, so let the script end at the fault message.
     bool exhausted = false;
     try {
@@ -183,7 +183,7 @@ TEST_F(PrintReportTest, SpoolerThatRefusesTheJobIsReportedOnce) {
 TEST_F(PrintReportTest, MissingSpoolerFailsTheCheckLine) {
     fs::create_directories(dir_ / "empty");
     ::setenv("PATH", (dir_ / "empty").c_str(), 1);
-    ui::set_printer_destination("lp");
+    platform::set_printer_destination("lp");
     backend_->feed_key(ui::key::enter);  // the fault message
     print::print_report(print::programming_data_kind);
     EXPECT_EQ(backend_->beep_count(), 1);

@@ -9,7 +9,7 @@
 #include "shell/shell_fixture.hpp"
 #include "shell/title_box.hpp"
 #include "ui/keys.hpp"
-#include "ui/printer_port.hpp"
+#include "platform/printer_port.hpp"
 
 namespace {
 
@@ -467,7 +467,7 @@ TEST_F(ShellScreen, InertChoicesDoNothing) {
 // The two print commands reach the printer with their own printouts.
 TEST_F(ShellScreen, PrintCommandsSendTheirPrintoutsToThePrinter) {
     const std::string out = (std::filesystem::current_path() / "printout.txt").string();
-    ui::set_printer_destination(out);
+    platform::set_printer_destination(out);
     struct Case {
         const char* name;
         std::vector<int> keys;  // fed before the command runs
@@ -488,7 +488,7 @@ TEST_F(ShellScreen, PrintCommandsSendTheirPrintoutsToThePrinter) {
         c.command();
         EXPECT_EQ(read_file("printout.txt"), print_test::check_line + print_test::golden(c.golden));
     }
-    ui::set_printer_destination("lp");
+    platform::set_printer_destination("lp");
 }
 
 }  // namespace

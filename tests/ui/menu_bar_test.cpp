@@ -59,7 +59,8 @@ protected:
         }
         ui::menu_item_check(4, 1, true);
         ui::menu_on();
-        ui::menu_colours(0, 7, 4, 8, 15, 0, 12);
+        ui::menu_colours({.text = 0, .background = 7, .hot = 4, .disabled = 8, .highlight_text = 15,
+                          .highlight_background = 0, .highlight_hot = 12});
         ui::screen_colour(ui::bright_white, ui::blue);
         ui::screen_clear();
         EXPECT_TRUE(ui::show_menu_bar());
@@ -71,9 +72,9 @@ protected:
         for (int kc : keys) be->feed_key(kc);
         ui::menu_key_poll();
         EXPECT_EQ(be->pending(), 0u);
-        if (!ui::menu_check(2)) return {0, 0};
-        const int m = ui::menu_check(0);
-        return {m, ui::menu_check(1)};
+        if (!ui::choice_pending()) return {0, 0};
+        const int m = ui::chosen_menu();
+        return {m, ui::chosen_item()};
     }
     // Leaves the menu pulled down: the poll stops for lack of input.
     void pull_down(const std::vector<int>& keys) {
@@ -118,7 +119,7 @@ TEST_F(MenuBar, WiderThanTheScreenIsRefused) {
     // A refused bar does not open.
     be->feed_key(k::f10);
     ui::menu_key_poll();
-    EXPECT_EQ(ui::menu_check(2), 0);
+    EXPECT_EQ(ui::choice_pending(), false);
 }
 
 TEST_F(MenuBar, F10PullsDownTheFirstMenuAndEscRestores) {
@@ -210,15 +211,15 @@ TEST_F(MenuBar, MouseOpensAndChooses) {
     be->feed_click(1, 14);  // on " Transfer"
     be->feed_click(4, 15);  // on "Read"
     ui::menu_key_poll();
-    ASSERT_EQ(ui::menu_check(2), 1);
-    EXPECT_EQ(ui::menu_check(0), 3);
-    EXPECT_EQ(ui::menu_check(1), 2);
+    ASSERT_EQ(ui::choice_pending(), true);
+    EXPECT_EQ(ui::chosen_menu(), 3);
+    EXPECT_EQ(ui::chosen_item(), 2);
     // A click on another title switches, a click elsewhere closes without a choice.
     be->feed_click(1, 3);
     be->feed_click(1, 8);
     be->feed_click(20, 60);
     ui::menu_key_poll();
-    EXPECT_EQ(ui::menu_check(2), 0);
+    EXPECT_EQ(ui::choice_pending(), false);
     EXPECT_EQ(row(3, 6, 6), "      ");
     // Clicks on the separator are not choices; an inert title is chosen by a second click.
     be->feed_click(1, 3);
@@ -226,13 +227,13 @@ TEST_F(MenuBar, MouseOpensAndChooses) {
     be->feed_click(1, 40);
     be->feed_click(1, 40);
     ui::menu_key_poll();
-    ASSERT_EQ(ui::menu_check(2), 1);
-    EXPECT_EQ(ui::menu_check(0), 6);
-    EXPECT_EQ(ui::menu_check(1), 0);
+    ASSERT_EQ(ui::choice_pending(), true);
+    EXPECT_EQ(ui::chosen_menu(), 6);
+    EXPECT_EQ(ui::chosen_item(), 0);
     // Clicks off the bar with the bar closed are dropped.
     be->feed_click(10, 10);
     ui::menu_key_poll();
-    EXPECT_EQ(ui::menu_check(2), 0);
+    EXPECT_EQ(ui::choice_pending(), false);
 }
 
 TEST_F(MenuBar, DisabledItemsAreSkippedAndShownDisabled) {
@@ -249,24 +250,55 @@ TEST_F(MenuBar, DisabledItemsAreSkippedAndShownDisabled) {
 TEST_F(MenuBar, ChoiceStaysPendingUntilMenuAndItemAreRead) {
     be->feed_key(k::f2);
     ui::menu_key_poll();
-    EXPECT_EQ(ui::menu_check(2), 1);
-    EXPECT_EQ(ui::menu_check(1), 2);
-    EXPECT_EQ(ui::menu_check(2), 1);
-    EXPECT_EQ(ui::menu_check(1), 2);
-    EXPECT_EQ(ui::menu_check(2), 1);
-    EXPECT_EQ(ui::menu_check(0), 1);
-    EXPECT_EQ(ui::menu_check(2), 0);
-    EXPECT_EQ(ui::menu_check(0), 1);  // still readable
+    EXPECT_EQ(ui::choice_pending(), true);
+    EXPECT_EQ(ui::chosen_item(), 2);
+    EXPECT_EQ(ui::choice_pending(), true);
+    EXPECT_EQ(ui::chosen_item(), 2);
+    EXPECT_EQ(ui::choice_pending(), true);
+    EXPECT_EQ(ui::chosen_menu(), 1);
+    EXPECT_EQ(ui::choice_pending(), false);
+    EXPECT_EQ(ui::chosen_menu(), 1);  // still readable
     // A new choice replaces an unread one.
     be->feed_key(k::f6);
     ui::menu_key_poll();
-    EXPECT_EQ(ui::menu_check(0), 3);
+    EXPECT_EQ(ui::chosen_menu(), 3);
+    be->feed_key(k::f7);
+    ui::menu_key_poll();
+    EXPECT_EQ(ui::choice_pending(), true);
+    EXPECT_EQ(ui::chosen_menu(), 3);
+    EXPECT_EQ(ui::chosen_item(), 2);
+    EXPECT_EQ(ui::choice_pending(), false);
+}
+
+// menu_check stays until the last caller reads the named forms.
+TEST_F(MenuBar, OldMenuCheckReadsLikeTheNamedForms) {
     be->feed_key(k::f7);
     ui::menu_key_poll();
     EXPECT_EQ(ui::menu_check(2), 1);
-    EXPECT_EQ(ui::menu_check(0), 3);
     EXPECT_EQ(ui::menu_check(1), 2);
+    EXPECT_TRUE(ui::choice_pending());
+    EXPECT_EQ(ui::chosen_menu(), 3);
     EXPECT_EQ(ui::menu_check(2), 0);
+    EXPECT_EQ(ui::menu_check(0), 3);
+    EXPECT_EQ(ui::menu_check(7), 0);
+}
+
+TEST_F(MenuBar, OldPositionalColoursMatchTheNamedForm) {
+    ui::menu_colours(1, 2, 3, 5, 6, 4, 14);
+    const ui::Cell before = be->cell(1, 2);  // drawn with the fixture's colours
+    ui::redraw_menu_bar();
+    ui::flush();
+    const ui::Cell hot_positional = be->cell(1, 2), text_positional = be->cell(1, 3);
+    ui::menu_colours({.text = 1, .background = 2, .hot = 3, .disabled = 5, .highlight_text = 6,
+                      .highlight_background = 4, .highlight_hot = 14});
+    ui::redraw_menu_bar();
+    ui::flush();
+    EXPECT_EQ(be->cell(1, 2), hot_positional);
+    EXPECT_EQ(be->cell(1, 3), text_positional);
+    EXPECT_EQ(hot_positional.fg, 3);
+    EXPECT_EQ(text_positional.fg, 1);
+    EXPECT_EQ(text_positional.bg, 2);
+    EXPECT_NE(before, hot_positional);
 }
 
 TEST_F(MenuBar, PollWithoutInputFailsInsteadOfHanging) {

@@ -61,8 +61,8 @@ TEST_F(Toolkit, FramesLieOneCellOutsideTheInside) {
     struct Case { int style; char32_t corner, horizontal, vertical; };
     for (Case c : {Case{ui::frame_single, U'\u250C', U'\u2500', U'\u2502'},
                    Case{ui::frame_double, U'\u2554', U'\u2550', U'\u2551'}}) {
-        ui::open_window(1, 5, 10, 7, 20, ui::black, ui::white, ui::blue, ui::white, ui::bright_white,
-                        false, false, false, true, c.style, "Title");
+        ui::open_window(1, {.row1 = 5, .col1 = 10, .row2 = 7, .col2 = 20, .frame_fg = ui::blue,
+                            .frame_style = c.style, .title = "Title"});
         EXPECT_EQ(cell(4, 9).ch, c.corner);
         EXPECT_EQ(cell(4, 12).ch, c.horizontal);
         EXPECT_EQ(cell(6, 9).ch, c.vertical);
@@ -123,19 +123,89 @@ TEST_F(Toolkit, WindowLineJoinsTheFrame) {
     EXPECT_EQ(cell(6, 10).ch, U'\u251C');
     EXPECT_EQ(cell(6, 31).ch, U'\u2524');
     EXPECT_EQ(row(6, 10, 22), "+--------------------+");
-    ui::open_window(2, 14, 11, 18, 30, 0, 7, 0, 7, 15, false, false, false, true, ui::frame_double, "");
+    ui::open_window(2, {.row1 = 14, .col1 = 11, .row2 = 18, .col2 = 30, .frame_style = ui::frame_double});
     ui::window_line(2);
     EXPECT_EQ(cell(15, 10).ch, U'\u255F');
     EXPECT_EQ(cell(15, 31).ch, U'\u2562');
     EXPECT_EQ(cell(15, 20).ch, U'\u2500');
 }
 
+// The old positional forms stay until every dialog uses the named ones; both must draw
+// the same cells and give the same answers.
+TEST_F(Toolkit, OldPositionalFormsMatchTheNamedForms) {
+    auto draw = [](bool named) {
+        ui::ScriptedBackend& b = ui::start_scripted();
+        if (named) {
+            ui::open_window(3, {.row1 = 4, .col1 = 10, .row2 = 12, .col2 = 50, .text_fg = ui::yellow,
+                                .text_bg = ui::blue, .frame_fg = ui::red, .frame_bg = ui::cyan,
+                                .highlight_fg = ui::bright_green, .frame_style = ui::frame_double,
+                                .title = "Both"});
+            ui::open_button(2, {.state = ui::button_default, .label = "Go", .row1 = 7, .col1 = 4,
+                                .row2 = 8, .col2 = 20});
+            ui::open_edit_field(5, {.text = "abc", .row = 2, .col = 3, .visible_length = 6,
+                                    .max_length = 9, .fg = ui::green, .bg = ui::black});
+        } else {
+            ui::open_window(3, 4, 10, 12, 50, ui::yellow, ui::blue, ui::red, ui::cyan, ui::bright_green,
+                            true, true, true, false, ui::frame_double, "Both");
+            ui::open_button(2, ui::button_default, "Go", 7, 4, 8, 20, ui::button_push);
+            ui::open_edit_field(5, "abc", 2, 3, ui::green, ui::black, 6, 9);
+        }
+        b.feed_keys("xy");
+        b.feed_click(11, 29);  // inside the button's area, right of its label
+        b.feed_click(5, 14);   // on the field
+        std::vector<int> answers;
+        answers.push_back(named ? ui::wait_for_dialog_event({.field = 5, .mode = ui::mode_text})
+                                : ui::wait_for_dialog_event(0, 5, ui::mode_text, 0));
+        answers.push_back(named ? ui::clicked_button() : ui::dialog_query(1));
+        answers.push_back(named ? ui::wait_for_dialog_event({.button = 2}) : ui::wait_for_dialog_event(2, 0, 0, 0));
+        answers.push_back(named ? ui::clicked_field() : ui::dialog_query(2));
+        answers.push_back(named ? ui::dialog_event() : ui::dialog_query(0));
+        ui::flush();
+        const ui::Screen shown = b.screen();
+        std::vector<ui::Cell> cells;
+        for (int r = 1; r <= ui::screen_rows; ++r)
+            for (int c = 1; c <= ui::screen_cols; ++c) cells.push_back(shown.at(r, c));
+        return std::make_pair(cells, answers);
+    };
+    const auto old_form = draw(false);
+    const auto named = draw(true);
+    EXPECT_EQ(named.second, (std::vector<int>{ui::ev_button, 2, ui::ev_field, 5, ui::ev_field}));
+    EXPECT_EQ(old_form.second, named.second);
+    EXPECT_TRUE(old_form.first == named.first);
+    EXPECT_EQ(ui::edit_field_text(5), "abcXY");
+    be = &ui::start_scripted();  // TearDown stops this one
+}
+
+TEST_F(Toolkit, NamedFormDefaults) {
+    // A window without colours has the dialog look.
+    ui::open_window(1, {.row1 = 5, .col1 = 11, .row2 = 10, .col2 = 60});
+    EXPECT_EQ(cell(4, 10).ch, U'\u250C');
+    EXPECT_EQ(cell(6, 12).fg, ui::black);
+    EXPECT_EQ(cell(6, 12).bg, ui::white);
+    EXPECT_EQ(ui::window_highlight_fg(), ui::bright_white);
+    // A field without colours takes the window's text colours; without a maximum it holds
+    // as many characters as it shows.
+    ui::window_colour(ui::red, ui::cyan);
+    ui::open_edit_field(1, {.text = "abcdefgh", .row = 2, .col = 5, .visible_length = 4});
+    EXPECT_EQ(ui::edit_field_text(1), "abcd");
+    EXPECT_EQ(cell(6, 15).fg, ui::red);
+    EXPECT_EQ(cell(6, 15).bg, ui::cyan);
+    // A button without an area is clickable on its label only, and a normal push button.
+    ui::open_button(3, {.label = "OK", .row1 = 4, .col1 = 3});
+    EXPECT_EQ(ui::button_state(3), ui::button_normal);
+    be->feed_click(8, 19);  // just right of "< OK >": dropped
+    be->feed_click(8, 18);  // its ">"
+    EXPECT_EQ(ui::wait_for_dialog_event({}), ui::ev_button);
+    EXPECT_EQ(ui::clicked_button(), 3);
+    EXPECT_EQ(be->pending(), 0u);
+}
+
 // --- buttons -------------------------------------------------------------------------------
 
 TEST_F(Toolkit, ButtonsDrawTheirLabelAndState) {
     ui::open_dialog_window(1, 5, 11, 10, 60);
-    ui::open_button(1, ui::button_default, "OK", 4, 3, 4, 8, ui::button_push);
-    ui::open_button(2, ui::button_normal, "Cancel", 4, 12, 4, 21, ui::button_push);
+    ui::open_button(1, {.state = ui::button_default, .label = "OK", .row1 = 4, .col1 = 3});
+    ui::open_button(2, {.label = "Cancel", .row1 = 4, .col1 = 12});
     EXPECT_EQ(row(8, 13, 20), "< OK >   < Cancel > ");
     EXPECT_EQ(cell(8, 15).fg, ui::bright_white);  // default: highlight colour on black
     EXPECT_EQ(cell(8, 15).bg, ui::black);
@@ -155,16 +225,16 @@ TEST_F(Toolkit, ButtonsDrawTheirLabelAndState) {
 
 TEST_F(Toolkit, ButtonsBelongToTheirWindow) {
     ui::open_dialog_window(1, 5, 11, 10, 60);
-    ui::open_button(1, ui::button_default, "OK", 4, 3, 4, 8, ui::button_push);
+    ui::open_button(1, {.state = ui::button_default, .label = "OK", .row1 = 4, .col1 = 3});
     ui::open_dialog_window(2, 12, 11, 16, 60);
     EXPECT_EQ(ui::button_state(1), 0);
-    ui::open_button(1, ui::button_normal, "Yes", 2, 3, 2, 9, ui::button_push);
+    ui::open_button(1, {.label = "Yes", .row1 = 2, .col1 = 3});
     EXPECT_EQ(ui::button_state(1), ui::button_normal);
     ui::close_window(2);
     EXPECT_EQ(ui::button_state(1), ui::button_default);
     be->feed_click(8, 15);
-    EXPECT_EQ(ui::wait_for_dialog_event(1, 0, ui::mode_none, 0), ui::ev_button);
-    EXPECT_EQ(ui::dialog_query(1), 1);
+    EXPECT_EQ(ui::wait_for_dialog_event({.button = 1}), ui::ev_button);
+    EXPECT_EQ(ui::clicked_button(), 1);
 }
 
 // --- edit fields and typing modes -------------------------------------------------------------
@@ -183,13 +253,13 @@ class TypingModes : public Toolkit, public ::testing::WithParamInterface<TypingC
 TEST_P(TypingModes, KeysEditTheFieldOrGiveEvents) {
     const TypingCase& c = GetParam();
     ui::open_dialog_window(1, 5, 11, 10, 60);
-    ui::open_edit_field(1, c.start, 2, 5, ui::black, ui::white, 10, 10);
+    ui::open_edit_field(1, {.text = c.start, .row = 2, .col = 5, .visible_length = 10, .max_length = 10});
     for (int kc : c.keys) be->feed_key(kc);
     be->feed_key(k::tab);
     std::vector<int> events;
     for (;;) {
-        int ev = ui::wait_for_dialog_event(0, 1, c.mode, 3);
-        EXPECT_EQ(ui::dialog_query(0), ev);
+        int ev = ui::wait_for_dialog_event({.field = 1, .mode = c.mode, .point_position = 3});
+        EXPECT_EQ(ui::dialog_event(), ev);
         events.push_back(ev);
         if (ev == ui::ev_tab) break;
     }
@@ -230,38 +300,38 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Toolkit, FullFieldBeepsOnce) {
     ui::open_dialog_window(1, 5, 11, 10, 60);
-    ui::open_edit_field(1, "12", 2, 5, ui::black, ui::white, 2, 2);
+    ui::open_edit_field(1, {.text = "12", .row = 2, .col = 5, .visible_length = 2, .max_length = 2});
     be->feed_keys("3");
     be->feed_key(k::enter);
-    EXPECT_EQ(ui::wait_for_dialog_event(0, 1, ui::mode_digits, 0), ui::ev_enter);
+    EXPECT_EQ(ui::wait_for_dialog_event({.field = 1, .mode = ui::mode_digits}), ui::ev_enter);
     EXPECT_EQ(be->beep_count(), 1);
     EXPECT_EQ(ui::edit_field_text(1), "12");
 }
 
 TEST_F(Toolkit, LongFieldScrollsToKeepTheCursorVisible) {
     ui::open_dialog_window(1, 5, 11, 10, 60);
-    ui::open_edit_field(1, "", 2, 5, ui::black, ui::white, 5, 40);
+    ui::open_edit_field(1, {.text = "", .row = 2, .col = 5, .visible_length = 5, .max_length = 40});
     be->feed_keys("ABCDEFGH");
     be->feed_key(k::enter);
-    ui::wait_for_dialog_event(0, 1, ui::mode_text, 0);
+    ui::wait_for_dialog_event({.field = 1, .mode = ui::mode_text});
     EXPECT_EQ(ui::edit_field_text(1), "ABCDEFGH");
     EXPECT_EQ(row(6, 15, 6), "EFGH  ");  // four shown, the cursor on the fifth cell
     be->feed_key(k::home);
     be->feed_key(k::enter);
-    ui::wait_for_dialog_event(0, 1, ui::mode_text, 0);
+    ui::wait_for_dialog_event({.field = 1, .mode = ui::mode_text});
     EXPECT_EQ(row(6, 15, 6), "ABCDE ");
     EXPECT_TRUE(be->screen().cursor_visible == false);
 }
 
 TEST_F(Toolkit, CursorShowsInTheFieldOrOnTheButton) {
     ui::open_dialog_window(1, 5, 11, 10, 60);
-    ui::open_edit_field(1, "12", 2, 5, ui::black, ui::white, 5, 5);
-    ui::open_button(1, ui::button_default, "OK", 4, 3, 4, 8, ui::button_push);
-    EXPECT_THROW(ui::wait_for_dialog_event(0, 1, ui::mode_digits, 0), ui::ScriptExhausted);
+    ui::open_edit_field(1, {.text = "12", .row = 2, .col = 5, .visible_length = 5, .max_length = 5});
+    ui::open_button(1, {.state = ui::button_default, .label = "OK", .row1 = 4, .col1 = 3});
+    EXPECT_THROW(ui::wait_for_dialog_event({.field = 1, .mode = ui::mode_digits}), ui::ScriptExhausted);
     EXPECT_TRUE(be->screen().cursor_visible);
     EXPECT_EQ(be->screen().cursor_row, 6);
     EXPECT_EQ(be->screen().cursor_col, 17);
-    EXPECT_THROW(ui::wait_for_dialog_event(1, 0, ui::mode_none, 0), ui::ScriptExhausted);
+    EXPECT_THROW(ui::wait_for_dialog_event({.button = 1}), ui::ScriptExhausted);
     EXPECT_EQ(be->screen().cursor_row, 8);
     EXPECT_EQ(be->screen().cursor_col, 15);
 }
@@ -273,13 +343,13 @@ TEST_F(Toolkit, SetAndCloseFields) {
     ui::set_edit_field_text(1, "ab");
     EXPECT_EQ(ui::edit_field_text(1), "ab");
     EXPECT_EQ(row(6, 15, 5), "ab   ");
-    ui::open_edit_field(2, "cd", 3, 5, ui::black, ui::white, 5, 5);
+    ui::open_edit_field(2, {.text = "cd", .row = 3, .col = 5, .visible_length = 5, .max_length = 5});
     EXPECT_TRUE(ui::edit_field_open(2));
     ui::close_edit_field(0);
     EXPECT_FALSE(ui::edit_field_open(1));
     EXPECT_FALSE(ui::edit_field_open(2));
     EXPECT_EQ(ui::edit_field_text(2), "cd");  // the last text stays readable
-    ui::open_edit_field(3, "", 3, 5, ui::black, ui::white, 5, 5);
+    ui::open_edit_field(3, {.text = "", .row = 3, .col = 5, .visible_length = 5, .max_length = 5});
     ui::close_window(1);
     EXPECT_FALSE(ui::edit_field_open(3));
 }
@@ -299,8 +369,8 @@ TEST_F(Toolkit, EveryKeyGivesItsEventCode) {
     for (auto [code, ev] : table) {
         be->feed_keys("ax");  // keys without an event are dropped
         be->feed_key(code);
-        EXPECT_EQ(ui::wait_for_dialog_event(0, 0, ui::mode_none, 0), ev) << code;
-        EXPECT_EQ(ui::dialog_query(0), ev);
+        EXPECT_EQ(ui::wait_for_dialog_event({}), ev) << code;
+        EXPECT_EQ(ui::dialog_event(), ev);
         EXPECT_EQ(be->pending(), 0u);
     }
     EXPECT_EQ(ui::ev_fkey(10), ui::ev_f10);
@@ -308,30 +378,30 @@ TEST_F(Toolkit, EveryKeyGivesItsEventCode) {
 
 TEST_F(Toolkit, ClicksOnButtonsAndFieldsOfTheCurrentWindow) {
     ui::open_dialog_window(1, 5, 11, 10, 60);
-    ui::open_edit_field(4, "hello", 2, 5, ui::black, ui::white, 8, 8);
-    ui::open_button(7, ui::button_normal, "Cancel", 4, 12, 4, 21, ui::button_push);
+    ui::open_edit_field(4, {.text = "hello", .row = 2, .col = 5, .visible_length = 8, .max_length = 8});
+    ui::open_button(7, {.label = "Cancel", .row1 = 4, .col1 = 12});
     be->feed_click(1, 1);   // outside: dropped
     be->feed_click(8, 31);  // ">" of the button
-    EXPECT_EQ(ui::wait_for_dialog_event(0, 0, ui::mode_none, 0), ui::ev_button);
-    EXPECT_EQ(ui::dialog_query(1), 7);
+    EXPECT_EQ(ui::wait_for_dialog_event({}), ui::ev_button);
+    EXPECT_EQ(ui::clicked_button(), 7);
     be->feed_click(6, 17);  // third character of the field
-    EXPECT_EQ(ui::wait_for_dialog_event(0, 0, ui::mode_none, 0), ui::ev_field);
-    EXPECT_EQ(ui::dialog_query(2), 4);
+    EXPECT_EQ(ui::wait_for_dialog_event({}), ui::ev_field);
+    EXPECT_EQ(ui::clicked_field(), 4);
     // The click placed the cursor: typing goes in there.
     be->feed_keys("X");
     be->feed_key(k::enter);
-    ui::wait_for_dialog_event(0, 4, ui::mode_text, 0);
+    ui::wait_for_dialog_event({.field = 4, .mode = ui::mode_text});
     EXPECT_EQ(ui::edit_field_text(4), "heXllo");
     // A window on top hides the lower window's buttons from the mouse.
     ui::open_dialog_window(2, 15, 11, 18, 60);
     be->feed_click(8, 31);
     be->feed_key(k::esc);
-    EXPECT_EQ(ui::wait_for_dialog_event(0, 0, ui::mode_none, 0), ui::ev_esc);
+    EXPECT_EQ(ui::wait_for_dialog_event({}), ui::ev_esc);
 }
 
 TEST_F(Toolkit, BlockingWaitWithoutInputThrowsAndPollingDoesNot) {
     EXPECT_EQ(ui::read_key_nowait(), 0);
-    EXPECT_THROW(ui::wait_for_dialog_event(0, 0, ui::mode_none, 0), ui::ScriptExhausted);
+    EXPECT_THROW(ui::wait_for_dialog_event({}), ui::ScriptExhausted);
     be->feed_click(3, 3);
     be->feed_key('q');
     EXPECT_EQ(ui::read_key_nowait(), 'q');  // the click is dropped
@@ -346,7 +416,7 @@ TEST_F(Toolkit, InputWaitsShowTheScreenFirst) {
     EXPECT_EQ(be->row_text(3, 4, 4), "seen");
     ui::screen_locate(4, 1);
     ui::screen_print("also");
-    EXPECT_THROW(ui::wait_for_dialog_event(0, 0, ui::mode_none, 0), ui::ScriptExhausted);
+    EXPECT_THROW(ui::wait_for_dialog_event({}), ui::ScriptExhausted);
     EXPECT_EQ(be->row_text(4, 1, 4), "also");
 }
 

@@ -1,9 +1,9 @@
-#include "ui/file_errors.hpp"
+#include "platform/file_errors.hpp"
 
 #include <cerrno>
 #include <sys/stat.h>
 
-namespace ui {
+namespace platform {
 
 FileCondition file_condition_from_errno(int error_number, PathPart where) {
     switch (error_number) {
@@ -44,4 +44,4 @@ FileCondition file_condition_for_path(int error_number, const std::string& path)
     return file_condition_from_errno(error_number, where);
 }
 
-}  // namespace ui
+}  // namespace platform

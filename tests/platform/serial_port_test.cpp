@@ -8,13 +8,13 @@
 #include <cstring>
 #include <fstream>
 
-#include "radio_fixture.hpp"
-#include "ui/serial_port.hpp"
+#include "link/radio_fixture.hpp"
+#include "platform/serial_port.hpp"
 
 namespace {
 
 using radio_test::ScratchDir;
-using ui::PortFailure;
+using platform::PortFailure;
 
 TEST(SerialPortOpen, FailuresNameTheirKind) {
     ScratchDir dir;
@@ -29,18 +29,18 @@ TEST(SerialPortOpen, FailuresNameTheirKind) {
         {"/dev/null", PortFailure::not_serial},
     };
     for (const auto& c : cases) {
-        ui::SerialPort port;
-        ui::PortError error;
+        platform::SerialPort port;
+        platform::PortError error;
         EXPECT_FALSE(port.open(c.path, &error)) << c.path;
         EXPECT_FALSE(port.is_open());
         EXPECT_EQ(error.kind, c.kind) << c.path;
-        EXPECT_FALSE(ui::port_failure_reason(error).empty());
+        EXPECT_FALSE(platform::port_failure_reason(error).empty());
     }
 }
 
 TEST(SerialPortOpen, ReasonTexts) {
     const struct {
-        ui::PortError error;
+        platform::PortError error;
         std::string reason;
     } cases[] = {
         {{PortFailure::no_device, 2, ""}, "No such device."},
@@ -51,7 +51,7 @@ TEST(SerialPortOpen, ReasonTexts) {
         {{PortFailure::other, EIO, ""}, std::string(std::strerror(EIO)) + "."},
         {{PortFailure::none, 0, ""}, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(ui::port_failure_reason(c.error), c.reason);
+    for (const auto& c : cases) EXPECT_EQ(platform::port_failure_reason(c.error), c.reason);
 }
 
 TEST(SerialPortOpen, PermissionDeniedNamesTheOwningGroup) {
@@ -60,8 +60,8 @@ TEST(SerialPortOpen, PermissionDeniedNamesTheOwningGroup) {
     std::string path = dir.file("locked");
     std::ofstream(path) << "x";
     ::chmod(path.c_str(), 0);
-    ui::SerialPort port;
-    ui::PortError error;
+    platform::SerialPort port;
+    platform::PortError error;
     EXPECT_FALSE(port.open(path, &error));
     EXPECT_EQ(error.kind, PortFailure::permission);
     EXPECT_FALSE(error.group.empty());
@@ -69,41 +69,41 @@ TEST(SerialPortOpen, PermissionDeniedNamesTheOwningGroup) {
 
 TEST(ComPaths, DefaultsAndSettings) {
     // Other tests point COM1 at an emulated radio; start from the defaults.
-    EXPECT_EQ(std::string(ui::default_com1_path), "/dev/ttyS0");
-    EXPECT_EQ(std::string(ui::default_com2_path), "/dev/ttyS1");
-    ui::set_com_path(1, ui::default_com1_path);
-    ui::set_com_path(2, ui::default_com2_path);
-    EXPECT_EQ(ui::com_path(1), "/dev/ttyS0");
-    EXPECT_EQ(ui::com_path(2), "/dev/ttyS1");
-    EXPECT_EQ(ui::com_path(0), "");
-    EXPECT_EQ(ui::com_name(2), "COM2");
-    ui::set_com_path(2, "/dev/ttyUSB0");
-    ui::set_com_path(3, "/dev/ttyUSB9");
-    EXPECT_EQ(ui::com_path(2), "/dev/ttyUSB0");
-    EXPECT_EQ(ui::com_path(3), "");
-    EXPECT_EQ(ui::com_path(1), "/dev/ttyS0");
-    ui::set_com_path(2, ui::default_com2_path);
+    EXPECT_EQ(std::string(platform::default_com1_path), "/dev/ttyS0");
+    EXPECT_EQ(std::string(platform::default_com2_path), "/dev/ttyS1");
+    platform::set_com_path(1, platform::default_com1_path);
+    platform::set_com_path(2, platform::default_com2_path);
+    EXPECT_EQ(platform::com_path(1), "/dev/ttyS0");
+    EXPECT_EQ(platform::com_path(2), "/dev/ttyS1");
+    EXPECT_EQ(platform::com_path(0), "");
+    EXPECT_EQ(platform::com_name(2), "COM2");
+    platform::set_com_path(2, "/dev/ttyUSB0");
+    platform::set_com_path(3, "/dev/ttyUSB9");
+    EXPECT_EQ(platform::com_path(2), "/dev/ttyUSB0");
+    EXPECT_EQ(platform::com_path(3), "");
+    EXPECT_EQ(platform::com_path(1), "/dev/ttyS0");
+    platform::set_com_path(2, platform::default_com2_path);
 }
 
 class SerialPortOnRadio : public radio_test::RadioTest {};
 
 TEST_F(SerialPortOnRadio, SecondOpenIsBusyAndReopenAfterCloseWorks) {
     radio_link::Link& link = start({});
-    ui::SerialPort second;
-    ui::PortError error;
+    platform::SerialPort second;
+    platform::PortError error;
     EXPECT_FALSE(second.open(radio_->link_path(), &error));
     EXPECT_EQ(error.kind, PortFailure::busy);
 
     // The programmer opens and closes the port per command; the radio stays.
     link.port().close();
-    ASSERT_TRUE(second.open(radio_->link_path(), &error)) << ui::port_failure_reason(error);
+    ASSERT_TRUE(second.open(radio_->link_path(), &error)) << platform::port_failure_reason(error);
     radio_link::Link again(std::move(second));
     EXPECT_EQ(again.reset(false).outcome, radio_link::Outcome::ok);
 }
 
 TEST_F(SerialPortOnRadio, WaitReadableIsBoundedAndReadTakesEverything) {
     radio_link::Link& link = start({});
-    ui::SerialPort& port = link.port();
+    platform::SerialPort& port = link.port();
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_FALSE(port.wait_readable(50));
     auto waited = std::chrono::steady_clock::now() - t0;

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace ui {
+namespace platform {
 
 // "lp" (the default spooler queue), "lp:QUEUE", or a path (device or file, appended to).
 void set_printer_destination(std::string destination);
@@ -32,4 +32,4 @@ bool printer_end_job(bool hand_over);
 // How long a busy device may refuse a line before it counts as timed out. Tests shorten it.
 void set_printer_write_timeout_ms(int ms);
 
-}  // namespace ui
+}  // namespace platform

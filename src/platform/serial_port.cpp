@@ -1,4 +1,4 @@
-#include "ui/serial_port.hpp"
+#include "platform/serial_port.hpp"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -13,7 +13,7 @@
 #include <chrono>
 #include <cstring>
 
-namespace ui {
+namespace platform {
 
 namespace {
 
@@ -201,4 +201,4 @@ void SerialPort::discard_input() {
     (void)read_available();
 }
 
-}  // namespace ui
+}  // namespace platform

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace ui {
+namespace platform {
 
 // --- COM1 / COM2 device paths ---------------------------------------------------------
 constexpr const char* default_com1_path = "/dev/ttyS0";
@@ -57,4 +57,4 @@ private:
     int fd_ = -1;
 };
 
-}  // namespace ui
+}  // namespace platform

@@ -5,12 +5,12 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "ui/file_errors.hpp"
+#include "platform/file_errors.hpp"
 
 namespace {
 
-using ui::FileCondition;
-using ui::PathPart;
+using platform::FileCondition;
+using platform::PathPart;
 
 TEST(FileErrors, ErrnoTable) {
     struct Case {
@@ -36,7 +36,7 @@ TEST(FileErrors, ErrnoTable) {
         {EINVAL, PathPart::file, FileCondition::other},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ui::file_condition_from_errno(c.err, c.where), c.condition) << c.err;
+        EXPECT_EQ(platform::file_condition_from_errno(c.err, c.where), c.condition) << c.err;
 }
 
 TEST(FileErrors, MissingFileAndMissingDirectoryAreTold) {
@@ -45,11 +45,11 @@ TEST(FileErrors, MissingFileAndMissingDirectoryAreTold) {
     fs::create_directories(dir);
     std::ofstream(dir / "plain.txt") << "x";
     const std::string d = dir.string();
-    EXPECT_EQ(ui::file_condition_for_path(ENOENT, d + "/none.dat"), FileCondition::file_not_found);
-    EXPECT_EQ(ui::file_condition_for_path(ENOENT, d + "/gone/none.dat"), FileCondition::path_not_found);
-    EXPECT_EQ(ui::file_condition_for_path(ENOENT, d + "/plain.txt/x.dat"), FileCondition::path_not_found);
-    EXPECT_EQ(ui::file_condition_for_path(ENOENT, "none_here.dat"), FileCondition::file_not_found);
-    EXPECT_EQ(ui::file_condition_for_path(ENOSPC, d + "/gone/x.dat"), FileCondition::disk_full);
+    EXPECT_EQ(platform::file_condition_for_path(ENOENT, d + "/none.dat"), FileCondition::file_not_found);
+    EXPECT_EQ(platform::file_condition_for_path(ENOENT, d + "/gone/none.dat"), FileCondition::path_not_found);
+    EXPECT_EQ(platform::file_condition_for_path(ENOENT, d + "/plain.txt/x.dat"), FileCondition::path_not_found);
+    EXPECT_EQ(platform::file_condition_for_path(ENOENT, "none_here.dat"), FileCondition::file_not_found);
+    EXPECT_EQ(platform::file_condition_for_path(ENOSPC, d + "/gone/x.dat"), FileCondition::disk_full);
     fs::remove_all(dir);
 }
 

@@ -16,8 +16,12 @@
 #include "link/memory_image.hpp"
 #include "link/radio_fixture.hpp"
 #include "link/radio_link.hpp"
-#include "link/read_protection.hpp"
-#include "ui/serial_port.hpp"
+#include "records/records.hpp"
+#include "transfer/read_protection.hpp"
+#include "transfer/screen_front.hpp"
+#include "transfer/screen_link.hpp"
+#include "transfer/transfer_commands.hpp"
+#include "platform/serial_port.hpp"
 #include "ui/toolkit.hpp"
 
 namespace program_test {
@@ -112,35 +116,38 @@ class LinkFlow : public ::testing::Test {
 protected:
     void SetUp() override {
         data::reset_state();
-        radio_link::reset_protection_state();
-        radio_link::link_error() = 0;
+        transfer::reset_protection_state();
+        transfer::last_failure().reset();
+        // Program and Read keep their records here, never in the user's own.
+        records::set_records_dir(dir.file("records"));
         radio_link::set_pass_length_ms(radio_test::test_pass_ms);
         screen = start_patient_user();
     }
     void TearDown() override {
-        radio_link::close_radio_link();
+        transfer::close_radio_link();
         radio_.reset();
         ui::stop();
         radio_link::set_pass_length_ms(radio_link::default_pass_ms);
+        records::set_records_dir({});
     }
 
     // Starts the radio with its memory kept in a file and a request log, and opens the link
     // to it on COM1.
     void start_radio(std::vector<std::string> options, bool paced = false) {
-        radio_link::close_radio_link();
+        transfer::close_radio_link();
         radio_.reset();
         options.insert(options.end(), {"--memory", memory_file(), "--log", log_file(), "--quiet"});
         if (!paced) options.push_back("--unpaced");
         radio_ = std::make_unique<radio_link::EmulatedRadio>(options, KT_RADIO_BIN);
         ASSERT_TRUE(radio_->started()) << radio_->error();
-        ui::set_com_path(1, radio_->link_path());
+        platform::set_com_path(1, radio_->link_path());
         data::state().com_port = 1;
-        ASSERT_TRUE(radio_link::open_radio_link());
+        ASSERT_TRUE(transfer::open_radio_link());
     }
     // A fresh link on the same radio, as a second command would open it.
     void reopen() {
-        radio_link::close_radio_link();
-        ASSERT_TRUE(radio_link::open_radio_link());
+        transfer::close_radio_link();
+        ASSERT_TRUE(transfer::open_radio_link());
     }
 
     std::string memory_file() const { return dir.file("radio.mem"); }

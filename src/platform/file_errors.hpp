@@ -2,7 +2,7 @@
 // The program's file conditions and how the platform's error numbers map onto them.
 #include <string>
 
-namespace ui {
+namespace platform {
 
 enum class FileCondition {
     ok,
@@ -31,4 +31,4 @@ FileCondition file_condition_from_errno(int error_number, PathPart where);
 // the directory part of path.
 FileCondition file_condition_for_path(int error_number, const std::string& path);
 
-}  // namespace ui
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "ui/printer_port.hpp"
+#include "platform/printer_port.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,8 @@ protected:
     }
     void TearDown() override {
         ::setenv("PATH", saved_path_.c_str(), 1);
-        ui::set_printer_destination("lp");
-        ui::set_printer_write_timeout_ms(10000);
+        platform::set_printer_destination("lp");
+        platform::set_printer_write_timeout_ms(10000);
         fs::remove_all(dir_);
     }
     // A stand-in spooler on PATH: records its arguments and the job, then exits with `rc`.
@@ -49,12 +49,12 @@ protected:
 
 TEST_F(PrinterPortTest, FileDestinationIsAppendedToLineByLine) {
     fs::path out = dir_ / "printout.txt";
-    ui::set_printer_destination(out.string());
+    platform::set_printer_destination(out.string());
     for (int job = 0; job < 2; ++job) {
-        ui::printer_begin_job();
-        EXPECT_TRUE(ui::printer_write_line("  "));
-        EXPECT_TRUE(ui::printer_write_line("\f"));
-        EXPECT_TRUE(ui::printer_end_job(true));
+        platform::printer_begin_job();
+        EXPECT_TRUE(platform::printer_write_line("  "));
+        EXPECT_TRUE(platform::printer_write_line("\f"));
+        EXPECT_TRUE(platform::printer_end_job(true));
     }
     EXPECT_EQ(slurp(out), "  \r\n\f\r\n  \r\n\f\r\n");
 }
@@ -62,20 +62,20 @@ TEST_F(PrinterPortTest, FileDestinationIsAppendedToLineByLine) {
 TEST_F(PrinterPortTest, UnreachableFileFailsTheFirstWriteAsAnIoError) {
     // A path below a plain file cannot be created, whoever runs the test.
     std::ofstream(dir_ / "plain") << "x";
-    ui::set_printer_destination((dir_ / "plain" / "printout.txt").string());
-    ui::printer_begin_job();
-    EXPECT_FALSE(ui::printer_write_line("  "));
-    EXPECT_EQ(ui::printer_status(), ui::printer_io_error);
-    EXPECT_TRUE(ui::printer_end_job(false));
+    platform::set_printer_destination((dir_ / "plain" / "printout.txt").string());
+    platform::printer_begin_job();
+    EXPECT_FALSE(platform::printer_write_line("  "));
+    EXPECT_EQ(platform::printer_status(), platform::printer_io_error);
+    EXPECT_TRUE(platform::printer_end_job(false));
 }
 
 TEST_F(PrinterPortTest, MissingDeviceIsAFaultAndNoFileTakesItsPlace) {
     const fs::path missing = "/dev/kt730r-no-printer-" + std::to_string(::getpid());
-    ui::set_printer_destination(missing.string());
-    ui::printer_begin_job();
-    EXPECT_FALSE(ui::printer_write_line("  "));
-    EXPECT_EQ(ui::printer_status(), ui::printer_io_error);
-    ui::printer_end_job(false);
+    platform::set_printer_destination(missing.string());
+    platform::printer_begin_job();
+    EXPECT_FALSE(platform::printer_write_line("  "));
+    EXPECT_EQ(platform::printer_status(), platform::printer_io_error);
+    platform::printer_end_job(false);
     const bool made = fs::exists(missing);
     std::error_code ec;
     fs::remove(missing, ec);
@@ -87,15 +87,15 @@ TEST_F(PrinterPortTest, DeviceThatStopsTakingLinesTimesOut) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // never reads
     ASSERT_GE(reader, 0);
-    ui::set_printer_destination(fifo.string());
-    ui::set_printer_write_timeout_ms(50);
-    ui::printer_begin_job();
+    platform::set_printer_destination(fifo.string());
+    platform::set_printer_write_timeout_ms(50);
+    platform::printer_begin_job();
     std::string line(4000, 'x');
     bool failed = false;
-    for (int i = 0; i < 100 && !failed; ++i) failed = !ui::printer_write_line(line);
+    for (int i = 0; i < 100 && !failed; ++i) failed = !platform::printer_write_line(line);
     EXPECT_TRUE(failed);
-    EXPECT_EQ(ui::printer_status() & ui::printer_timeout, ui::printer_timeout);
-    ui::printer_end_job(false);
+    EXPECT_EQ(platform::printer_status() & platform::printer_timeout, platform::printer_timeout);
+    platform::printer_end_job(false);
     ::close(reader);
 }
 
@@ -104,61 +104,61 @@ TEST_F(PrinterPortTest, DeviceWhoseReaderGoesAwayIsAFaultNotTheEndOfTheProgram) 
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    ui::set_printer_destination(fifo.string());
-    ui::printer_begin_job();
-    EXPECT_TRUE(ui::printer_write_line("  "));
+    platform::set_printer_destination(fifo.string());
+    platform::printer_begin_job();
+    EXPECT_TRUE(platform::printer_write_line("  "));
     ::close(reader);
-    EXPECT_FALSE(ui::printer_write_line("- Page 1 -"));
-    EXPECT_EQ(ui::printer_status(), ui::printer_io_error);
-    ui::printer_end_job(false);
+    EXPECT_FALSE(platform::printer_write_line("- Page 1 -"));
+    EXPECT_EQ(platform::printer_status(), platform::printer_io_error);
+    platform::printer_end_job(false);
 }
 
 TEST_F(PrinterPortTest, SpoolerGetsTheWholeJobOnItsInputWithTheQueue) {
     fake_lp(0);
-    ui::set_printer_destination("lp:office");
-    ui::printer_begin_job();
-    EXPECT_TRUE(ui::printer_write_line("  "));
-    EXPECT_TRUE(ui::printer_write_line("line"));
+    platform::set_printer_destination("lp:office");
+    platform::printer_begin_job();
+    EXPECT_TRUE(platform::printer_write_line("  "));
+    EXPECT_TRUE(platform::printer_write_line("line"));
     EXPECT_FALSE(fs::exists(dir_ / "job"));  // nothing before the end
-    EXPECT_TRUE(ui::printer_end_job(true));
+    EXPECT_TRUE(platform::printer_end_job(true));
     EXPECT_EQ(slurp(dir_ / "job"), "  \r\nline\r\n");
     EXPECT_EQ(slurp(dir_ / "args"), "-d office\n");
 }
 
 TEST_F(PrinterPortTest, DefaultQueueHasNoQueueArgument) {
     fake_lp(0);
-    ui::set_printer_destination("lp");
-    ui::printer_begin_job();
-    ui::printer_write_line("x");
-    EXPECT_TRUE(ui::printer_end_job(true));
+    platform::set_printer_destination("lp");
+    platform::printer_begin_job();
+    platform::printer_write_line("x");
+    EXPECT_TRUE(platform::printer_end_job(true));
     EXPECT_EQ(slurp(dir_ / "args"), "\n");
 }
 
 TEST_F(PrinterPortTest, DroppedJobNeverReachesTheSpooler) {
     fake_lp(0);
-    ui::set_printer_destination("lp");
-    ui::printer_begin_job();
-    ui::printer_write_line("  ");
-    EXPECT_TRUE(ui::printer_end_job(false));
+    platform::set_printer_destination("lp");
+    platform::printer_begin_job();
+    platform::printer_write_line("  ");
+    EXPECT_TRUE(platform::printer_end_job(false));
     EXPECT_FALSE(fs::exists(dir_ / "job"));
 }
 
 TEST_F(PrinterPortTest, SpoolerRefusingTheJobIsAFault) {
     fake_lp(1);
-    ui::set_printer_destination("lp");
-    ui::printer_begin_job();
-    ui::printer_write_line("x");
-    EXPECT_FALSE(ui::printer_end_job(true));
+    platform::set_printer_destination("lp");
+    platform::printer_begin_job();
+    platform::printer_write_line("x");
+    EXPECT_FALSE(platform::printer_end_job(true));
 }
 
 TEST_F(PrinterPortTest, MissingSpoolerFailsTheFirstLine) {
     fs::create_directories(dir_ / "empty");
     ::setenv("PATH", (dir_ / "empty").c_str(), 1);
-    ui::set_printer_destination("lp");
-    ui::printer_begin_job();
-    EXPECT_FALSE(ui::printer_write_line("  "));
-    EXPECT_NE(ui::printer_status(), 0);
-    EXPECT_TRUE(ui::printer_end_job(true));  // nothing was spooled
+    platform::set_printer_destination("lp");
+    platform::printer_begin_job();
+    EXPECT_FALSE(platform::printer_write_line("  "));
+    EXPECT_NE(platform::printer_status(), 0);
+    EXPECT_TRUE(platform::printer_end_job(true));  // nothing was spooled
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "ui/printer_port.hpp"
+#include "platform/printer_port.hpp"
 
 #include <fcntl.h>
 #include <linux/lp.h>
@@ -18,7 +18,7 @@
 
 extern char** environ;
 
-namespace ui {
+namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -287,4 +287,4 @@ bool printer_end_job(bool hand_over) {
     return ok;
 }
 
-}  // namespace ui
+}  // namespace platform
