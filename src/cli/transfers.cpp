@@ -209,6 +209,7 @@ std::vector<std::string> verify_differences(const rl::VerifyResult& r, const dat
 }
 
 struct Report {
+    Report(std::string op, std::string on) : operation(std::move(op)), port(std::move(on)) {}
     std::string operation;
     std::string port;
     std::string serial;
@@ -258,7 +259,7 @@ std::string keep(const rl::ReadResult& r, RecordsTrouble& trouble) {
 }  // namespace
 
 int run_read(const Context& c) {
-    Report report{"read", c.options.port};
+    Report report("read", c.options.port);
     std::optional<std::string> password;
     if (!reading_password(c, password)) return exit_status::usage;
     const auto start = Steady::now();
@@ -308,7 +309,7 @@ int run_read(const Context& c) {
 }
 
 int run_verify(const Context& c) {
-    Report report{"verify", c.options.port};
+    Report report("verify", c.options.port);
     report.file = c.options.files[0];
     report.verified = "no";
     data::ProgrammingData d;
@@ -360,7 +361,7 @@ int run_verify(const Context& c) {
 }
 
 int run_program(const Context& c) {
-    Report report{"program", c.options.port};
+    Report report("program", c.options.port);
     report.file = c.options.files[0];
     report.verified = "no";
     const auto start = Steady::now();

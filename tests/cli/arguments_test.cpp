@@ -13,6 +13,10 @@ struct Case {
     std::string error;  // a part of the message; empty when understood
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    for (const auto& a : c.args) *os << a << ' ';
+}
+
 class Arguments : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Arguments, AreUnderstoodOrRefusedWithAReason) {

@@ -42,6 +42,8 @@ struct Case {
     std::vector<std::string> lines;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
 class DiffNaming : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DiffNaming, NamesTheFieldWithBothValues) {

@@ -195,6 +195,8 @@ struct BadInput {
     std::string log_outcome;  // program only
 };
 
+void PrintTo(const BadInput& c, std::ostream* os) { *os << c.what; }
+
 class CliBadInput : public CliTransfer, public ::testing::WithParamInterface<BadInput> {};
 
 TEST_P(CliBadInput, TellsWhyExitsAsDocumentedAndLeavesNothingBehind) {
