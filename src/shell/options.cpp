@@ -48,6 +48,8 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
             if (!takes_value(o.com2)) return result;
         } else if (arg == "--printer") {
             if (!takes_value(o.printer)) return result;
+        } else if (arg == "--records") {
+            if (!takes_value(o.records)) return result;
         } else {
             result.error = "unknown option '" + args[i] + "'";
             return result;
@@ -70,6 +72,8 @@ std::string usage_text() {
            "  --com2 PATH      device of COM2 (default /dev/ttyS1)\n"
            "  --printer DEST   where printouts go: a device or file (appended to), 'lp' for\n"
            "                   the default spooler queue or 'lp:QUEUE' (default lp)\n"
+           "  --records DIR    backups of every Read and the programming log (default\n"
+           "                   $XDG_DATA_HOME/kt730r or ~/.local/share/kt730r)\n"
            "  --demo           attach an emulated radio to COM1; printouts go to\n"
            "                   printout.txt unless --printer is given\n"
            "  --help           show this text\n"
