@@ -9,7 +9,7 @@
 
 #include "check/data_check.hpp"
 #include "cli/commands.hpp"
-#include "cli/data_diff.hpp"
+#include "check/data_diff.hpp"
 #include "cli/signals.hpp"
 #include "files/file_format.hpp"
 #include "files/settings_files.hpp"
@@ -158,9 +158,9 @@ int run_diff(const Context& c) {
         c.message(error);
         return exit_status::usage;
     }
-    const auto differences = diff_data(a, b);
+    const auto differences = check::diff_data(a, b);
     std::vector<std::string> lines;
-    for (const Difference& d : differences) lines.push_back(difference_line(d));
+    for (const check::Difference& d : differences) lines.push_back(check::difference_line(d));
     if (c.options.json) {
         c.json(JsonObject()
                    .add("operation", "diff")

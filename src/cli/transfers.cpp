@@ -9,7 +9,7 @@
 
 #include "check/data_check.hpp"
 #include "cli/commands.hpp"
-#include "cli/data_diff.hpp"
+#include "check/data_diff.hpp"
 #include "cli/progress.hpp"
 #include "cli/signals.hpp"
 #include "files/file_format.hpp"
@@ -193,7 +193,7 @@ std::vector<std::string> verify_differences(const rl::VerifyResult& r, const dat
     auto ours = rl::image::decode_read_blocks(sent, d);
     auto theirs = rl::image::decode_read_blocks(r.blocks, d);
     if (ours && theirs) {
-        for (const Difference& diff : diff_data(ours->data, theirs->data)) lines.push_back(difference_line(diff));
+        for (const check::Difference& diff : check::diff_data(ours->data, theirs->data)) lines.push_back(check::difference_line(diff));
     } else {
         lines.push_back("The radio's blocks do not read as programming data");
     }
