@@ -21,6 +21,14 @@ struct RunState {
     std::string data_path;
     std::string data_file_name;
 
+    // kt730r.cfg, the settings the DOS release never had (files/program_settings.hpp).
+    // comN_device is the device chosen in SetUp for COMn, never a --comN or --demo path
+    // given for one run; empty means the built-in device.
+    bool verify_after_program = false;
+    bool backup_before_program = false;
+    std::string com1_device;
+    std::string com2_device;
+
     int16_t error_flag = 0;
     int16_t action_code = 0;
 

@@ -45,6 +45,8 @@ void do_monochrome() { set_monitor(0); }
 void do_com1() { set_com_port(1); }
 void do_com2() { set_com_port(2); }
 void do_default_path() { command_default_path(); }
+void do_verify_switch() { toggle_verify_after_program(); }
+void do_backup_switch() { toggle_backup_before_program(); }
 
 struct Command {
     int menu;
@@ -53,7 +55,7 @@ struct Command {
 };
 
 // The separator and the titles on the right of the bar have no command.
-constexpr std::array<Command, 20> commands{{
+constexpr std::array<Command, 22> commands{{
     {menu::file, file_item::load, do_load},
     {menu::file, file_item::save, do_save},
     {menu::file, file_item::del, do_delete},
@@ -73,6 +75,8 @@ constexpr std::array<Command, 20> commands{{
     {menu::setup, setup_item::com2, do_com2},
     {menu::setup, setup_item::save_defaults, save_common_defaults},
     {menu::setup, setup_item::default_path, do_default_path},
+    {menu::setup, setup_item::verify_after_program, do_verify_switch},
+    {menu::setup, setup_item::backup_before_program, do_backup_switch},
     {0, 0, nullptr},
 }};
 
@@ -136,6 +140,18 @@ void set_monitor(int colour_monitor) {
 
 void set_com_port(int port) {
     data::state().com_port = static_cast<int16_t>(port);
+    set_setup_checks();
+}
+
+void toggle_verify_after_program() {
+    auto& s = data::state();
+    s.verify_after_program = !s.verify_after_program;
+    set_setup_checks();
+}
+
+void toggle_backup_before_program() {
+    auto& s = data::state();
+    s.backup_before_program = !s.backup_before_program;
     set_setup_checks();
 }
 

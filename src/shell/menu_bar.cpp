@@ -12,7 +12,7 @@ namespace {
 
 namespace k = ui::key;
 
-constexpr std::array<MenuEntry, 28> table{{
+constexpr std::array<MenuEntry, 30> table{{
     {1, 0, "File", 1, 0},
     {1, 1, "Load      F4", 1, k::f4},
     {1, 2, "Save      F2", 1, k::f2},
@@ -37,6 +37,8 @@ constexpr std::array<MenuEntry, 28> table{{
     {4, 4, " COM2               ", 5, 0},
     {4, 5, " Save common data as default", 2, 0},
     {4, 6, " Default data path", 2, 0},
+    {4, 7, " Verify after Program", 2, 0},
+    {4, 8, " Backup before Program", 2, 0},
     {5, 0, "      ", 1, 0},
     {6, 0, "      Alt= Menu", 1, 0},
     {7, 0, " ** KT730R", 1, 0},
@@ -66,6 +68,8 @@ void set_setup_checks() {
     bool com1 = s.com_port == 1;
     ui::menu_item_check(menu::setup, setup_item::com1, com1);
     ui::menu_item_check(menu::setup, setup_item::com2, !com1);
+    ui::menu_item_check(menu::setup, setup_item::verify_after_program, s.verify_after_program);
+    ui::menu_item_check(menu::setup, setup_item::backup_before_program, s.backup_before_program);
 }
 
 void build_screen() {

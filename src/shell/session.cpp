@@ -4,6 +4,7 @@
 #include "data/state.hpp"
 #include "shell/dispatch.hpp"
 #include "shell/menu_bar.hpp"
+#include "shell/program_settings_state.hpp"
 #include "files/settings_files.hpp"
 #include "shell/title_box.hpp"
 #include "ui/toolkit.hpp"
@@ -80,6 +81,7 @@ void outer_loop() {
 void finish() {
     data::state().action_code = files::action_save_display_cfg;
     files::save_routine();
+    save_program_settings();
 
     ui::mouse_hide();
     ui::screen_colour(ui::bright_white, ui::black);
