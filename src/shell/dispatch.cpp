@@ -8,6 +8,7 @@
 #include "dialogs/help_texts.hpp"
 #include "shell/commands.hpp"
 #include "shell/menu_bar.hpp"
+#include "shell/serial_ports.hpp"
 #include "files/settings_files.hpp"
 #include "shell/title_box.hpp"
 #include "ui/toolkit.hpp"
@@ -55,7 +56,7 @@ struct Command {
 };
 
 // The separator and the titles on the right of the bar have no command.
-constexpr std::array<Command, 22> commands{{
+constexpr std::array<Command, 23> commands{{
     {menu::file, file_item::load, do_load},
     {menu::file, file_item::save, do_save},
     {menu::file, file_item::del, do_delete},
@@ -77,6 +78,7 @@ constexpr std::array<Command, 22> commands{{
     {menu::setup, setup_item::default_path, do_default_path},
     {menu::setup, setup_item::verify_after_program, do_verify_switch},
     {menu::setup, setup_item::backup_before_program, do_backup_switch},
+    {menu::setup, setup_item::serial_ports, command_serial_ports},
     {0, 0, nullptr},
 }};
 

@@ -12,7 +12,7 @@ namespace {
 
 namespace k = ui::key;
 
-constexpr std::array<MenuEntry, 30> table{{
+constexpr std::array<MenuEntry, 31> table{{
     {1, 0, "File", 1, 0},
     {1, 1, "Load      F4", 1, k::f4},
     {1, 2, "Save      F2", 1, k::f2},
@@ -39,6 +39,7 @@ constexpr std::array<MenuEntry, 30> table{{
     {4, 6, " Default data path", 2, 0},
     {4, 7, " Verify after Program", 2, 0},
     {4, 8, " Backup before Program", 2, 0},
+    {4, 9, " Serial ports", 9, 0},
     {5, 0, "      ", 1, 0},
     {6, 0, "      Alt= Menu", 1, 0},
     {7, 0, " ** KT730R", 1, 0},

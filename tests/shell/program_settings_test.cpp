@@ -53,6 +53,7 @@ TEST_F(ProgramSettingsRun, SetUpShowsBothSwitchesAfterTheDefaultPathUncheckedAtF
     ASSERT_NE(path_row, 0) << dump();
     EXPECT_EQ(find_row(" Verify after Program"), path_row + 1) << dump();
     EXPECT_EQ(find_row(" Backup before Program"), path_row + 2) << dump();
+    EXPECT_EQ(find_row(" Serial ports"), path_row + 3) << dump();
     EXPECT_FALSE(marked(" Verify after Program"));
     EXPECT_FALSE(marked(" Backup before Program"));
     // The marks of the old items are where they were.
