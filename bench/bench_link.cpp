@@ -1,5 +1,7 @@
-// Program and Read against the emulated radio paced at 9600 baud: how the time taken
-// compares with the time the characters need on the wire, and the CPU used meanwhile.
+// Program, Read and Verify against the emulated radio paced at 9600 baud: how the time
+// taken compares with the time the characters need on the wire, and the CPU used meanwhile.
+// Program and Read run as the screens run them; Verify runs on the link core alone, as the
+// command line runs it.
 //
 //   build/bench/bench_bench_link [rounds]
 //
@@ -22,10 +24,12 @@
 
 #include "data/state.hpp"
 #include "link/emulated_radio.hpp"
-#include "link/program_radio.hpp"
 #include "link/radio_link.hpp"
-#include "link/read_protection.hpp"
-#include "link/read_radio.hpp"
+#include "link/transfer.hpp"
+#include "records/records.hpp"
+#include "transfer/read_protection.hpp"
+#include "transfer/screen_link.hpp"
+#include "transfer/transfer_commands.hpp"
 #include "platform/serial_port.hpp"
 #include "ui/toolkit.hpp"
 
@@ -92,10 +96,10 @@ struct Figures {
 
 // Sends the logged requests again, one by one, on a bare link; returns the time taken.
 double replay(const std::vector<std::string>& lines, const std::string& memory) {
-    radio::EmulatedRadio radio({"--memory", memory, "--quiet"}, KT_RADIO_BIN);
+    radio_link::EmulatedRadio radio({"--memory", memory, "--quiet"}, KT_RADIO_BIN);
     platform::SerialPort port;
     if (!radio.started() || !port.open(radio.link_path())) std::exit(1);
-    radio::Link link(std::move(port));
+    radio_link::Link link(std::move(port));
     const auto t0 = std::chrono::steady_clock::now();
     for (const std::string& line : lines) {
         const std::string request = line.substr(0, line.find(" -> "));
@@ -116,8 +120,11 @@ double cpu_ms_now() {
     return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
 }
 
+enum class Kind { program, read, verify };
+const char* kind_name(Kind k) { return k == Kind::program ? "Program" : k == Kind::read ? "Read" : "Verify"; }
+
 template <class Setup>
-Figures run(bool program, Setup setup, const std::string& dir) {
+Figures run(Kind kind, Setup setup, const std::string& dir) {
     const std::string memory = dir + "/radio.mem";
     const std::string log = dir + "/radio.log";
     std::filesystem::remove(log);
@@ -125,33 +132,42 @@ Figures run(bool program, Setup setup, const std::string& dir) {
     PatientUser* user = backend.get();
     ui::start(std::move(backend));
     data::reset_state();
-    radio::reset_protection_state();
+    transfer::reset_protection_state();
+    records::set_records_dir(dir + "/records");
     setup();
 
-    radio::EmulatedRadio radio({"--memory", memory, "--log", log, "--quiet"}, KT_RADIO_BIN);
+    radio_link::EmulatedRadio radio({"--memory", memory, "--log", log, "--quiet"}, KT_RADIO_BIN);
     if (!radio.started()) {
         std::fprintf(stderr, "radio: %s\n", radio.error().c_str());
         std::exit(1);
     }
     platform::set_com_path(1, radio.link_path());
     data::state().com_port = 1;
-    if (!radio::open_radio_link()) std::exit(1);
+    if (!transfer::open_radio_link()) std::exit(1);
 
-    if (program) {
+    if (kind == Kind::program) {
         user->feed_key(ui::key::tab);  // NO to the protection question: the area is cleared
         user->feed_key(ui::key::enter);
     }
-    user->feed_key(ui::key::enter);  // the outcome box
+    if (kind != Kind::verify) user->feed_key(ui::key::enter);  // the outcome box
 
+    radio_link::TransferOutcome outcome = radio_link::TransferOutcome::no_answer;
     const double cpu0 = cpu_ms_now();
     const auto t0 = std::chrono::steady_clock::now();
-    if (program) radio::program_radio();
-    else radio::read_radio();
+    if (kind == Kind::program) {
+        outcome = transfer::program_radio();
+    } else if (kind == Kind::read) {
+        outcome = transfer::read_radio();
+    } else {
+        radio_link::TransferFront unattended;
+        outcome = radio_link::verify(*transfer::current_link(), data::state().data, unattended).outcome;
+    }
     const auto t1 = std::chrono::steady_clock::now();
     const double cpu1 = cpu_ms_now();
-    radio::close_radio_link();
-    if (radio::link_error() != 0 || user->pending() != 0) {
-        std::fprintf(stderr, "the %s did not succeed\n", program ? "Program" : "Read");
+    transfer::close_radio_link();
+    if (outcome != radio_link::TransferOutcome::done || user->pending() != 0) {
+        std::fprintf(stderr, "the %s did not succeed: %s\n", kind_name(kind),
+                     std::string(radio_link::outcome_text(outcome)).c_str());
         std::exit(1);
     }
 
@@ -181,22 +197,24 @@ int main(int argc, char** argv) {
 
     struct Case {
         const char* name;
-        bool program;
+        Kind kind;
         void (*setup)();
     };
     const Case cases[] = {
-        {"Program, ten LTR systems", true, [] { ltr_systems(10); }},
-        {"Read,    ten LTR systems", false, [] { ltr_systems(10); }},
-        {"Program, one conventional", true, conventional_system},
-        {"Read,    one conventional", false, conventional_system},
+        {"Program, ten LTR systems", Kind::program, [] { ltr_systems(10); }},
+        {"Read,    ten LTR systems", Kind::read, [] { ltr_systems(10); }},
+        {"Verify,  ten LTR systems", Kind::verify, [] { ltr_systems(10); }},
+        {"Program, one conventional", Kind::program, conventional_system},
+        {"Read,    one conventional", Kind::read, conventional_system},
+        {"Verify,  one conventional", Kind::verify, conventional_system},
     };
     std::printf("%-27s %8s %9s %9s %7s %9s %9s %9s\n", "case", "requests", "time ms", "wire ms", "ratio",
                 "CPU", "bare ms", "vs bare");
     for (const Case& c : cases) {
-        // Read reads what the Program before it left in the radio's memory file.
+        // Read and Verify read what the Program before them left in the radio's memory file.
         Figures best;
         for (int r = 0; r < rounds; ++r) {
-            Figures f = run(c.program, c.setup, dir.string());
+            Figures f = run(c.kind, c.setup, dir.string());
             if (r == 0 || f.elapsed_ms < best.elapsed_ms) best = f;
         }
         std::printf("%-27s %8d %9.1f %9.1f %7.3f %8.2f%% %9.1f %9.3f\n", c.name, best.requests, best.elapsed_ms,

@@ -15,7 +15,7 @@
 
 extern char** environ;
 
-namespace radio {
+namespace radio_link {
 
 namespace {
 
@@ -118,4 +118,4 @@ int EmulatedRadio::stop() {
 
 EmulatedRadio::~EmulatedRadio() { stop(); }
 
-}  // namespace radio
+}  // namespace radio_link

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace radio {
+namespace radio_link {
 
 // KT_RADIO_BIN from the environment when set, else kt730r-radio next to the running
 // executable.
@@ -38,4 +38,7 @@ private:
     std::string dir_, link_, error_;
 };
 
-}  // namespace radio
+}  // namespace radio_link
+
+// The shell and the fuzz targets still use the earlier name.
+namespace radio = radio_link;

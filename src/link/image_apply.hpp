@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace radio::image {
+namespace radio_link::image {
 
 constexpr int image_size = 2048;
 constexpr int block_bytes = 16;
@@ -88,4 +88,7 @@ inline std::string block_text_at(const MemoryImage& image, uint16_t address) {
     return hex_text(image.data() + address, block_bytes);
 }
 
-}  // namespace radio::image
+}  // namespace radio_link::image
+
+// The shell and the fuzz targets still use the earlier name.
+namespace radio = radio_link;

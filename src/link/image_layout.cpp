@@ -2,7 +2,7 @@
 
 #include "link/image_apply.hpp"
 
-namespace radio::image {
+namespace radio_link::image {
 
 std::string encode_layout(const Layout& layout, const data::ProgrammingData& d, int s) {
     std::array<uint8_t, 16> bytes = layout.fill;
@@ -50,4 +50,4 @@ bool decode_layout(const Layout& layout, std::string_view text, data::Programmin
     return true;
 }
 
-}  // namespace radio::image
+}  // namespace radio_link::image

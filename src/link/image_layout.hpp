@@ -9,7 +9,7 @@
 
 #include "data/records.hpp"
 
-namespace radio::image {
+namespace radio_link::image {
 
 // A number field of one or two bytes (high byte first), or a digit string over several
 // bytes. get gives the value to store; a value that does not fit the field is stored as
@@ -41,4 +41,4 @@ std::string encode_layout(const Layout& layout, const data::ProgrammingData& d, 
 // False, with d unchanged, when text is not exactly 2 x size upper-case hexadecimal digits.
 bool decode_layout(const Layout& layout, std::string_view text, data::ProgrammingData& d, int s);
 
-}  // namespace radio::image
+}  // namespace radio_link::image

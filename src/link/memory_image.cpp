@@ -3,7 +3,7 @@
 #include "data/fcc.hpp"
 #include "link/image_layout.hpp"
 
-namespace radio::image {
+namespace radio_link::image {
 
 using data::CommonData;
 using data::GroupRecord;
@@ -778,4 +778,4 @@ BlockMap read_blocks_from(const MemoryImage& image) {
     return blocks;
 }
 
-}  // namespace radio::image
+}  // namespace radio_link::image

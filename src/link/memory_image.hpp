@@ -13,7 +13,7 @@
 #include "data/records.hpp"
 #include "link/image_apply.hpp"
 
-namespace radio::image {
+namespace radio_link::image {
 
 // Block numbers as Program and Read count them.
 constexpr uint16_t block_address(int block) { return static_cast<uint16_t>(block * 16 + 48); }
@@ -124,4 +124,4 @@ std::optional<ReadImage> decode_read_blocks(const BlockMap& blocks, const data::
 // blocks and the system blocks the directory names.
 BlockMap read_blocks_from(const MemoryImage& image);
 
-}  // namespace radio::image
+}  // namespace radio_link::image

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cstdio>
 
-namespace radio {
+namespace radio_link {
 
 namespace {
 
@@ -228,4 +228,4 @@ Result Link::read_block(std::string_view address, bool look_at_escape) {
     return request(read_block_frame(address), reply_line_passes, look_at_escape);
 }
 
-}  // namespace radio
+}  // namespace radio_link

@@ -2,19 +2,16 @@
 // The wire level of the radio link: the requests, the matching of each answer to the
 // request that caused it, and the bounded waits.
 //
-// Three layers:
-//  - pure frame builders and the reply parser (no port, no screen; fuzzed);
-//  - Link: one open port and the byte-level exchange, returning results;
-//  - the procedures the Program / Read / protection code calls (open_radio_link,
-//    send_reset, read_radio_byte, ...), which show the link's messages and keep
-//    link_error.
+// Two layers: pure frame builders and the reply parser (no port, no screen; fuzzed), and
+// Link: one open port and the byte-level exchange, returning results. The transfers on a
+// Link are in transfer.hpp.
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "platform/serial_port.hpp"
 
-namespace radio {
+namespace radio_link {
 
 // --- characters ---------------------------------------------------------------------------
 constexpr char soh = 0x01;
@@ -95,6 +92,7 @@ public:
 
     // Asked between passes of the waits that may be interrupted; true means Esc.
     void set_escape_check(std::function<bool()> check) { escape_ = std::move(check); }
+    const std::function<bool()>& escape_check() const { return escape_; }
 
     // Sends frame after dropping anything left over, then collects its answer within
     // passes passes; looks at Esc between passes when look_at_escape is set.
@@ -169,4 +167,7 @@ void report_cannot_program();
 // False when the calling procedure must end (the user chose "Yes", or another model).
 bool check_radio_identity(bool check_second_byte);
 
-}  // namespace radio
+}  // namespace radio_link
+
+// The shell and the fuzz targets still use the earlier name.
+namespace radio = radio_link;

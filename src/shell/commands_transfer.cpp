@@ -1,10 +1,9 @@
 #include "check/data_check.hpp"
 #include "data/state.hpp"
 #include "editors/system_editors.hpp"
-#include "link/program_radio.hpp"
-#include "link/radio_link.hpp"
-#include "link/read_radio.hpp"
 #include "shell/commands.hpp"
+#include "transfer/screen_link.hpp"
+#include "transfer/transfer_commands.hpp"
 
 namespace shell {
 
@@ -18,18 +17,18 @@ void command_program() {
             return;
         }
     }
-    if (radio::prompt_monitor_button() != 1) return;
-    if (!radio::open_radio_link()) return;
+    if (transfer::prompt_monitor_button() != 1) return;
+    if (!transfer::open_radio_link()) return;
     st.action_code = 0;
-    radio::program_radio();
-    radio::close_radio_link();
+    transfer::program_radio();
+    transfer::close_radio_link();
 }
 
 void command_read() {
-    if (radio::prompt_monitor_button() != 1) return;
-    if (!radio::open_radio_link()) return;
-    radio::read_radio();
-    radio::close_radio_link();
+    if (transfer::prompt_monitor_button() != 1) return;
+    if (!transfer::open_radio_link()) return;
+    transfer::read_radio();
+    transfer::close_radio_link();
 }
 
 }  // namespace shell

@@ -11,6 +11,7 @@
 #include "shell/serial_ports.hpp"
 #include "files/settings_files.hpp"
 #include "shell/title_box.hpp"
+#include "transfer/screen_link.hpp"
 #include "ui/toolkit.hpp"
 
 namespace shell {
@@ -111,8 +112,7 @@ void show_main_help() {
 
 bool refuse_without_com_port() {
     if (data::state().com_port != 0) return false;
-    ui::beep();
-    ui::message_box(ui::print_centred, "COM port is unavailable", 6, 22, 9, 58, "Cancel");
+    transfer::report_no_port();
     return true;
 }
 

@@ -13,9 +13,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <deque>
 #include <string>
+#include <unordered_map>
 
 #include "ui/backend.hpp"
+#include "ui/key_sequences.hpp"
 #include "ui/keys.hpp"
 
 namespace ui {
@@ -24,6 +27,9 @@ namespace {
 
 // Esc followed by a letter within this time is Alt+letter; a lone Esc waits no longer.
 constexpr int escape_delay_ms = 25;
+// Once ESC [ or ESC O came, the rest of the sequence may be a little slower (a remote
+// terminal); no one types a sequence's bytes by hand this fast.
+constexpr int sequence_gap_ms = 100;
 
 // PC colour numbers (blue = 1, red = 4) to curses colour numbers (red = 1, blue = 4).
 constexpr std::array<short, 8> pc_to_curses = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
@@ -57,7 +63,9 @@ private:
     void draw_cell(int row, int col, const Cell& c);
     void show_size_notice();
     void redraw_all();
+    int read_input(wint_t& ch, int wait_ms);
     int translate(wint_t ch, int kind);
+    int read_escape();
 
     SCREEN* term_ = nullptr;
     bool active_ = false;
@@ -68,6 +76,15 @@ private:
     Screen wanted_;         // the latest screen given, redrawn after a resize
     bool have_wanted_ = false;
     bool notice_shown_ = false;
+    // Curses codes of sequences the terminal description names (xterm's Ctrl+Home and the
+    // like) and the keys they are.
+    std::unordered_map<int, int> described_keys_;
+    // Inputs read after an escape sequence that belong to the next key, read first.
+    struct RawInput {
+        int kind;
+        wint_t ch;
+    };
+    std::deque<RawInput> read_ahead_;
 };
 
 TerminalBackend::TerminalBackend(bool monochrome) {
@@ -93,6 +110,12 @@ TerminalBackend::TerminalBackend(bool monochrome) {
     // Ctrl-F10 and Shift-Tab as xterm sends them, for terminal descriptions that lack them.
     define_key("\033[21;5~", KEY_F(34));
     define_key("\033[Z", KEY_BTAB);
+    // Sequences that the terminal description names under codes of their own (xterm's
+    // Ctrl+Home and the like) are the keys the decoder makes of them; the others reach
+    // read_escape() as characters.
+    for (const std::string& seq : keyseq::key_sequences())
+        if (const int code = key_defined(seq.c_str()); code > 0)
+            described_keys_.emplace(code, keyseq::decode(seq, true).code);
     mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED, nullptr);
     mouseinterval(0);
 
@@ -254,6 +277,18 @@ void TerminalBackend::redraw_all() {
     }
 }
 
+// One input as get_wch gives it (OK, KEY_CODE_YES or ERR), those read ahead first.
+int TerminalBackend::read_input(wint_t& ch, int wait_ms) {
+    if (!read_ahead_.empty()) {
+        const RawInput in = read_ahead_.front();
+        read_ahead_.pop_front();
+        ch = in.ch;
+        return in.kind;
+    }
+    timeout(wait_ms);
+    return get_wch(&ch);
+}
+
 // Maps one curses input to a key code; 0 when it is no key of ours.
 int TerminalBackend::translate(wint_t ch, int kind) {
     if (kind == KEY_CODE_YES) {
@@ -281,6 +316,7 @@ int TerminalBackend::translate(wint_t ch, int kind) {
         }
         for (int n = 1; n <= 10; ++n)
             if (ch == static_cast<wint_t>(KEY_F(n))) return key::f1 + n - 1;
+        if (auto it = described_keys_.find(static_cast<int>(ch)); it != described_keys_.end()) return it->second;
         return 0;
     }
     if (ch == 10 || ch == 13) return key::enter;
@@ -290,18 +326,35 @@ int TerminalBackend::translate(wint_t ch, int kind) {
         if (int a = key::alt(static_cast<char>(ch & 0x7F))) return a;
         return 0;
     }
-    if (ch == 27) {
-        // Esc then a letter within the escape delay is Alt+letter.
-        timeout(escape_delay_ms);
-        wint_t next = 0;
-        const int k = get_wch(&next);
-        if (k == OK && next < 128 && key::alt(static_cast<char>(next))) return key::alt(static_cast<char>(next));
-        if (k == OK) unget_wch(static_cast<wchar_t>(next));
-        else if (k == KEY_CODE_YES) ungetch(static_cast<int>(next));
-        return key::esc;
-    }
+    if (ch == 27) return read_escape();
     if (ch < 128) return static_cast<int>(ch);
     return 0;
+}
+
+// An ESC that curses did not make a key of: the Esc key, Alt+letter, or a sequence that
+// the terminal description does not name. Reads on while the decoder asks for more, each
+// read waiting briefly; what was read beyond the sequence is the next input. It is kept
+// here rather than given back to curses, so that a key or click that curses read ahead
+// stays what curses made of it.
+int TerminalBackend::read_escape() {
+    std::string bytes(1, '\033');
+    keyseq::Decoded d = keyseq::decode(bytes, false);
+    wint_t next = 0;
+    int kind = ERR;
+    while (d.kind == keyseq::Decoded::need_more) {
+        kind = read_input(next, bytes.size() == 1 ? escape_delay_ms : sequence_gap_ms);
+        if (kind == OK && next < 128) {
+            bytes += static_cast<char>(next);
+            kind = ERR;
+            d = keyseq::decode(bytes, false);
+        } else {
+            d = keyseq::decode(bytes, true);  // a timeout, a wide character or a curses key
+        }
+    }
+    if (kind != ERR) read_ahead_.push_front({kind, next});
+    for (std::size_t i = bytes.size(); i > d.used; --i)
+        read_ahead_.push_front({OK, static_cast<wint_t>(static_cast<unsigned char>(bytes[i - 1]))});
+    return d.kind == keyseq::Decoded::key ? d.code : 0;
 }
 
 InputEvent TerminalBackend::wait_input(int timeout_ms) {
@@ -320,9 +373,8 @@ InputEvent TerminalBackend::wait_input(int timeout_ms) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             wait_ms = static_cast<int>(std::max<long long>(0, left.count()));
         }
-        timeout(wait_ms);
         wint_t ch = 0;
-        const int kind = get_wch(&ch);
+        const int kind = read_input(ch, wait_ms);
         if (kind == ERR) {
             if (timeout_ms >= 0) return {};
             // A signal can interrupt a blocking wait once; a closed terminal fails every time.

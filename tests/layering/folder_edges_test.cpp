@@ -46,9 +46,6 @@ const Edges& allowed() {
 // list together with the include.
 const std::set<std::pair<std::string, std::string>>& known_exceptions() {
     static const std::set<std::pair<std::string, std::string>> edges = {
-        // read protection still asks its questions from inside the link
-        {"link", "options"},
-        {"link", "dialogs"},
     };
     return edges;
 }

@@ -23,7 +23,7 @@ std::string block_answer(char digit) { return std::string("\x01" "14") + std::st
 class LateAnswer : public ::testing::Test {
 protected:
     void SetUp() override {
-        radio::set_pass_length_ms(60);  // the quiet wait is two passes: room for a busy machine
+        radio_link::set_pass_length_ms(60);  // the quiet wait is two passes: room for a busy machine
         ASSERT_EQ(::openpty(&master_, &slave_, name_, nullptr, nullptr), 0);
         termios t{};
         ::tcgetattr(slave_, &t);
@@ -35,7 +35,7 @@ protected:
         if (far_end_.joinable()) far_end_.join();
         if (slave_ >= 0) ::close(slave_);
         if (master_ >= 0) ::close(master_);
-        radio::set_pass_length_ms(radio::default_pass_ms);
+        radio_link::set_pass_length_ms(radio_link::default_pass_ms);
     }
 
     // The radio: ignores the first request and sends its answer only once the link has
@@ -85,15 +85,15 @@ TEST_F(LateAnswer, IsDroppedBeforeTheNextRequestGoesOut) {
     platform::SerialPort port;
     platform::PortError error;
     ASSERT_TRUE(port.open(name_, &error)) << platform::port_failure_reason(error);
-    radio::Link link(std::move(port));
+    radio_link::Link link(std::move(port));
     start_far_end();
 
-    radio::Result first = link.read_block("0040", false);
+    radio_link::Result first = link.read_block("0040", false);
     first_done_ = true;
-    EXPECT_EQ(first.outcome, radio::Outcome::no_answer);
+    EXPECT_EQ(first.outcome, radio_link::Outcome::no_answer);
 
-    radio::Result second = link.read_block("0050", false);
-    ASSERT_EQ(second.outcome, radio::Outcome::ok);
+    radio_link::Result second = link.read_block("0050", false);
+    ASSERT_EQ(second.outcome, radio_link::Outcome::ok);
     EXPECT_EQ(second.data, std::string(32, '2'));  // not the old block's 1s
 }
 

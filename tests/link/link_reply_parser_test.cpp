@@ -7,10 +7,10 @@
 
 namespace {
 
-using radio::ReplyStatus;
+using radio_link::ReplyStatus;
 
-const std::string SOH(1, radio::soh), CR(1, radio::cr), ACK(1, radio::ack), NAK(1, radio::nak),
-    CAN(1, radio::can);
+const std::string SOH(1, radio_link::soh), CR(1, radio_link::cr), ACK(1, radio_link::ack), NAK(1, radio_link::nak),
+    CAN(1, radio_link::can);
 
 const std::string read_001F = SOH + "12001F" + CR;
 const std::string read_0030 = SOH + "140030" + CR;
@@ -30,7 +30,7 @@ class ReplyParse : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ReplyParse, Case) {
     const ParseCase& c = GetParam();
-    radio::Reply r = radio::parse_reply(c.sent, c.received);
+    radio_link::Reply r = radio_link::parse_reply(c.sent, c.received);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.data, c.data);
     EXPECT_LE(r.used, c.received.size());
@@ -87,8 +87,8 @@ TEST(ReplyParseSplit, EveryPrefixIsIncompleteUntilTheEnd) {
     };
     for (const auto& c : cases) {
         for (std::size_t n = 0; n < c.full.size(); ++n)
-            EXPECT_EQ(radio::parse_reply(c.sent, c.full.substr(0, n)).status, ReplyStatus::incomplete) << n;
-        radio::Reply r = radio::parse_reply(c.sent, c.full);
+            EXPECT_EQ(radio_link::parse_reply(c.sent, c.full.substr(0, n)).status, ReplyStatus::incomplete) << n;
+        radio_link::Reply r = radio_link::parse_reply(c.sent, c.full);
         EXPECT_EQ(r.status, ReplyStatus::data);
         EXPECT_EQ(r.data, c.data);
         EXPECT_EQ(r.line, c.full.substr(c.sent.size()));
@@ -97,13 +97,13 @@ TEST(ReplyParseSplit, EveryPrefixIsIncompleteUntilTheEnd) {
 }
 
 TEST(Frames, RequestsAreBuiltAsTheRadioReadsThem) {
-    EXPECT_EQ(radio::reset_frame(), CAN);
-    EXPECT_EQ(radio::read_byte_frame("001F"), read_001F);
-    EXPECT_EQ(radio::read_block_frame("0030"), read_0030);
-    EXPECT_EQ(radio::write_block_frame("0090", digits32), write_0090);
-    EXPECT_EQ(radio::write_byte_frame("07C8", "AA"), write_byte_07C8);
-    EXPECT_EQ(radio::address_text(0x7C8), "07C8");
-    EXPECT_EQ(radio::address_text(0x1F), "001F");
+    EXPECT_EQ(radio_link::reset_frame(), CAN);
+    EXPECT_EQ(radio_link::read_byte_frame("001F"), read_001F);
+    EXPECT_EQ(radio_link::read_block_frame("0030"), read_0030);
+    EXPECT_EQ(radio_link::write_block_frame("0090", digits32), write_0090);
+    EXPECT_EQ(radio_link::write_byte_frame("07C8", "AA"), write_byte_07C8);
+    EXPECT_EQ(radio_link::address_text(0x7C8), "07C8");
+    EXPECT_EQ(radio_link::address_text(0x1F), "001F");
 }
 
 TEST(Frames, AddressTextIsTrimmedCutAndPadded) {
@@ -111,26 +111,26 @@ TEST(Frames, AddressTextIsTrimmedCutAndPadded) {
         const char* in;
         const char* out;
     } cases[] = {{"1F", "001F"}, {"  07C8 ", "07C8"}, {"12345", "2345"}, {"", "0000"}, {"   ", "0000"}};
-    for (const auto& c : cases) EXPECT_EQ(radio::normalise_address(c.in), c.out) << c.in;
-    EXPECT_EQ(radio::read_byte_frame(" 1F "), read_001F);
+    for (const auto& c : cases) EXPECT_EQ(radio_link::normalise_address(c.in), c.out) << c.in;
+    EXPECT_EQ(radio_link::read_byte_frame(" 1F "), read_001F);
 }
 
 TEST(Frames, BadDigitsBuildNoFrame) {
-    EXPECT_EQ(radio::write_block_frame("0090", digits32.substr(1)), "");
-    EXPECT_EQ(radio::write_block_frame("0090", "0123456789abcdef0011223344556677"), "");
-    EXPECT_EQ(radio::write_byte_frame("07C8", "A"), "");
-    EXPECT_EQ(radio::write_byte_frame("07C8", "GG"), "");
-    EXPECT_EQ(radio::read_byte_frame("0x1F"), "");
+    EXPECT_EQ(radio_link::write_block_frame("0090", digits32.substr(1)), "");
+    EXPECT_EQ(radio_link::write_block_frame("0090", "0123456789abcdef0011223344556677"), "");
+    EXPECT_EQ(radio_link::write_byte_frame("07C8", "A"), "");
+    EXPECT_EQ(radio_link::write_byte_frame("07C8", "GG"), "");
+    EXPECT_EQ(radio_link::read_byte_frame("0x1F"), "");
 }
 
 TEST(Frames, AnswerKindFollowsTheCommand) {
-    EXPECT_EQ(radio::answer_kind(CAN), radio::AnswerKind::acknowledge);
-    EXPECT_EQ(radio::answer_kind(write_0090), radio::AnswerKind::acknowledge);
-    EXPECT_EQ(radio::answer_kind(write_byte_07C8), radio::AnswerKind::acknowledge);
-    EXPECT_EQ(radio::answer_kind(read_001F), radio::AnswerKind::byte_value);
-    EXPECT_EQ(radio::answer_kind(read_0030), radio::AnswerKind::block_data);
-    EXPECT_EQ(radio::answer_kind(SOH + "15001F" + CR), radio::AnswerKind::unknown);
-    EXPECT_EQ(radio::answer_kind(SOH + "12001F"), radio::AnswerKind::unknown);
+    EXPECT_EQ(radio_link::answer_kind(CAN), radio_link::AnswerKind::acknowledge);
+    EXPECT_EQ(radio_link::answer_kind(write_0090), radio_link::AnswerKind::acknowledge);
+    EXPECT_EQ(radio_link::answer_kind(write_byte_07C8), radio_link::AnswerKind::acknowledge);
+    EXPECT_EQ(radio_link::answer_kind(read_001F), radio_link::AnswerKind::byte_value);
+    EXPECT_EQ(radio_link::answer_kind(read_0030), radio_link::AnswerKind::block_data);
+    EXPECT_EQ(radio_link::answer_kind(SOH + "15001F" + CR), radio_link::AnswerKind::unknown);
+    EXPECT_EQ(radio_link::answer_kind(SOH + "12001F"), radio_link::AnswerKind::unknown);
 }
 
 }  // namespace

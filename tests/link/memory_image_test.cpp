@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace radio::image;
+using namespace radio_link::image;
 using data::GroupRecord;
 using data::ProgrammingData;
 using data::SystemRecord;

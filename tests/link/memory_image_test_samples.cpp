@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace radio::image;
+using namespace radio_link::image;
 using data::ProgrammingData;
 
 class MemoryImageSample : public testing::TestWithParam<const char*> {};

@@ -42,10 +42,10 @@ inline std::optional<data::ProgrammingData> load_sample_data(const std::string& 
 }
 
 // "aaaa dddd...": one block write per line.
-inline std::optional<std::vector<radio::image::Frame>> load_sample_frames(const std::string& name) {
+inline std::optional<std::vector<radio_link::image::Frame>> load_sample_frames(const std::string& name) {
     auto text = read_whole_file(sample_path(name));
     if (!text) return std::nullopt;
-    std::vector<radio::image::Frame> frames;
+    std::vector<radio_link::image::Frame> frames;
     for (const std::string& line : split_lines(*text)) {
         if (line.empty()) continue;
         if (line.size() != 37 || line[4] != ' ') return std::nullopt;
@@ -54,17 +54,17 @@ inline std::optional<std::vector<radio::image::Frame>> load_sample_frames(const 
     return frames;
 }
 
-inline std::optional<radio::image::MemoryImage> load_sample_image(const std::string& name) {
+inline std::optional<radio_link::image::MemoryImage> load_sample_image(const std::string& name) {
     auto text = read_whole_file(sample_path(name));
-    if (!text || text->size() != radio::image::image_size) return std::nullopt;
-    radio::image::MemoryImage image;
+    if (!text || text->size() != radio_link::image::image_size) return std::nullopt;
+    radio_link::image::MemoryImage image;
     for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>((*text)[i]);
     return image;
 }
 
 // The radio the samples were programmed into: all 0xFF but its identity bytes and serial.
-inline radio::image::MemoryImage sample_starting_image() {
-    radio::image::MemoryImage image;
+inline radio_link::image::MemoryImage sample_starting_image() {
+    radio_link::image::MemoryImage image;
     image.fill(0xFF);
     image[0x001F] = 0x80;
     image[0x0028] = 0xF0;

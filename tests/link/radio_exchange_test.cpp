@@ -10,7 +10,7 @@
 
 namespace {
 
-using radio::Outcome;
+using radio_link::Outcome;
 using radio_test::ScratchDir;
 using clock_type = std::chrono::steady_clock;
 
@@ -21,24 +21,24 @@ const std::string all_ff(32, 'F');
 class Exchange : public radio_test::RadioTest {};
 
 TEST_F(Exchange, ResetIsAcknowledged) {
-    radio::Link& link = start({});
+    radio_link::Link& link = start({});
     EXPECT_EQ(link.reset(false).outcome, Outcome::ok);
     EXPECT_EQ(link.reset(true).outcome, Outcome::ok);
 }
 
 TEST_F(Exchange, DefaultMemoryIdentityAndSerial) {
-    radio::Link& link = start({"--serial", "A1B2C3"});
+    radio_link::Link& link = start({"--serial", "A1B2C3"});
     EXPECT_EQ(link.read_byte("001F").data, "80");
     EXPECT_EQ(link.read_byte("0028").data, "F0");
     EXPECT_EQ(link.read_byte("07C8").data, "FF");
-    radio::Result serial = link.read_block("0030", false);
+    radio_link::Result serial = link.read_block("0030", false);
     ASSERT_TRUE(serial.ok());
     EXPECT_EQ(serial.data, "FFA1B2C3FFFFFFFFFFFFFFFFFFFFFFFF");
-    EXPECT_EQ(serial.line, std::string(1, radio::soh) + "14" + serial.data + radio::cr);
+    EXPECT_EQ(serial.line, std::string(1, radio_link::soh) + "14" + serial.data + radio_link::cr);
 }
 
 TEST_F(Exchange, ByteWriteIsAcknowledgedAndReadsBack) {
-    radio::Link& link = start({});
+    radio_link::Link& link = start({});
     EXPECT_EQ(link.write_byte("07C8", "AA").outcome, Outcome::ok);
     EXPECT_EQ(link.write_byte("07C0", "41").outcome, Outcome::ok);
     EXPECT_EQ(link.read_byte("07C8").data, "AA");
@@ -46,7 +46,7 @@ TEST_F(Exchange, ByteWriteIsAcknowledgedAndReadsBack) {
 }
 
 TEST_F(Exchange, BlockWriteReadsBack) {
-    radio::Link& link = start({});
+    radio_link::Link& link = start({});
     EXPECT_EQ(link.write_block("0090", block_a, true).outcome, Outcome::ok);
     EXPECT_EQ(link.write_block("07F0", block_b, true).outcome, Outcome::ok);
     EXPECT_EQ(link.read_block("0090", true).data, block_a);
@@ -60,14 +60,14 @@ TEST_F(Exchange, IdentityBytesAsTheRadioHoldsThem) {
         const char* id2;
     } cases[] = {{"7F", "F0"}, {"80", "40"}, {"FF", "3C"}};
     for (const auto& c : cases) {
-        radio::Link& link = start({"--id1", c.id1, "--id2", c.id2});
+        radio_link::Link& link = start({"--id1", c.id1, "--id2", c.id2});
         EXPECT_EQ(link.read_byte("001F").data, c.id1);
         EXPECT_EQ(link.read_byte("0028").data, c.id2);
     }
 }
 
 TEST_F(Exchange, NakOnOneBlockLeavesItUnwritten) {
-    radio::Link& link = start({"--nak-block", "0090"});
+    radio_link::Link& link = start({"--nak-block", "0090"});
     EXPECT_EQ(link.write_block("0090", block_a, true).outcome, Outcome::nak);
     EXPECT_EQ(link.write_block("00A0", block_a, true).outcome, Outcome::ok);
     EXPECT_EQ(link.read_block("0090", true).data, all_ff);
@@ -75,27 +75,27 @@ TEST_F(Exchange, NakOnOneBlockLeavesItUnwritten) {
 }
 
 TEST_F(Exchange, SilenceTimesOutAfterAllPasses) {
-    radio::Link& link = start({"--silent-after", "1"});
+    radio_link::Link& link = start({"--silent-after", "1"});
     EXPECT_EQ(link.reset(false).outcome, Outcome::ok);
     auto t0 = clock_type::now();
     EXPECT_EQ(link.reset(false).outcome, Outcome::no_answer);
     auto waited = clock_type::now() - t0;
-    EXPECT_GE(waited, std::chrono::milliseconds(radio::acknowledge_passes * radio_test::test_pass_ms - 5));
+    EXPECT_GE(waited, std::chrono::milliseconds(radio_link::acknowledge_passes * radio_test::test_pass_ms - 5));
     EXPECT_LT(waited, std::chrono::seconds(3));
     EXPECT_EQ(link.read_byte("001F").outcome, Outcome::no_answer);
     EXPECT_EQ(link.read_block("0030", false).outcome, Outcome::no_answer);
 }
 
 TEST_F(Exchange, NoEchoIsAFailureEvenWithAnAnswer) {
-    radio::Link& link = start({"--no-echo"});
+    radio_link::Link& link = start({"--no-echo"});
     EXPECT_EQ(link.read_byte("001F").outcome, Outcome::bad_answer);
     EXPECT_EQ(link.reset(false).outcome, Outcome::bad_answer);
     EXPECT_EQ(link.read_block("0030", false).outcome, Outcome::bad_answer);
 }
 
 TEST_F(Exchange, GarbledReadAnswersAreNeverData) {
-    radio::Link& link = start({"--garble"});
-    radio::Result byte = link.read_byte("001F");
+    radio_link::Link& link = start({"--garble"});
+    radio_link::Result byte = link.read_byte("001F");
     EXPECT_EQ(byte.outcome, Outcome::bad_answer);
     EXPECT_EQ(byte.data, "");
     EXPECT_EQ(link.read_block("0030", false).outcome, Outcome::bad_answer);
@@ -103,7 +103,7 @@ TEST_F(Exchange, GarbledReadAnswersAreNeverData) {
 }
 
 TEST_F(Exchange, EscapeEndsAWaitForALateAnswerBetweenPasses) {
-    radio::Link& link = start({"--late", "2000"});
+    radio_link::Link& link = start({"--late", "2000"});
     int asked = 0;
     link.set_escape_check([&] { return ++asked >= 3; });
     auto t0 = clock_type::now();
@@ -113,14 +113,14 @@ TEST_F(Exchange, EscapeEndsAWaitForALateAnswerBetweenPasses) {
 }
 
 TEST_F(Exchange, EscapeIsNotLookedAtWhenTheAnswerIsPromptOrNotWanted) {
-    radio::Link& link = start({});
+    radio_link::Link& link = start({});
     int asked = 0;
     link.set_escape_check([&] { ++asked; return true; });
     EXPECT_EQ(link.write_block("0090", block_a, true).outcome, Outcome::ok);
     EXPECT_EQ(link.read_block("0090", true).data, block_a);
     EXPECT_EQ(asked, 0);
     // Waits that do not look at Esc run to their end.
-    radio::Link& silent = start({"--silent-after", "0"});
+    radio_link::Link& silent = start({"--silent-after", "0"});
     silent.set_escape_check([&] { ++asked; return true; });
     EXPECT_EQ(silent.reset(false).outcome, Outcome::no_answer);
     EXPECT_EQ(asked, 0);
@@ -128,16 +128,16 @@ TEST_F(Exchange, EscapeIsNotLookedAtWhenTheAnswerIsPromptOrNotWanted) {
 
 TEST_F(Exchange, ALateAckNeverAcknowledgesTheNextRequest) {
     // The answer comes after the wait gave up; the next request must not take it.
-    radio::Link& link = start({"--late", "300"});
-    EXPECT_EQ(link.request(radio::write_block_frame("0090", block_a), 1, false).outcome, Outcome::no_answer);
-    radio::Result next = link.write_block("00A0", block_b, false);
+    radio_link::Link& link = start({"--late", "300"});
+    EXPECT_EQ(link.request(radio_link::write_block_frame("0090", block_a), 1, false).outcome, Outcome::no_answer);
+    radio_link::Result next = link.write_block("00A0", block_b, false);
     EXPECT_NE(next.outcome, Outcome::ok);
 }
 
 TEST_F(Exchange, LeftoversBeforeARequestAreDropped) {
-    radio::Link& link = start({});
+    radio_link::Link& link = start({});
     // A reset whose ACK nobody collected.
-    ASSERT_TRUE(link.send(radio::reset_frame()));
+    ASSERT_TRUE(link.send(radio_link::reset_frame()));
     ASSERT_TRUE(link.port().wait_readable(1000));
     EXPECT_EQ(link.read_byte("001F").data, "80");
 }
@@ -145,9 +145,9 @@ TEST_F(Exchange, LeftoversBeforeARequestAreDropped) {
 // The same requests give the same results whether the radio paces its characters or not.
 TEST_F(Exchange, PacedAndUnpacedAgree) {
     auto run = [&](bool paced) {
-        radio::Link& link = start({"--nak-block", "00A0"}, paced);
+        radio_link::Link& link = start({"--nak-block", "00A0"}, paced);
         std::vector<std::string> out;
-        auto note = [&](const radio::Result& r) { out.push_back(std::to_string(int(r.outcome)) + ":" + r.data); };
+        auto note = [&](const radio_link::Result& r) { out.push_back(std::to_string(int(r.outcome)) + ":" + r.data); };
         note(link.reset(true));
         note(link.write_block("0090", block_a, true));
         note(link.write_block("00A0", block_b, true));
@@ -158,7 +158,7 @@ TEST_F(Exchange, PacedAndUnpacedAgree) {
         note(link.read_byte("001F"));
         return out;
     };
-    radio::set_pass_length_ms(50);  // paced characters take real time; keep margin under load
+    radio_link::set_pass_length_ms(50);  // paced characters take real time; keep margin under load
     auto paced = run(true);
     auto unpaced = run(false);
     EXPECT_EQ(paced, unpaced);
@@ -175,7 +175,7 @@ TEST_F(Exchange, MemoryFileIsLoadedAndSavedAfterWrites) {
     std::string path = dir.file("radio.img");
     std::ofstream(path, std::ios::binary) << image;
     {
-        radio::Link& link = start({"--memory", path});
+        radio_link::Link& link = start({"--memory", path});
         EXPECT_EQ(link.read_byte("0028").data, "40");
         EXPECT_EQ(link.read_block("0090", false).data.substr(0, 4), "12FF");
         EXPECT_EQ(link.write_block("0100", block_a, false).outcome, Outcome::ok);
@@ -193,9 +193,9 @@ TEST_F(Exchange, MemoryFileIsLoadedAndSavedAfterWrites) {
 }
 
 TEST_F(Exchange, ProtectedRadioHoldsPasswordFlagAndMessage) {
-    radio::Link& link = start({"--password", "AB", "--message", "SHOP 7"});
+    radio_link::Link& link = start({"--password", "AB", "--message", "SHOP 7"});
     EXPECT_EQ(link.read_byte("07C8").data, "AA");
-    radio::Result password = link.read_block("07C0", false);
+    radio_link::Result password = link.read_block("07C0", false);
     ASSERT_TRUE(password.ok());
     // "AB" blank padded to 8, the flag, then "SHOP 7" blank padded to 23.
     EXPECT_EQ(password.data, "4142202020202020" "AA" "53484F50203720");
@@ -205,7 +205,7 @@ TEST_F(Exchange, ProtectedRadioHoldsPasswordFlagAndMessage) {
 TEST_F(Exchange, LogHasOneLinePerRequest) {
     ScratchDir dir;
     std::string log = dir.file("radio.log");
-    radio::Link& link = start({"--log", log, "--nak-block", "0090", "--silent-after", "4"});
+    radio_link::Link& link = start({"--log", log, "--nak-block", "0090", "--silent-after", "4"});
     link.reset(false);
     link.read_byte("001F");
     link.write_block("0090", block_a, false);
@@ -255,8 +255,8 @@ TEST_P(SampleFrames, WrittenMemoryMatchesTheSampleImage) {
 
     ScratchDir dir;
     const std::string saved = dir.file("radio.img");
-    if (paced) radio::set_pass_length_ms(50);
-    radio::Link& link = start({"--save", saved}, paced);
+    if (paced) radio_link::set_pass_length_ms(50);
+    radio_link::Link& link = start({"--save", saved}, paced);
     ASSERT_EQ(link.reset(false).outcome, Outcome::ok);
     for (const auto& [a, d] : blocks) ASSERT_EQ(link.write_block(a, d, false).outcome, Outcome::ok) << a;
     if (!paced) {

@@ -40,29 +40,29 @@ private:
 
 class RadioTest : public ::testing::Test {
 protected:
-    void SetUp() override { radio::set_pass_length_ms(test_pass_ms); }
+    void SetUp() override { radio_link::set_pass_length_ms(test_pass_ms); }
     void TearDown() override {
         link_.reset();
         radio_.reset();
-        radio::set_pass_length_ms(radio::default_pass_ms);
+        radio_link::set_pass_length_ms(radio_link::default_pass_ms);
     }
 
     // Starts the radio (unpaced unless paced is set) and opens a Link on it.
-    radio::Link& start(std::vector<std::string> options, bool paced = false) {
+    radio_link::Link& start(std::vector<std::string> options, bool paced = false) {
         link_.reset();
         radio_.reset();
         if (!paced) options.push_back("--unpaced");
-        radio_ = std::make_unique<radio::EmulatedRadio>(options, KT_RADIO_BIN);
+        radio_ = std::make_unique<radio_link::EmulatedRadio>(options, KT_RADIO_BIN);
         EXPECT_TRUE(radio_->started()) << radio_->error();
         platform::SerialPort port;
         platform::PortError error;
         EXPECT_TRUE(port.open(radio_->link_path(), &error)) << platform::port_failure_reason(error);
-        link_ = std::make_unique<radio::Link>(std::move(port));
+        link_ = std::make_unique<radio_link::Link>(std::move(port));
         return *link_;
     }
 
-    std::unique_ptr<radio::EmulatedRadio> radio_;
-    std::unique_ptr<radio::Link> link_;
+    std::unique_ptr<radio_link::EmulatedRadio> radio_;
+    std::unique_ptr<radio_link::Link> link_;
 };
 
 }  // namespace radio_test

@@ -15,7 +15,7 @@
 
 namespace {
 
-using radio::EmulatedRadio;
+using radio_link::EmulatedRadio;
 
 TEST(EmulatedRadioHelper, StartFailuresAreReportedNotHung) {
     radio_test::ScratchDir dir;
@@ -56,10 +56,10 @@ TEST(EmulatedRadioHelper, BinaryFromEnvironmentOrNextToTheProgram) {
     const char* saved = std::getenv("KT_RADIO_BIN");
     std::string keep = saved ? saved : "";
     ::setenv("KT_RADIO_BIN", "/opt/radio/kt730r-radio", 1);
-    EXPECT_EQ(radio::default_radio_binary(), "/opt/radio/kt730r-radio");
+    EXPECT_EQ(radio_link::default_radio_binary(), "/opt/radio/kt730r-radio");
     ::unsetenv("KT_RADIO_BIN");
     std::string self = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-    EXPECT_EQ(radio::default_radio_binary(), self + "/kt730r-radio");
+    EXPECT_EQ(radio_link::default_radio_binary(), self + "/kt730r-radio");
     if (saved) ::setenv("KT_RADIO_BIN", keep.c_str(), 1);
 }
 
@@ -75,7 +75,7 @@ TEST(EmulatedRadioHelper, RadioEndsWithTheProcessThatStartedIt) {
     ASSERT_GE(programmer, 0);
     if (programmer == 0) {
         ::close(report[0]);
-        auto* radio = new radio::EmulatedRadio({}, KT_RADIO_BIN);  // never destroyed on purpose
+        auto* radio = new radio_link::EmulatedRadio({}, KT_RADIO_BIN);  // never destroyed on purpose
         std::string dir = radio->started() ? radio->directory() : std::string();
         (void)!::write(report[1], dir.data(), dir.size());
         ::close(report[1]);

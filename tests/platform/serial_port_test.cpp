@@ -88,7 +88,7 @@ TEST(ComPaths, DefaultsAndSettings) {
 class SerialPortOnRadio : public radio_test::RadioTest {};
 
 TEST_F(SerialPortOnRadio, SecondOpenIsBusyAndReopenAfterCloseWorks) {
-    radio::Link& link = start({});
+    radio_link::Link& link = start({});
     platform::SerialPort second;
     platform::PortError error;
     EXPECT_FALSE(second.open(radio_->link_path(), &error));
@@ -97,12 +97,12 @@ TEST_F(SerialPortOnRadio, SecondOpenIsBusyAndReopenAfterCloseWorks) {
     // The programmer opens and closes the port per command; the radio stays.
     link.port().close();
     ASSERT_TRUE(second.open(radio_->link_path(), &error)) << platform::port_failure_reason(error);
-    radio::Link again(std::move(second));
-    EXPECT_EQ(again.reset(false).outcome, radio::Outcome::ok);
+    radio_link::Link again(std::move(second));
+    EXPECT_EQ(again.reset(false).outcome, radio_link::Outcome::ok);
 }
 
 TEST_F(SerialPortOnRadio, WaitReadableIsBoundedAndReadTakesEverything) {
-    radio::Link& link = start({});
+    radio_link::Link& link = start({});
     platform::SerialPort& port = link.port();
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_FALSE(port.wait_readable(50));
@@ -110,7 +110,7 @@ TEST_F(SerialPortOnRadio, WaitReadableIsBoundedAndReadTakesEverything) {
     EXPECT_GE(waited, std::chrono::milliseconds(45));
     EXPECT_LT(waited, std::chrono::milliseconds(2000));
 
-    const std::string frame = radio::read_block_frame("0030");
+    const std::string frame = radio_link::read_block_frame("0030");
     ASSERT_TRUE(port.write_all(frame));
     std::string got;
     for (int i = 0; i < 200 && got.size() < frame.size() + 36; ++i)

@@ -151,6 +151,69 @@ TEST(TerminalBackend, XtermKeysAndClicksBecomeKeyCodes) {
     EXPECT_EQ(child.report, want);
 }
 
+// Sequences of other terminals than TERM names: each is its key, an unknown one is nothing
+// (neither Esc nor typing), and a key that follows any of them is read as usual.
+TEST(TerminalBackend, OtherTerminalsKeysAreTheirKeysAndUnknownSequencesNothing) {
+    for (const char* term : {"xterm", "xterm-256color", "linux"}) {
+        PtyChild child(25, 80, [&](int report) {
+            setenv("TERM", term, 1);
+            try {
+                auto b = ui::make_terminal_backend(true);
+                say(report, "ready\n");
+                for (;;) {
+                    const ui::InputEvent e = b->wait_input(5000);
+                    describe(report, e);
+                    if (e.type != ui::InputEvent::key || e.code == 'q') break;
+                }
+                b->shutdown();
+                say(report, "end\n");
+            } catch (const std::exception& e) {
+                say(report, std::string("error ") + e.what() + "\n");
+            }
+        });
+        ASSERT_TRUE(child.started());
+        ASSERT_TRUE(child.reported("ready")) << term << child.report;
+        child.send("\033[4~\033[11~\033[1;5H\033[1;2F\033[[A\033[7~\033[8~\033[99~x\033[2~\033[3;5~"
+                   "\033[1;2P\033[<1;2;3M\033[5~\033OF\033[6;3~\033[21;5~\033[1;5A\033[23~\033O2Pq");
+        ASSERT_TRUE(child.reported("end")) << term << child.report;
+        std::string want = "ready\n";
+        for (int code : {k::end, k::f1, k::home, k::end, k::f1, k::home, k::end, static_cast<int>('x'), k::insert,
+                         k::del, k::page_up, k::end, k::page_down, k::ctrl_f10, k::up, static_cast<int>('q')})
+            want += "k" + std::to_string(code) + "\n";
+        want += "end\n";
+        EXPECT_EQ(child.report, want) << term;
+    }
+}
+
+// A click read right behind an Esc is still the click at its place, and clicks keep
+// working after a sequence that curses left to the decoder.
+TEST(TerminalBackend, AClickRightBehindAnEscKeepsItsPlace) {
+    PtyChild child(25, 80, [&](int report) {
+        setenv("TERM", "xterm-256color", 1);
+        try {
+            auto b = ui::make_terminal_backend(true);
+            say(report, "ready\n");
+            for (int i = 0; i < 5; ++i) describe(report, b->wait_input(5000));
+            b->shutdown();
+            say(report, "end\n");
+        } catch (const std::exception& e) {
+            say(report, std::string("error ") + e.what() + "\n");
+        }
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.reported("ready")) << child.report;
+    child.send("\033\033[<0;10;5M\033[<0;10;5m");
+    ASSERT_TRUE(child.reported("c5,10")) << child.report;
+    child.send("\033[4~");
+    ASSERT_TRUE(child.reported("k" + std::to_string(k::end))) << child.report;
+    child.send("\033[<0;20;7M\033[<0;20;7m");
+    ASSERT_TRUE(child.reported("c7,20")) << child.report;
+    child.send("q");
+    ASSERT_TRUE(child.reported("end")) << child.report;
+    EXPECT_EQ(child.report, "ready\nk" + std::to_string(k::esc) + "\nc5,10\nk" + std::to_string(k::end) +
+                                "\nc7,20\nk" + std::to_string('q') + "\nend\n");
+}
+
 // Red (or bright red) on blue text; returns what the backend sent for it.
 std::string draw_red_on_blue(bool monochrome, const char* term, int fg) {
     PtyChild child(25, 80, [&](int report) {

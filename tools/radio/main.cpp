@@ -26,7 +26,11 @@
 #include <string_view>
 #include <vector>
 
+#include "link/protection_area.hpp"
+
 namespace {
+
+namespace protection = radio_link::protection;
 
 constexpr char SOH = 0x01, ACK = 0x06, CR = 0x0D, NAK = 0x15, CAN = 0x18;
 constexpr std::size_t memory_size = 2048;
@@ -256,11 +260,11 @@ public:
         if (o_.id2) memory_[0x0028] = *o_.id2;
         if (o_.serial) set_serial(*o_.serial);
         if (o_.password) {
-            put_text(0x07C0, *o_.password, 8);
-            memory_[0x07C8] = 0xAA;
-            if (!o_.message) put_text(0x07C9, "", 23);
+            put_text(protection::password_address, *o_.password, protection::password_length);
+            memory_[protection::flag_address] = protection::protected_flag;
+            if (!o_.message) put_text(protection::message_address, "", protection::message_length);
         }
-        if (o_.message) put_text(0x07C9, *o_.message, 23);
+        if (o_.message) put_text(protection::message_address, *o_.message, protection::message_length);
         if (!o_.log_file.empty()) {
             log_ = std::fopen(o_.log_file.c_str(), "a");
             if (!log_) {

@@ -1,13 +1,13 @@
-#include "link/program_fixture.hpp"
+#include "transfer/program_fixture.hpp"
 
 #include <functional>
 
-#include "link/program_radio.hpp"
+#include "transfer/transfer_commands.hpp"
 
 namespace program_test {
 namespace {
 
-using radio::image::Frame;
+using radio_link::image::Frame;
 using ui::key::enter;
 using ui::key::esc;
 using ui::key::tab;
@@ -26,7 +26,7 @@ protected:
     // the outcome box waits (it is left for the test to read).
     void program_unprotected() {
         choose_second();  // NO: the password area is cleared
-        EXPECT_THROW(radio::program_radio(), ui::ScriptExhausted);
+        EXPECT_THROW(transfer::program_radio(), ui::ScriptExhausted);
     }
 };
 
@@ -56,9 +56,9 @@ TEST_P(ProgramFrames, WritesTheImageInOrder) {
         EXPECT_EQ(writes.back().digits, zero_block);
     }
     // What went out is the image of the data, and the radio holds it.
-    EXPECT_EQ(frame_texts(writes), frame_texts(radio::image::program_frames(data::state().data)));
+    EXPECT_EQ(frame_texts(writes), frame_texts(radio_link::image::program_frames(data::state().data)));
     auto expected = fresh_memory();
-    radio::image::apply_frames(expected, writes);
+    radio_link::image::apply_frames(expected, writes);
     for (int a = 0x07C0; a <= 0x07DF; ++a) expected[a] = 0xFF;
     EXPECT_EQ(memory(), expected);
 
@@ -114,14 +114,14 @@ TEST_F(ProgramRadio, SecondSystemFollowsTheFirst) {
 TEST_F(ProgramRadio, PacedAndUnpacedWriteTheSame) {
     data::state().data.common.system_count = 1;
     conventional_system(1);
-    radio::set_pass_length_ms(50);  // paced characters take real time; keep margin under load
+    radio_link::set_pass_length_ms(50);  // paced characters take real time; keep margin under load
     start_radio({}, true);
     program_unprotected();
     EXPECT_TRUE(on_screen("KT730R radio is programmed"));
     const auto paced_writes = block_writes();
     const auto paced_memory = memory();
 
-    radio::close_radio_link();
+    transfer::close_radio_link();
     radio_.reset();
     std::remove(memory_file().c_str());
     clear_log();
@@ -157,7 +157,7 @@ TEST_F(ProgramRadio, NakShowsBothBoxesThenTheAbortQuestion) {
         choose_second();
         for (int i = 0; i < stage.keys_after_question; ++i) keys({enter});
         if (stage.then_no) choose_second();
-        EXPECT_THROW(radio::program_radio(), ui::ScriptExhausted);
+        EXPECT_THROW(transfer::program_radio(), ui::ScriptExhausted);
         EXPECT_TRUE(on_screen(stage.shown));
         EXPECT_EQ(block_writes().back().address, 0x0090);
     }
@@ -174,12 +174,12 @@ TEST_F(ProgramRadio, NoToTheAbortQuestionProgramsAgainAndYesEnds) {
     choose_second();        // NO to the inquiry again
     keys({enter, enter});
     choose_first();         // Yes: give up
-    radio::program_radio();
+    const auto outcome = transfer::program_radio();
     EXPECT_EQ(screen->pending(), 0u);
     EXPECT_EQ(count_lines("12 001F"), 2);
     EXPECT_EQ(count_lines("13 00A0"), 2);
     EXPECT_EQ(count_lines("13 0100"), 0);
-    EXPECT_NE(radio::link_error(), 0);
+    EXPECT_EQ(outcome, radio_link::TransferOutcome::not_acknowledged);
 }
 
 TEST_F(ProgramRadio, SilenceIsReportedAsCannotProgram) {
@@ -189,7 +189,7 @@ TEST_F(ProgramRadio, SilenceIsReportedAsCannotProgram) {
     // blocks are answered; the third block is not.
     start_radio({"--password", "KEY", "--silent-after", "6"});
     choose_second();
-    EXPECT_THROW(radio::program_radio(), ui::ScriptExhausted);
+    EXPECT_THROW(transfer::program_radio(), ui::ScriptExhausted);
     EXPECT_TRUE(on_screen("Cannot program the KT730R"));
     EXPECT_FALSE(on_screen("Not Acknowledgment"));
     EXPECT_TRUE(byte_writes().empty());
@@ -208,15 +208,16 @@ TEST_P(ProgramEscape, EndsTheSequenceWithTheAbortQuestion) {
     const EscCase& c = GetParam();
     data::state().data.common.system_count = 1;
     motorola_system(1);
-    radio::set_pass_length_ms(c.pass_ms);
+    radio_link::set_pass_length_ms(c.pass_ms);
     start_radio(c.options);
     screen->polls_see_keys = true;
     choose_second();  // NO to the acknowledgement: nothing written
     keys({esc});
-    EXPECT_THROW(radio::program_radio(), ui::ScriptExhausted);
+    EXPECT_THROW(transfer::program_radio(), ui::ScriptExhausted);
     EXPECT_TRUE(on_screen("Abort programming process"));
     EXPECT_FALSE(on_screen("Cannot program the KT730R"));
-    EXPECT_EQ(radio::link_error(), 2);
+    ASSERT_TRUE(transfer::last_failure());
+    EXPECT_EQ(transfer::last_failure()->outcome, radio_link::TransferOutcome::interrupted);
     EXPECT_EQ(block_writes().size(), c.blocks_sent);
 }
 
@@ -235,7 +236,7 @@ TEST_F(ProgramRadio, NakOnTheFirstZeroBlockStillSendsTheSecond) {
     start_radio({"--nak-block", "07E0"});
     choose_second();
     keys({enter, enter});  // Not Acknowledgment, Cannot program
-    EXPECT_THROW(radio::program_radio(), ui::ScriptExhausted);
+    EXPECT_THROW(transfer::program_radio(), ui::ScriptExhausted);
     EXPECT_TRUE(on_screen("Abort programming process"));
 
     const auto writes = block_writes();
@@ -249,7 +250,7 @@ TEST_F(ProgramRadio, AnotherModelIsRefusedBeforeAnyWrite) {
     conventional_system(1);
     start_radio({"--id1", "7F"});
     keys({enter});
-    radio::program_radio();
+    transfer::program_radio();
     EXPECT_EQ(screen->beep_count(), 1);
     EXPECT_TRUE(block_writes().empty());
     EXPECT_TRUE(byte_writes().empty());

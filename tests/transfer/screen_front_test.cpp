@@ -1,5 +1,5 @@
-// The link procedures with their messages: scripted keys answer the boxes, the emulated
-// radio answers the requests.
+// The screens' front on the link's requests, with its messages: scripted keys answer the
+// boxes, the emulated radio answers the requests.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,13 +8,18 @@
 #include <sstream>
 
 #include "data/state.hpp"
+#include "link/radio_fixture.hpp"
 #include "link/radio_link.hpp"
-#include "radio_fixture.hpp"
+#include "link/transfer.hpp"
+#include "transfer/screen_front.hpp"
+#include "transfer/screen_link.hpp"
 #include "ui/toolkit.hpp"
 
 namespace {
 
-using radio::AckVariant;
+using radio_link::Exchange;
+using radio_link::Outcome;
+using radio_link::Request;
 using radio_test::ScratchDir;
 using clock_type = std::chrono::steady_clock;
 
@@ -59,26 +64,33 @@ protected:
         auto b = std::make_unique<RecordingBackend>();
         backend_ = b.get();
         ui::start(std::move(b));
-        radio::link_error() = 0;
         // Long enough that a prompt answer never lets a pass end (which would read a key
         // meant for a box), short enough for the time-outs.
-        radio::set_pass_length_ms(30);
+        radio_link::set_pass_length_ms(30);
     }
     void TearDown() override {
-        radio::close_radio_link();
+        transfer::close_radio_link();
         radio_.reset();
         platform::set_com_path(1, platform::default_com1_path);
-        radio::set_pass_length_ms(radio::default_pass_ms);
+        radio_link::set_pass_length_ms(radio_link::default_pass_ms);
         ui::stop();
     }
 
     void start(std::vector<std::string> options) {
         options.push_back("--unpaced");
-        radio_ = std::make_unique<radio::EmulatedRadio>(options, KT_RADIO_BIN);
+        radio_ = std::make_unique<radio_link::EmulatedRadio>(options, KT_RADIO_BIN);
         ASSERT_TRUE(radio_->started()) << radio_->error();
         platform::set_com_path(1, radio_->link_path());
         data::state().com_port = 1;
-        ASSERT_TRUE(radio::open_radio_link());
+        ASSERT_TRUE(transfer::open_radio_link());
+    }
+
+    // One request of a transfer on the open link, with the screens' front told of it.
+    radio_link::Result ask(Request request, uint16_t address = 0, std::string_view digits = {}) {
+        radio_link::Link* link = transfer::current_link();
+        EXPECT_NE(link, nullptr);
+        if (!link) return {};
+        return radio_link::request(*link, front_, Exchange{request, address}, digits);
     }
 
     // The rows of a box as it was shown: text between its frame's columns.
@@ -93,56 +105,50 @@ protected:
     }
 
     RecordingBackend* backend_ = nullptr;
-    std::unique_ptr<radio::EmulatedRadio> radio_;
+    std::unique_ptr<radio_link::EmulatedRadio> radio_;
+    transfer::ScreenFront front_;
 };
 
 TEST_F(LinkProcedures, ResetAndBlockWriteAcknowledgedWithoutAnyBox) {
     start({});
-    EXPECT_TRUE(radio::send_reset(AckVariant::program));
-    EXPECT_TRUE(radio::send_reset(AckVariant::password));
-    EXPECT_TRUE(radio::write_radio_block("0090", block_a));
-    EXPECT_EQ(radio::read_radio_block("0090"), block_a);
-    EXPECT_EQ(radio::link_error(), 0);
+    EXPECT_TRUE(ask(Request::reset).ok());
+    EXPECT_TRUE(ask(Request::protection_reset).ok());
+    EXPECT_TRUE(ask(Request::block_write, 0x0090, block_a).ok());
+    EXPECT_EQ(ask(Request::block_read, 0x0090).data, block_a);
     EXPECT_TRUE(backend_->waits.empty());
     EXPECT_EQ(backend_->beep_count(), 0);
 }
 
 TEST_F(LinkProcedures, ByteReadAndWrite) {
     start({"--id1", "9C"});
-    EXPECT_EQ(radio::read_radio_byte("001F"), "9C");
-    EXPECT_EQ(radio::read_radio_byte(" 1F"), "9C");
-    EXPECT_TRUE(radio::write_radio_byte("07C8", "AA"));
-    EXPECT_EQ(radio::short_read_radio_byte("07C8"), "AA");
+    EXPECT_EQ(ask(Request::identity_read, 0x001F).data, "9C");
+    EXPECT_TRUE(ask(Request::protection_write, 0x07C8, "AA").ok());
+    EXPECT_EQ(ask(Request::clearance_read, 0x07C8).data, "AA");
 }
 
-TEST_F(LinkProcedures, NakOnABlockShowsNotAcknowledgment) {
+TEST_F(LinkProcedures, NakOnABlockShowsNotAcknowledgmentThenCannotProgram) {
     start({"--nak-block", "0090"});
     backend_->answer(ui::key::enter);
-    EXPECT_FALSE(radio::write_radio_block("0090", block_a));
-    EXPECT_EQ(radio::link_error(), 1);
-    ASSERT_EQ(backend_->waits.size(), 1u);
-    EXPECT_NE(box_row(backend_->waits[0], 16, 32, 54).find("Not Acknowledgment"), std::string::npos);
-    EXPECT_EQ(backend_->beep_count(), 1);
-    // The caller's report follows.
     backend_->answer(ui::key::enter);
-    radio::report_cannot_program();
+    EXPECT_EQ(ask(Request::block_write, 0x0090, block_a).outcome, Outcome::nak);
+    ASSERT_EQ(backend_->waits.size(), 2u);
+    EXPECT_NE(box_row(backend_->waits[0], 16, 32, 54).find("Not Acknowledgment"), std::string::npos);
     EXPECT_TRUE(shown(1, "Cannot program the KT730R"));
+    EXPECT_EQ(backend_->beep_count(), 2);
 }
 
 TEST_F(LinkProcedures, PasswordVariantReportsNakAndSilence) {
-    start({"--nak-block", "0090", "--silent-after", "1"});
-    // The first request is a NAKed block write: the password variant's NAK text.
-    ASSERT_TRUE(radio::send_request(radio::write_block_frame("0090", block_a)));
+    start({"--silent-after", "0"});
+    // A NAKed byte write of the protection area: the password variant's NAK text.
     backend_->answer(ui::key::esc);  // "Cancel"
-    EXPECT_FALSE(radio::wait_for_acknowledge(AckVariant::password));
-    EXPECT_EQ(radio::link_error(), 1);
+    radio_link::Result nak;
+    nak.outcome = Outcome::nak;
+    front_.answered(Exchange{Request::protection_write, 0x07C8}, nak);
     EXPECT_TRUE(shown(0, "Failed communication with the KT720R----"));
     // Then silence: the time-out text, and no Esc is looked at.
-    radio::link_error() = 0;
     backend_->feed_key(ui::key::esc);
     backend_->answer(ui::key::enter);
-    EXPECT_FALSE(radio::send_reset(AckVariant::password));
-    EXPECT_EQ(radio::link_error(), 1);
+    EXPECT_EQ(ask(Request::protection_reset).outcome, Outcome::no_answer);
     ASSERT_EQ(backend_->waits.size(), 2u);
     EXPECT_NE(backend_->waits[1].find("Failed communication with the KT720R"), std::string::npos);
     EXPECT_EQ(backend_->waits[1].find("KT720R----"), std::string::npos);
@@ -152,16 +158,17 @@ TEST_F(LinkProcedures, PasswordVariantReportsNakAndSilence) {
 TEST_F(LinkProcedures, ByteWriteWaitsForItsOwnAcknowledgement) {
     start({"--silent-after", "0"});
     backend_->answer(ui::key::enter);
-    EXPECT_FALSE(radio::write_radio_byte("07C8", "AA"));
-    EXPECT_EQ(radio::link_error(), 1);
+    EXPECT_EQ(ask(Request::protection_write, 0x07C8, "AA").outcome, Outcome::no_answer);
     EXPECT_TRUE(shown(0, "Failed communication with the KT720R"));
 }
 
-TEST_F(LinkProcedures, ProgramVariantTimeOutShowsNothingItself) {
+TEST_F(LinkProcedures, ProgramVariantTimeOutIsOnlyCannotProgram) {
     start({"--silent-after", "0"});
-    EXPECT_FALSE(radio::send_reset(AckVariant::program));
-    EXPECT_EQ(radio::link_error(), 1);
-    EXPECT_TRUE(backend_->waits.empty());
+    backend_->answer(ui::key::enter);
+    EXPECT_EQ(ask(Request::reset).outcome, Outcome::no_answer);
+    ASSERT_EQ(backend_->waits.size(), 1u);
+    EXPECT_TRUE(shown(0, "Cannot program the KT730R"));
+    EXPECT_FALSE(shown(0, "Not Acknowledgment"));
 }
 
 TEST_F(LinkProcedures, EscDuringALateAnswer) {
@@ -169,8 +176,7 @@ TEST_F(LinkProcedures, EscDuringALateAnswer) {
     backend_->feed_key('x');  // read and dropped at the end of the first pass
     backend_->feed_key(ui::key::esc);
     auto t0 = clock_type::now();
-    EXPECT_FALSE(radio::write_radio_block("0090", block_a));
-    EXPECT_EQ(radio::link_error(), 2);
+    EXPECT_EQ(ask(Request::block_write, 0x0090, block_a).outcome, Outcome::escape);
     EXPECT_LT(clock_type::now() - t0, std::chrono::milliseconds(2000));
     EXPECT_TRUE(backend_->waits.empty());
     EXPECT_EQ(backend_->pending(), 0u);
@@ -179,23 +185,23 @@ TEST_F(LinkProcedures, EscDuringALateAnswer) {
 TEST_F(LinkProcedures, EscDuringAReplyLine) {
     start({"--late", "3000"});
     backend_->feed_key(ui::key::esc);
-    ASSERT_TRUE(radio::send_request(radio::read_block_frame("0030")));
-    EXPECT_EQ(radio::receive_reply_line(), "");
-    EXPECT_EQ(radio::link_error(), 2);
+    const auto r = ask(Request::serial_read, 0x0030);
+    EXPECT_EQ(r.outcome, Outcome::escape);
+    EXPECT_EQ(r.line, "");
 }
 
 TEST_F(LinkProcedures, ReplyLineOfTheSerialNumberRequest) {
     start({"--serial", "654321"});
-    ASSERT_TRUE(radio::send_request(radio::read_block_frame("0030")));
-    const std::string line = radio::receive_reply_line();
-    EXPECT_EQ(line, std::string(1, radio::soh) + "14FF654321FFFFFFFFFFFFFFFFFFFFFFFF" + radio::cr);
-    EXPECT_EQ(radio::link_error(), 0);
+    const auto r = ask(Request::serial_read, 0x0030);
+    EXPECT_EQ(r.line, std::string(1, radio_link::soh) + "14FF654321FFFFFFFFFFFFFFFFFFFFFFFF" + radio_link::cr);
+    EXPECT_TRUE(r.ok());
     // A garbled answer is a failure, not a line for the caller to look at.
-    radio::close_radio_link();
+    transfer::close_radio_link();
     start({"--garble"});
-    ASSERT_TRUE(radio::send_request(radio::read_block_frame("0030")));
-    EXPECT_EQ(radio::receive_reply_line(), "");
-    EXPECT_EQ(radio::link_error(), 1);
+    const auto garbled = ask(Request::serial_read, 0x0030);
+    EXPECT_EQ(garbled.line, "");
+    EXPECT_EQ(garbled.outcome, Outcome::bad_answer);
+    EXPECT_TRUE(backend_->waits.empty());
 }
 
 struct IdentityCase {
@@ -213,7 +219,12 @@ TEST_P(Identity, Case) {
     const IdentityCase& c = GetParam();
     start(c.options);
     for (int k : c.keys) backend_->answer(k);
-    EXPECT_EQ(radio::check_radio_identity(c.check_second), c.goes_on);
+    const auto outcome = radio_link::check_identity(
+        *transfer::current_link(), c.check_second ? radio_link::Operation::program : radio_link::Operation::read,
+        front_);
+    if (outcome == radio_link::TransferOutcome::another_model)
+        front_.report_end(radio_link::Operation::program, outcome);  // its box
+    EXPECT_EQ(outcome == radio_link::TransferOutcome::done, c.goes_on);
     // The boxes in order (a box answered with Tab, Enter is waited on twice).
     std::size_t at = 0;
     for (const std::string& text : c.boxes) {
@@ -252,7 +263,7 @@ TEST_F(LinkProcedures, AcknowledgementWipesTheStatusProgressRow) {
     ui::show_status_window(47, "Programming KT730R radio", "", "< ESC: Abort >");
     ui::window_locate(4, 2);
     ui::window_print(ui::print_same_line, ".... Programming ....");
-    EXPECT_TRUE(radio::write_radio_block("0090", block_a));
+    EXPECT_TRUE(ask(Request::block_write, 0x0090, block_a).ok());
     ui::flush();
     EXPECT_EQ(backend_->row_text(6 + 4, 14 + 2, 21), std::string(21, ' '));
     ui::close_status_window();
@@ -260,10 +271,10 @@ TEST_F(LinkProcedures, AcknowledgementWipesTheStatusProgressRow) {
 
 TEST_F(LinkProcedures, MonitorPromptButtons) {
     backend_->answer(enter);
-    EXPECT_EQ(radio::prompt_monitor_button(), 1);
+    EXPECT_EQ(transfer::prompt_monitor_button(), 1);
     backend_->answer(tab);
     backend_->answer(enter);
-    EXPECT_EQ(radio::prompt_monitor_button(), 2);
+    EXPECT_EQ(transfer::prompt_monitor_button(), 2);
     EXPECT_EQ(box_row(backend_->waits[0], 8, 15, 65).substr(0, 41), "   1. Press the Monitor button down while");
     EXPECT_EQ(box_row(backend_->waits[0], 9, 15, 65).substr(0, 34), "      turning the KT730R radio on.");
 }
@@ -279,18 +290,20 @@ TEST_F(LinkProcedures, OpenFailureNamesDeviceAndReason) {
         platform::set_com_path(2, c.path);
         data::state().com_port = 2;
         backend_->answer(enter);
-        EXPECT_FALSE(radio::open_radio_link());
-        EXPECT_FALSE(radio::radio_link_open());
+        EXPECT_FALSE(transfer::open_radio_link());
+        EXPECT_FALSE(transfer::radio_link_open());
         EXPECT_TRUE(shown(static_cast<std::size_t>(box), "Cannot open COM2 (" + c.path + ")"));
         EXPECT_TRUE(shown(static_cast<std::size_t>(box), c.reason));
         ++box;
     }
     EXPECT_EQ(backend_->beep_count(), 2);
     platform::set_com_path(2, platform::default_com2_path);
-    // Without a link every request fails instead of hanging.
-    EXPECT_EQ(radio::read_radio_byte("001F"), "");
-    EXPECT_EQ(radio::read_radio_block("0030"), "");
-    EXPECT_EQ(radio::link_error(), 1);
+    EXPECT_EQ(transfer::current_link(), nullptr);
+    // Without an open port every request fails instead of hanging.
+    radio_link::Link closed{platform::SerialPort{}};
+    radio_link::TransferFront quiet;
+    EXPECT_EQ(radio_link::request(closed, quiet, Exchange{Request::identity_read, 0x001F}).outcome, Outcome::no_answer);
+    EXPECT_EQ(radio_link::request(closed, quiet, Exchange{Request::serial_read, 0x0030}).outcome, Outcome::no_answer);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "link/program_fixture.hpp"
+#include "transfer/program_fixture.hpp"
 
 #include "shell/commands.hpp"
 
@@ -28,37 +28,37 @@ TEST_F(TransferCommands, CancelAtTheMonitorPromptSendsNothing) {
     data::state().data.common.system_count = 1;
     conventional_system(1);
     start_radio({});
-    radio::close_radio_link();  // the command opens its own
+    transfer::close_radio_link();  // the command opens its own
     choose_second();
     shell::command_program();
     choose_second();
     shell::command_read();
     EXPECT_EQ(screen->pending(), 0u);
     EXPECT_TRUE(log_lines().empty());
-    EXPECT_FALSE(radio::radio_link_open());
+    EXPECT_FALSE(transfer::radio_link_open());
 }
 
 TEST_F(TransferCommands, ProgramThenReadOverTheirOwnLinks) {
     data::state().data.common.system_count = 1;
     motorola_system(1);
     start_radio({});
-    radio::close_radio_link();
+    transfer::close_radio_link();
     const data::ProgrammingData written = data::state().data;
     keys({enter});    // Monitor prompt
     choose_second();  // NO to the protection question
     keys({enter});    // programmed
     shell::command_program();
-    EXPECT_FALSE(radio::radio_link_open());
+    EXPECT_FALSE(transfer::radio_link_open());
 
     data::state().data = data::ProgrammingData{};
     keys({enter});  // Monitor prompt
     keys({enter});  // read
     shell::command_read();
     EXPECT_EQ(screen->pending(), 0u);
-    EXPECT_FALSE(radio::radio_link_open());
+    EXPECT_FALSE(transfer::radio_link_open());
     EXPECT_EQ(data::state().serial_number, "U123456");
-    EXPECT_EQ(frame_texts(radio::image::program_frames(data::state().data)),
-              frame_texts(radio::image::program_frames(written)));
+    EXPECT_EQ(frame_texts(radio_link::image::program_frames(data::state().data)),
+              frame_texts(radio_link::image::program_frames(written)));
 }
 
 }  // namespace

@@ -16,7 +16,11 @@
 #include "link/memory_image.hpp"
 #include "link/radio_fixture.hpp"
 #include "link/radio_link.hpp"
-#include "link/read_protection.hpp"
+#include "records/records.hpp"
+#include "transfer/read_protection.hpp"
+#include "transfer/screen_front.hpp"
+#include "transfer/screen_link.hpp"
+#include "transfer/transfer_commands.hpp"
 #include "platform/serial_port.hpp"
 #include "ui/toolkit.hpp"
 
@@ -102,9 +106,9 @@ inline PatientUser* start_patient_user() {
 }
 
 // Frames as "aaaa:digits" texts, so that a failing comparison reads well.
-inline std::vector<std::string> frame_texts(const std::vector<radio::image::Frame>& frames) {
+inline std::vector<std::string> frame_texts(const std::vector<radio_link::image::Frame>& frames) {
     std::vector<std::string> texts;
-    for (const auto& f : frames) texts.push_back(radio::address_text(f.address) + ":" + f.digits);
+    for (const auto& f : frames) texts.push_back(radio_link::address_text(f.address) + ":" + f.digits);
     return texts;
 }
 
@@ -112,35 +116,38 @@ class LinkFlow : public ::testing::Test {
 protected:
     void SetUp() override {
         data::reset_state();
-        radio::reset_protection_state();
-        radio::link_error() = 0;
-        radio::set_pass_length_ms(radio_test::test_pass_ms);
+        transfer::reset_protection_state();
+        transfer::last_failure().reset();
+        // Program and Read keep their records here, never in the user's own.
+        records::set_records_dir(dir.file("records"));
+        radio_link::set_pass_length_ms(radio_test::test_pass_ms);
         screen = start_patient_user();
     }
     void TearDown() override {
-        radio::close_radio_link();
+        transfer::close_radio_link();
         radio_.reset();
         ui::stop();
-        radio::set_pass_length_ms(radio::default_pass_ms);
+        radio_link::set_pass_length_ms(radio_link::default_pass_ms);
+        records::set_records_dir({});
     }
 
     // Starts the radio with its memory kept in a file and a request log, and opens the link
     // to it on COM1.
     void start_radio(std::vector<std::string> options, bool paced = false) {
-        radio::close_radio_link();
+        transfer::close_radio_link();
         radio_.reset();
         options.insert(options.end(), {"--memory", memory_file(), "--log", log_file(), "--quiet"});
         if (!paced) options.push_back("--unpaced");
-        radio_ = std::make_unique<radio::EmulatedRadio>(options, KT_RADIO_BIN);
+        radio_ = std::make_unique<radio_link::EmulatedRadio>(options, KT_RADIO_BIN);
         ASSERT_TRUE(radio_->started()) << radio_->error();
         platform::set_com_path(1, radio_->link_path());
         data::state().com_port = 1;
-        ASSERT_TRUE(radio::open_radio_link());
+        ASSERT_TRUE(transfer::open_radio_link());
     }
     // A fresh link on the same radio, as a second command would open it.
     void reopen() {
-        radio::close_radio_link();
-        ASSERT_TRUE(radio::open_radio_link());
+        transfer::close_radio_link();
+        ASSERT_TRUE(transfer::open_radio_link());
     }
 
     std::string memory_file() const { return dir.file("radio.mem"); }
@@ -154,8 +161,8 @@ protected:
     }
     void clear_log() const { std::ofstream(log_file(), std::ios::trunc); }
     // The block writes the radio received, as frames.
-    std::vector<radio::image::Frame> block_writes() const {
-        std::vector<radio::image::Frame> frames;
+    std::vector<radio_link::image::Frame> block_writes() const {
+        std::vector<radio_link::image::Frame> frames;
         for (const auto& line : log_lines()) {
             if (line.rfind("13 ", 0) != 0) continue;
             frames.push_back({static_cast<uint16_t>(std::stoul(line.substr(3, 4), nullptr, 16)), line.substr(8, 32)});
@@ -174,16 +181,16 @@ protected:
         for (const auto& line : log_lines()) n += line.rfind(head, 0) == 0;
         return n;
     }
-    radio::image::MemoryImage memory() const {
+    radio_link::image::MemoryImage memory() const {
         std::ifstream in(memory_file(), std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), {});
-        radio::image::MemoryImage image{};
+        radio_link::image::MemoryImage image{};
         EXPECT_EQ(bytes.size(), image.size());
         for (std::size_t i = 0; i < image.size() && i < bytes.size(); ++i) image[i] = static_cast<uint8_t>(bytes[i]);
         return image;
     }
     // The memory of a fresh emulated radio: the radio the samples were programmed into.
-    static radio::image::MemoryImage fresh_memory() { return kt_test::sample_starting_image(); }
+    static radio_link::image::MemoryImage fresh_memory() { return kt_test::sample_starting_image(); }
     // Whether text is anywhere on the scripted screen.
     bool on_screen(std::string_view text) const {
         for (int r = 1; r <= ui::screen_rows; ++r)
@@ -200,7 +207,7 @@ protected:
     void choose_second() { keys({ui::key::tab, ui::key::enter}); }
 
     ScratchDir dir;
-    std::unique_ptr<radio::EmulatedRadio> radio_;
+    std::unique_ptr<radio_link::EmulatedRadio> radio_;
     PatientUser* screen = nullptr;
 };
 

@@ -1,9 +1,8 @@
-#include "link/program_fixture.hpp"
+#include "transfer/program_fixture.hpp"
 
 #include <algorithm>
 
-#include "link/program_radio.hpp"
-#include "link/read_radio.hpp"
+#include "transfer/transfer_commands.hpp"
 
 namespace program_test {
 namespace {
@@ -33,7 +32,7 @@ protected:
     // Writes the radio's memory file as Program would leave it for the current data.
     void memory_with_current_data() {
         auto image = fresh_memory();
-        radio::image::apply_frames(image, radio::image::program_frames(data::state().data));
+        radio_link::image::apply_frames(image, radio_link::image::program_frames(data::state().data));
         std::ofstream out(memory_file(), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
     }
@@ -50,19 +49,19 @@ TEST_F(ReadRadio, GivesBackWhatProgramWrote) {
     start_radio({});
     choose_second();  // NO to the protection question
     keys({enter});    // programmed
-    radio::program_radio();
+    transfer::program_radio();
     const data::ProgrammingData written = data::state().data;
 
     other_data();
     reopen();
     keys({enter});  // "Successfully read from"
-    radio::read_radio();
+    transfer::read_radio();
     EXPECT_EQ(screen->pending(), 0u);
     EXPECT_EQ(data::state().serial_number, "U123456");
     EXPECT_EQ(data::state().data.common.system_count, 4);
     // Every field the radio carries came back: the data program the same image again.
-    EXPECT_EQ(frame_texts(radio::image::program_frames(data::state().data)),
-              frame_texts(radio::image::program_frames(written)));
+    EXPECT_EQ(frame_texts(radio_link::image::program_frames(data::state().data)),
+              frame_texts(radio_link::image::program_frames(written)));
     EXPECT_EQ(data::state().data.common, written.common);
     EXPECT_EQ(data::state().data.groups[1].fcc_channel(), 250);
     EXPECT_EQ(data::state().data.systems[2].channel_code, written.systems[2].channel_code);
@@ -76,7 +75,7 @@ TEST_F(ReadRadio, ReadsSerialDirectoryCommonThenSystemBlocks) {
     other_data();
     start_radio({});
     keys({enter});
-    radio::read_radio();
+    transfer::read_radio();
     EXPECT_EQ(block_reads(), (std::vector<std::string>{"0030", "0040", "0050", "0060", "0070", "0080", "0090",
                                                        "00A0", "0100", "0110", "0120"}));
     // The clearance looked at the flag only: the radio is not protected.
@@ -89,7 +88,7 @@ TEST_F(ReadRadio, NoSystemsAfterOneDirectoryBlock) {
     other_data();
     start_radio({});
     keys({enter});
-    radio::read_radio();
+    transfer::read_radio();
     EXPECT_EQ(block_reads(), (std::vector<std::string>{"0030", "0040"}));
     EXPECT_EQ(data::state().data.common.system_count, 0);
     EXPECT_EQ(data::state().data.systems[1], data::SystemRecord{});
@@ -113,11 +112,11 @@ TEST_P(ReadFailure, LeavesTheDataAsTheyWere) {
     memory_with_current_data();
     other_data();
     const data::ProgrammingData before = data::state().data;
-    radio::set_pass_length_ms(c.pass_ms);
+    radio_link::set_pass_length_ms(c.pass_ms);
     start_radio(c.options);
     screen->polls_see_keys = c.polls_see_keys;
     for (int k : c.keys) screen->feed_key(k);
-    radio::read_radio();
+    transfer::read_radio();
     EXPECT_EQ(screen->pending(), 0u);
     EXPECT_EQ(data::state().data, before);
     EXPECT_EQ(data::state().serial_number, "U999999");
@@ -138,16 +137,16 @@ TEST_F(ReadRadio, SilenceInASystemIsACommunicationFailure) {
     mixed_data();
     memory_with_current_data();
     start_radio({"--silent-after", "12"});
-    EXPECT_THROW(radio::read_radio(), ui::ScriptExhausted);
+    EXPECT_THROW(transfer::read_radio(), ui::ScriptExhausted);
     EXPECT_TRUE(on_screen("Communication failed"));
 }
 
 TEST_F(ReadRadio, EscDuringALateSerialAnswerAsksToAbort) {
-    radio::set_pass_length_ms(25);
+    radio_link::set_pass_length_ms(25);
     start_radio({"--late", "120"});
     screen->polls_see_keys = true;
     keys({esc});
-    EXPECT_THROW(radio::read_radio(), ui::ScriptExhausted);
+    EXPECT_THROW(transfer::read_radio(), ui::ScriptExhausted);
     EXPECT_TRUE(on_screen("Abort reading process"));
 }
 
@@ -157,7 +156,7 @@ TEST_F(ReadRadio, EscBetweenBlocksEndsWithoutMessageAfterTheFirstBlock) {
     start_radio({});
     screen->polls_see_keys = true;
     keys({esc});
-    radio::read_radio();
+    transfer::read_radio();
     EXPECT_EQ(block_reads(), (std::vector<std::string>{"0030", "0040"}));
     EXPECT_EQ(screen->beep_count(), 1);
 }
@@ -168,7 +167,7 @@ TEST_F(ReadRadio, RetryStartsAgainWithTheSerialNumber) {
     start_radio({"--silent-after", "12"});
     keys({ui::key::tab, enter});  // Retry: the radio stays silent
     keys({enter});                // Cancel
-    radio::read_radio();
+    transfer::read_radio();
     const auto reads = block_reads();
     int serial_reads = 0;
     for (const auto& r : reads) serial_reads += r == "0030";

@@ -1,7 +1,6 @@
-#include "link/program_fixture.hpp"
+#include "transfer/program_fixture.hpp"
 
-#include "link/program_radio.hpp"
-#include "link/read_radio.hpp"
+#include "transfer/transfer_commands.hpp"
 
 namespace program_test {
 namespace {
@@ -33,13 +32,13 @@ protected:
         char buf[16];
         std::snprintf(buf, sizeof buf, "07C8 %02X", value);
         w.push_back(buf);
-        for (int a = 0x07C0; a <= 0x07C7; ++a) w.push_back(radio::address_text(a) + " FF");
-        for (int a = 0x07C9; a <= 0x07DF; ++a) w.push_back(radio::address_text(a) + " FF");
+        for (int a = 0x07C0; a <= 0x07C7; ++a) w.push_back(radio_link::address_text(a) + " FF");
+        for (int a = 0x07C9; a <= 0x07DF; ++a) w.push_back(radio_link::address_text(a) + " FF");
         return w;
     }
     void program_no_systems() {
         keys({enter});  // "KT730R radio is programmed"
-        radio::program_radio();
+        transfer::program_radio();
         EXPECT_EQ(screen->pending(), 0u);
     }
 };
@@ -99,7 +98,7 @@ TEST_F(Protection, ClearingWritesFfOverTheAreaFlagFirst) {
     for (int a = 0x07C0; a <= 0x07DF; ++a) EXPECT_EQ(m[a], 0xFF) << a;
     EXPECT_EQ(data::state().message_id, "FF");
     EXPECT_EQ(data::state().reading_password, "FF");
-    EXPECT_EQ(radio::protection_flag_text(), "FF");
+    EXPECT_EQ(transfer::protection_flag_text(), "FF");
 }
 
 TEST_F(Protection, CancelledPasswordDialogWritesNothing) {
@@ -117,7 +116,7 @@ TEST_F(Protection, LostRadioEndsTheWritesAndNeverLeavesTheFlagSet) {
     choose_first();
     new_password("SECRET", "MSG");
     keys({enter});  // "Failed communication with the KT720R|"
-    EXPECT_THROW(radio::program_radio(), ui::ScriptExhausted);
+    EXPECT_THROW(transfer::program_radio(), ui::ScriptExhausted);
     EXPECT_EQ(memory()[0x07C8], 0xFF);
     EXPECT_LT(byte_writes().size(), 32u);
 }
@@ -134,7 +133,7 @@ protected:
 };
 
 TEST_F(Clearance, ShowsTheWindowWithTheRadiosMessage) {
-    EXPECT_THROW(radio::read_radio(), ui::ScriptExhausted);
+    EXPECT_THROW(transfer::read_radio(), ui::ScriptExhausted);
     EXPECT_TRUE(on_screen("PASSWORD CLEARENCE"));
     EXPECT_TRUE(on_screen("What's your PASSWORD? :"));
     EXPECT_EQ(screen->row_text(10, 30, 13), "CALL SHOP 555");
@@ -144,7 +143,7 @@ TEST_F(Clearance, ShowsTheWindowWithTheRadiosMessage) {
 TEST_F(Clearance, RightPasswordLetsTheReadGoOn) {
     clearance_try("AbC");
     keys({enter});  // "Successfully read from"
-    radio::read_radio();
+    transfer::read_radio();
     EXPECT_EQ(screen->pending(), 0u);
     EXPECT_EQ(data::state().serial_number, "U123456");
     EXPECT_GT(read_requests(), 0);
@@ -152,7 +151,7 @@ TEST_F(Clearance, RightPasswordLetsTheReadGoOn) {
 
 TEST_F(Clearance, LettersInAnotherCaseAreAWrongTry) {
     clearance_try("abc");
-    EXPECT_THROW(radio::read_radio(), ui::ScriptExhausted);
+    EXPECT_THROW(transfer::read_radio(), ui::ScriptExhausted);
     EXPECT_TRUE(on_screen("You have entered wrong PASSWORD."));
     EXPECT_EQ(read_requests(), 0);
 }
@@ -164,9 +163,9 @@ TEST_F(Clearance, RightPasswordOnTheThirdTry) {
     }
     clearance_try("AbC");
     keys({enter});
-    radio::read_radio();
+    transfer::read_radio();
     EXPECT_EQ(screen->pending(), 0u);
-    EXPECT_EQ(radio::read_lockout(), 0);
+    EXPECT_EQ(transfer::read_lockout(), 0);
     EXPECT_EQ(data::state().serial_number, "U123456");
 }
 
@@ -175,9 +174,9 @@ TEST_F(Clearance, ThreeWrongPasswordsLockReadOut) {
         clearance_try("WRONG");
         keys({enter});  // Retry, then the final Cancel
     }
-    radio::read_radio();
+    transfer::read_radio();
     EXPECT_EQ(screen->pending(), 0u);
-    EXPECT_EQ(radio::read_lockout(), 1);
+    EXPECT_EQ(transfer::read_lockout(), 1);
     EXPECT_EQ(screen->beep_count(), 3);
     EXPECT_EQ(read_requests(), 0);
     EXPECT_TRUE(data::state().serial_number.empty());
@@ -185,7 +184,7 @@ TEST_F(Clearance, ThreeWrongPasswordsLockReadOut) {
     // Locked: a later Read sends nothing at all and shows nothing.
     clear_log();
     reopen();
-    radio::read_radio();
+    transfer::read_radio();
     EXPECT_TRUE(log_lines().empty());
     EXPECT_EQ(screen->beep_count(), 3);
 }
@@ -194,16 +193,16 @@ TEST_F(Clearance, BlanksCannotBeTyped) {
     // The blanks are not taken: what is typed is the radio's password.
     clearance_try("A b C");
     keys({enter});  // "Successfully read from"
-    radio::read_radio();
+    transfer::read_radio();
     EXPECT_EQ(screen->pending(), 0u);
-    EXPECT_EQ(radio::read_lockout(), 0);
+    EXPECT_EQ(transfer::read_lockout(), 0);
     EXPECT_EQ(data::state().serial_number, "U123456");
 }
 
 TEST_F(Clearance, EscEndsTheEntryAndBlanksTheStars) {
     type("Ab");
     keys({ui::key::esc});
-    EXPECT_THROW(radio::read_radio(), ui::ScriptExhausted);
+    EXPECT_THROW(transfer::read_radio(), ui::ScriptExhausted);
     EXPECT_TRUE(on_screen("PASSWORD CLEARENCE"));
     EXPECT_EQ(screen->row_text(8, 28, 8), std::string(8, ' '));
 }
@@ -211,7 +210,7 @@ TEST_F(Clearance, EscEndsTheEntryAndBlanksTheStars) {
 TEST_F(Clearance, HelpShowsItsBox) {
     type("AbC");
     keys({enter, ui::key::tab, ui::key::tab, enter});  // end the entry, Cancel, Help, press it
-    EXPECT_THROW(radio::read_radio(), ui::ScriptExhausted);
+    EXPECT_THROW(transfer::read_radio(), ui::ScriptExhausted);
     EXPECT_TRUE(on_screen("Verify PassWord for identifcation"));
     EXPECT_TRUE(on_screen(" Cancel : Cancel PassWord process."));
     EXPECT_TRUE(on_screen("2. No blanks in the password."));
@@ -221,21 +220,21 @@ TEST_F(Clearance, HelpShowsItsBox) {
 TEST_F(Protection, UnansweredClearanceReadsAsUnprotectedAndReadGoesOn) {
     // A protected radio that answers nothing: no clearance window, the identity check follows.
     start_radio({"--password", "KEY", "--silent-after", "0"});
-    EXPECT_THROW(radio::read_radio(), ui::ScriptExhausted);
+    EXPECT_THROW(transfer::read_radio(), ui::ScriptExhausted);
     EXPECT_FALSE(on_screen("PASSWORD CLEARENCE"));
     EXPECT_TRUE(on_screen("Abort programming process"));
     EXPECT_EQ(count_lines("12 07C8"), 1);
     EXPECT_EQ(count_lines("12 07C0"), 0);
     EXPECT_EQ(count_lines("12 001F"), 1);
-    EXPECT_EQ(radio::read_lockout(), 0);
+    EXPECT_EQ(transfer::read_lockout(), 0);
 }
 
 TEST_F(Clearance, CancelEndsTheRead) {
     type("AbC");
     keys({enter, ui::key::tab, enter});  // Cancel
-    radio::read_radio();
+    transfer::read_radio();
     EXPECT_EQ(read_requests(), 0);
-    EXPECT_EQ(radio::read_lockout(), 0);
+    EXPECT_EQ(transfer::read_lockout(), 0);
 }
 
 }  // namespace

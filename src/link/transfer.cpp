@@ -1,0 +1,525 @@
+// The transfers: Program, Read and Verify as sequences of requests on one Link. The order
+// of the requests, their waits and where Esc is looked at are those of the screens'
+// procedures, which run on this code.
+#include "link/transfer.hpp"
+
+#include <cstdio>
+#include <utility>
+
+#include "link/protection_area.hpp"
+
+namespace radio_link {
+
+namespace {
+
+TransferOutcome outcome_of(Outcome o) {
+    switch (o) {
+    case Outcome::ok: return TransferOutcome::done;
+    case Outcome::nak: return TransferOutcome::not_acknowledged;
+    case Outcome::escape: return TransferOutcome::interrupted;
+    case Outcome::no_answer:
+    case Outcome::bad_answer: break;
+    }
+    return TransferOutcome::no_answer;
+}
+
+std::string_view request_text(Request r) {
+    switch (r) {
+    case Request::identity_read: return "identity read";
+    case Request::identity_reset: return "reset";
+    case Request::flag_read: return "protection flag read";
+    case Request::clearance_read: return "protection area read";
+    case Request::protection_reset: return "reset";
+    case Request::protection_write: return "protection area write";
+    case Request::reset: return "reset";
+    case Request::block_write: return "block write";
+    case Request::serial_read: return "serial number read";
+    case Request::block_read: return "block read";
+    }
+    return "request";
+}
+
+bool has_address(Request r) {
+    return r != Request::identity_reset && r != Request::protection_reset && r != Request::reset;
+}
+
+std::string describe(const Failure& f) {
+    std::string s(outcome_text(f.outcome));
+    s += ": ";
+    s += request_text(f.request);
+    if (has_address(f.request)) s += " at " + address_text(f.address);
+    return s;
+}
+
+std::string byte_digits(unsigned value) {
+    std::string s;
+    image::append_hex_byte(s, value);
+    return s;
+}
+
+std::string padded(std::string s, std::size_t width) {
+    s.resize(width, ' ');
+    return s;
+}
+
+// The link's waits look at the front's interruption for as long as the transfer runs.
+class EscapeHook {
+public:
+    EscapeHook(Link& link, TransferFront& front) : link_(link), previous_(link.escape_check()) {
+        link.set_escape_check([&front] { return front.interrupted(); });
+    }
+    ~EscapeHook() { link_.set_escape_check(std::move(previous_)); }
+    EscapeHook(const EscapeHook&) = delete;
+    EscapeHook& operator=(const EscapeHook&) = delete;
+
+private:
+    Link& link_;
+    std::function<bool()> previous_;
+};
+
+// The identity bytes: 0x001F from 0x80 up; 0x0028 beginning with F or 4.
+struct IdentityByte {
+    uint16_t address;
+    bool (*fits)(const std::string&);
+};
+const IdentityByte identity_bytes[] = {
+    {0x001F, [](const std::string& v) { return !v.empty() && v >= "80"; }},
+    {0x0028, [](const std::string& v) { return !v.empty() && (v[0] == 'F' || v[0] == '4'); }},
+};
+
+// The character a byte of the protection area holds; a missing answer reads as a blank.
+char area_char(const Result& r) {
+    if (!r.ok() || !is_hex_digits(r.data, 2)) return ' ';
+    return static_cast<char>(image::hex_value(r.data[0]) * 16 + image::hex_value(r.data[1]));
+}
+
+std::string read_area_text(Link& link, TransferFront& front, uint16_t address, int length) {
+    std::string s;
+    for (int k = 0; k < length; ++k)
+        s.push_back(area_char(request(link, front, {Request::clearance_read, static_cast<uint16_t>(address + k)})));
+    return s;
+}
+
+// The clearance before Read and Verify: nullopt when the transfer may go on.
+std::optional<TransferOutcome> clear_protection(Link& link, Operation op, TransferFront& front,
+                                                ProtectionArea& area) {
+    front.step_begins(op, Step::clearance);
+    area = read_protection_area(link, front);
+    std::optional<TransferOutcome> end;
+    if (area.is_protected()) {
+        switch (front.clearance(area)) {
+        case Clearance::cleared: break;
+        case Clearance::cancelled: end = TransferOutcome::refused; break;
+        case Clearance::wrong_password: end = TransferOutcome::wrong_password; break;
+        }
+    }
+    front.step_ends(op, Step::clearance);
+    return end;
+}
+
+std::string identity_detail(TransferOutcome o) {
+    if (o == TransferOutcome::another_model) return "another model: the identity bytes are not a KT730R's";
+    return std::string(outcome_text(o)) + ": identity read";
+}
+
+}  // namespace
+
+std::string_view outcome_text(TransferOutcome outcome) {
+    switch (outcome) {
+    case TransferOutcome::done: return "done";
+    case TransferOutcome::differs: return "differs";
+    case TransferOutcome::another_model: return "another model";
+    case TransferOutcome::no_answer: return "no answer";
+    case TransferOutcome::not_acknowledged: return "not acknowledged";
+    case TransferOutcome::interrupted: return "interrupted";
+    case TransferOutcome::refused: return "refused";
+    case TransferOutcome::wrong_password: return "wrong password";
+    }
+    return "failed";
+}
+
+bool password_matches(std::string_view typed, const ProtectionArea& area) { return typed == area.password; }
+
+Result request(Link& link, TransferFront& front, const Exchange& e, std::string_view digits) {
+    std::string frame;
+    int passes = acknowledge_passes;
+    bool escape = false;
+    const std::string address = address_text(e.address);
+    switch (e.request) {
+    case Request::identity_read:
+    case Request::flag_read:
+        frame = read_byte_frame(address);
+        passes = byte_read_passes;
+        break;
+    case Request::clearance_read:
+        frame = read_byte_frame(address);
+        passes = short_byte_read_passes;
+        break;
+    case Request::identity_reset:
+    case Request::reset:
+        frame = reset_frame();
+        escape = true;
+        break;
+    case Request::protection_reset: frame = reset_frame(); break;
+    case Request::protection_write: frame = write_byte_frame(address, digits); break;
+    case Request::block_write:
+        frame = write_block_frame(address, digits);
+        escape = true;
+        break;
+    case Request::serial_read:
+    case Request::block_read:
+        frame = read_block_frame(address);
+        passes = reply_line_passes;
+        escape = true;
+        break;
+    }
+    Result r;
+    if (front.cancelled()) {
+        r.outcome = Outcome::escape;
+        return r;
+    }
+    front.sending(e);
+    r = link.request(frame, passes, escape);
+    front.answered(e, r);
+    return r;
+}
+
+TransferOutcome check_identity(Link& link, Operation op, TransferFront& front) {
+    EscapeHook hook(link, front);
+    const int count = op == Operation::read ? 1 : 2;
+    for (int k = 0; k < count; ++k) {
+        const IdentityByte& byte = identity_bytes[k];
+        for (;;) {
+            const Result r = request(link, front, {Request::identity_read, byte.address});
+            const std::string v = r.ok() ? r.data : std::string();
+            if (byte.fits(v)) break;
+            if (!v.empty()) return TransferOutcome::another_model;
+            if (r.outcome == Outcome::escape) return TransferOutcome::interrupted;  // cancelled
+            if (!front.retry_identity(op)) return outcome_of(r.outcome);
+            // Its failure is the front's to report; the byte is read again in any case.
+            request(link, front, {Request::identity_reset});
+        }
+    }
+    return TransferOutcome::done;
+}
+
+ProtectionArea read_protection_area(Link& link, TransferFront& front) {
+    ProtectionArea area;
+    const Result flag = request(link, front, {Request::clearance_read, protection::flag_address});
+    area.flag = flag.ok() ? flag.data : std::string();
+    if (!area.is_protected()) return area;
+    std::string password = read_area_text(link, front, protection::password_address, protection::password_length);
+    while (!password.empty() && password.back() == ' ') password.pop_back();
+    area.password = password;
+    area.message = read_area_text(link, front, protection::message_address, protection::message_length);
+    return area;
+}
+
+bool write_protection_area(Link& link, const ProtectionChoice& choice, TransferFront& front) {
+    using Action = ProtectionChoice::Action;
+    if (choice.action == Action::keep) return true;
+    auto pair = [&](int address, unsigned value) {
+        if (!request(link, front, {Request::protection_reset}).ok()) return false;
+        return request(link, front, {Request::protection_write, static_cast<uint16_t>(address)}, byte_digits(value))
+            .ok();
+    };
+    if (choice.action == Action::set) {
+        const std::string password = padded(choice.password, protection::password_length);
+        const std::string message = padded(choice.message, protection::message_length);
+        // The flag goes last: a radio lost halfway is never left protected by a password
+        // that was only partly written.
+        for (int k = 0; k < protection::password_length; ++k)
+            if (!pair(protection::password_address + k, static_cast<unsigned char>(password[k]))) return false;
+        for (int k = 0; k < protection::message_length; ++k)
+            if (!pair(protection::message_address + k, static_cast<unsigned char>(message[k]))) return false;
+        if (!pair(protection::flag_address, protection::protected_flag)) return false;
+    } else {
+        // The flag goes first, so the radio is unprotected before its password is wiped.
+        if (!pair(protection::flag_address, protection::cleared_byte)) return false;
+        for (int k = 0; k < protection::password_length; ++k)
+            if (!pair(protection::password_address + k, protection::cleared_byte)) return false;
+        for (int k = 0; k < protection::message_length; ++k)
+            if (!pair(protection::message_address + k, protection::cleared_byte)) return false;
+    }
+    return request(link, front, {Request::protection_reset}).ok();
+}
+
+ProgramResult program(Link& link, const data::ProgrammingData& d, TransferFront& front) {
+    constexpr Operation op = Operation::program;
+    EscapeHook hook(link, front);
+    ProgramResult result;
+    result.frames = image::program_frames(d);
+    const int total = static_cast<int>(result.frames.size());
+    // With no systems in use the empty directory is all there is to write.
+    const bool directory_only = image::systems_in_use(d) == 0;
+
+    for (;;) {
+        result.sent.clear();
+        result.blocks_acknowledged = 0;
+        front.step_begins(op, Step::identity);
+        const TransferOutcome identity = check_identity(link, op, front);
+        front.step_ends(op, Step::identity);
+        if (identity != TransferOutcome::done) {
+            result.outcome = identity;
+            result.detail = identity_detail(identity);
+            return result;
+        }
+
+        front.step_begins(op, Step::protection);
+        const Result flag = request(link, front, {Request::flag_read, protection::flag_address});
+        result.flag = flag.ok() ? flag.data : std::string();
+        const ProtectionChoice choice = front.protection(result.flag);
+        result.protection = choice.action;
+        result.protection_written = write_protection_area(link, choice, front);
+        front.step_ends(op, Step::protection);
+
+        front.step_begins(op, Step::blocks);
+        std::optional<Failure> failure;
+        const Result reset = request(link, front, {Request::reset, 0, 0, total});
+        if (!reset.ok()) failure = Failure{outcome_of(reset.outcome), Request::reset, 0};
+        for (int i = 0; !failure && i < total; ++i) {
+            const image::Frame& frame = result.frames[static_cast<std::size_t>(i)];
+            result.sent.push_back(write_block_frame(address_text(frame.address), frame.digits));
+            const Result r = request(link, front, {Request::block_write, frame.address, i, total}, frame.digits);
+            if (r.ok()) ++result.blocks_acknowledged;
+            else failure = Failure{outcome_of(r.outcome), Request::block_write, frame.address};
+            if (directory_only) break;
+            // The two zero blocks go out together, even after the first failed.
+            if (frame.address == image::first_zero_block_address) {
+                failure.reset();
+                if (!r.ok()) failure = Failure{outcome_of(r.outcome), Request::block_write, frame.address};
+                if (i + 1 < total) {
+                    const image::Frame& last = result.frames[static_cast<std::size_t>(i + 1)];
+                    result.sent.push_back(write_block_frame(address_text(last.address), last.digits));
+                    const Result r2 =
+                        request(link, front, {Request::block_write, last.address, i + 1, total}, last.digits);
+                    if (r2.ok()) ++result.blocks_acknowledged;
+                    else failure = Failure{outcome_of(r2.outcome), Request::block_write, last.address};
+                }
+                break;
+            }
+            if (failure) break;
+            if (front.interrupted()) failure = Failure{TransferOutcome::interrupted, Request::block_write, frame.address};
+        }
+        front.step_ends(op, Step::blocks);
+
+        if (!failure) {
+            result.outcome = TransferOutcome::done;
+            result.detail.clear();
+            return result;
+        }
+        result.outcome = failure->outcome;
+        result.detail = describe(*failure);
+        // A cancelled transfer is not asked about: it stops.
+        if (front.cancelled() || !front.retry(op, *failure)) return result;
+    }
+}
+
+namespace {
+
+// Read and Verify after the clearance and the identity: the serial number, then the
+// blocks. The addresses to read come from next_addresses, asked after each block.
+struct ReadPass {
+    image::BlockMap blocks;
+    std::optional<Failure> failure;
+    bool interrupted = false;  // between blocks: no question follows
+    bool no_systems = false;
+};
+
+std::optional<std::string> serial_of(const image::BlockMap& blocks) {
+    const auto it = blocks.find(image::serial_number_address);
+    if (it == blocks.end()) return std::nullopt;
+    return image::decode_serial_number(it->second);
+}
+
+// One block read into pass.blocks; a failure is kept (the later one counts).
+bool read_one(Link& link, TransferFront& front, ReadPass& pass, uint16_t address, int index, int total) {
+    const Result r = request(link, front, {Request::block_read, address, index, total});
+    if (r.ok()) {
+        pass.blocks[address] = r.data;
+        return true;
+    }
+    pass.failure = Failure{outcome_of(r.outcome), Request::block_read, address};
+    return false;
+}
+
+// The serial number block; false (with the failure) when it did not come.
+bool read_serial(Link& link, TransferFront& front, ReadPass& pass, int total) {
+    const Result r = request(link, front, {Request::serial_read, image::serial_number_address, 0, total});
+    if (!r.ok()) {
+        pass.failure = Failure{outcome_of(r.outcome), Request::serial_read, image::serial_number_address};
+        return false;
+    }
+    pass.blocks[image::serial_number_address] = r.data;
+    return true;
+}
+
+ReadPass read_pass(Link& link, TransferFront& front) {
+    ReadPass pass;
+    const std::vector<uint16_t> common = image::read_common_addresses();
+    int total = 1 + static_cast<int>(common.size());
+    if (!read_serial(link, front, pass, total)) return pass;
+    int index = 1;
+    for (uint16_t address : common) {
+        const bool ok = read_one(link, front, pass, address, index++, total);
+        if (ok && address == image::directory_address &&
+            image::directory_holds_no_systems(pass.blocks[address])) {
+            pass.no_systems = true;
+            return pass;
+        }
+        if (front.interrupted()) {
+            pass.interrupted = true;
+            return pass;
+        }
+        if (pass.failure) return pass;
+    }
+    const auto systems = image::read_system_addresses(pass.blocks);
+    if (!systems) {
+        // A directory that names no readable layout.
+        pass.failure = Failure{TransferOutcome::no_answer, Request::block_read, image::directory_address};
+        return pass;
+    }
+    for (const auto& system : *systems) total += static_cast<int>(system.size());
+    for (const auto& system : *systems) {
+        // Every block of a system is asked for even after one failed; the next system is not.
+        for (std::size_t i = 0; i < system.size(); ++i) {
+            if (i + 1 == system.size() && front.interrupted()) {
+                pass.interrupted = true;
+                return pass;
+            }
+            read_one(link, front, pass, system[i], index++, total);
+        }
+        if (pass.failure) break;
+    }
+    return pass;
+}
+
+}  // namespace
+
+ReadResult read(Link& link, const data::ProgrammingData& base, TransferFront& front) {
+    constexpr Operation op = Operation::read;
+    EscapeHook hook(link, front);
+    ReadResult result;
+    if (auto end = clear_protection(link, op, front, result.protection)) {
+        result.outcome = *end;
+        result.detail = *end == TransferOutcome::refused ? "refused: the radio is read-protected"
+                                                         : "wrong password";
+        return result;
+    }
+    front.step_begins(op, Step::identity);
+    const TransferOutcome identity = check_identity(link, op, front);
+    front.step_ends(op, Step::identity);
+    if (identity != TransferOutcome::done) {
+        result.outcome = identity;
+        result.detail = identity_detail(identity);
+        return result;
+    }
+
+    for (;;) {
+        front.step_begins(op, Step::blocks);
+        ReadPass pass = read_pass(link, front);
+        front.step_ends(op, Step::blocks);
+        result.blocks = pass.blocks;
+        result.serial_number = serial_of(pass.blocks);
+        result.no_systems = pass.no_systems;
+        if (pass.interrupted) {
+            result.outcome = TransferOutcome::interrupted;
+            result.detail = "interrupted";
+            return result;
+        }
+        if (pass.no_systems) {
+            data::ProgrammingData d = base;
+            for (int s = 1; s <= data::max_systems; ++s) {
+                d.systems[s] = data::SystemRecord{};
+                d.groups[s] = data::GroupRecord{};
+            }
+            d.common.system_count = 0;
+            result.data = std::move(d);
+            result.outcome = TransferOutcome::done;
+            result.detail.clear();
+            return result;
+        }
+        if (!pass.failure) {
+            if (auto decoded = image::decode_read_blocks(pass.blocks, base)) {
+                result.data = std::move(decoded->data);
+                result.serial_number = decoded->serial_number;
+                result.outcome = TransferOutcome::done;
+                result.detail.clear();
+                return result;
+            }
+            // Blocks that arrived whole but do not decode.
+            pass.failure = Failure{TransferOutcome::no_answer, Request::block_read, 0};
+        }
+        result.outcome = pass.failure->outcome;
+        result.detail = pass.failure->address == 0 && pass.failure->request == Request::block_read
+                            ? "no answer: the blocks read do not decode"
+                            : describe(*pass.failure);
+        if (front.cancelled() || !front.retry(op, *pass.failure)) return result;
+    }
+}
+
+VerifyResult verify(Link& link, const data::ProgrammingData& d, TransferFront& front) {
+    constexpr Operation op = Operation::verify;
+    EscapeHook hook(link, front);
+    VerifyResult result;
+    result.expected = image::program_frames(d);
+    if (auto end = clear_protection(link, op, front, result.protection)) {
+        result.outcome = *end;
+        result.detail = *end == TransferOutcome::refused ? "refused: the radio is read-protected"
+                                                         : "wrong password";
+        return result;
+    }
+    front.step_begins(op, Step::identity);
+    const TransferOutcome identity = check_identity(link, op, front);
+    front.step_ends(op, Step::identity);
+    if (identity != TransferOutcome::done) {
+        result.outcome = identity;
+        result.detail = identity_detail(identity);
+        return result;
+    }
+
+    const int total = 1 + static_cast<int>(result.expected.size());
+    for (;;) {
+        front.step_begins(op, Step::blocks);
+        ReadPass pass;
+        if (read_serial(link, front, pass, total)) {
+            for (std::size_t i = 0; i < result.expected.size(); ++i) {
+                if (!read_one(link, front, pass, result.expected[i].address, static_cast<int>(i) + 1, total)) break;
+                if (i + 1 < result.expected.size() && front.interrupted()) {
+                    pass.interrupted = true;
+                    break;
+                }
+            }
+        }
+        front.step_ends(op, Step::blocks);
+        result.blocks = pass.blocks;
+        result.serial_number = serial_of(pass.blocks);
+        if (pass.interrupted) {
+            result.outcome = TransferOutcome::interrupted;
+            result.detail = "interrupted";
+            return result;
+        }
+        if (!pass.failure) {
+            result.differing.clear();
+            for (const image::Frame& f : result.expected) {
+                const auto it = pass.blocks.find(f.address);
+                if (it == pass.blocks.end() || it->second != f.digits) result.differing.push_back(f.address);
+            }
+            if (result.differing.empty()) {
+                result.outcome = TransferOutcome::done;
+                result.detail.clear();
+            } else {
+                result.outcome = TransferOutcome::differs;
+                result.detail = "differs: block";
+                if (result.differing.size() > 1) result.detail += "s";
+                for (uint16_t a : result.differing) result.detail += " " + address_text(a);
+            }
+            return result;
+        }
+        result.outcome = pass.failure->outcome;
+        result.detail = describe(*pass.failure);
+        if (front.cancelled() || !front.retry(op, *pass.failure)) return result;
+    }
+}
+
+}  // namespace radio_link

@@ -1,0 +1,205 @@
+#pragma once
+// Program, Read and Verify as sequences of requests on one Link, with the data passed in
+// and the results given back as values. A front (the screens, the command line) follows
+// the progress and answers the questions through TransferFront.
+//
+// Nothing here touches the screen or the run-wide state and nothing is kept between
+// calls: several transfers may run at once, one Link each, sharing their data read-only.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/records.hpp"
+#include "link/memory_image.hpp"
+#include "link/radio_link.hpp"
+
+namespace radio_link {
+
+enum class Operation { program, read, verify };
+
+// The parts of a transfer, in the order they come.
+enum class Step {
+    clearance,   // read, verify: the protection flag, and the area of a protected radio
+    identity,    // the identity bytes
+    protection,  // program: the protection area set or cleared
+    blocks,      // program: the reset and the block writes;
+                 // read, verify: the serial number and the block reads
+};
+
+// The requests a transfer makes, as its front is told of them.
+enum class Request {
+    identity_read,     // a byte read of an identity byte
+    identity_reset,    // the reset before an identity byte is read again
+    flag_read,         // program: the protection flag
+    clearance_read,    // read, verify: a byte of the protection area
+    protection_reset,  // program: the reset before each byte write of the area (and a last one)
+    protection_write,  // program: a byte write of the area
+    reset,             // program: the reset before the blocks
+    block_write,
+    serial_read,       // read, verify: the serial number block
+    block_read,
+};
+
+struct Exchange {
+    Request request = Request::block_write;
+    uint16_t address = 0;  // byte or block address; 0 for a reset
+    // In the blocks step: this request's place (0-based) among the blocks and how many
+    // there are. Read learns its total from the directory; until then the total counts
+    // the serial, directory and common blocks.
+    int index = 0;
+    int total = 0;
+};
+
+// How a transfer ended.
+enum class TransferOutcome {
+    done,              // programmed, read, or verified equal
+    differs,           // verify: the radio holds other blocks than programming would write
+    another_model,     // the identity bytes are another radio's
+    no_answer,         // silence, an answer that is not the answer, or blocks that do not decode
+    not_acknowledged,  // NAK
+    interrupted,       // TransferFront::interrupted said so (Esc, Ctrl-C)
+    refused,           // read-protected, and the front did not clear it
+    wrong_password,    // the front's password is not the radio's
+};
+
+// "done", "differs", "another model", "no answer", "not acknowledged", "interrupted",
+// "refused", "wrong password".
+std::string_view outcome_text(TransferOutcome outcome);
+
+// What made a pass fail, as TransferFront::retry is told.
+struct Failure {
+    TransferOutcome outcome = TransferOutcome::no_answer;
+    Request request = Request::block_write;
+    uint16_t address = 0;
+};
+
+// The protection area as the clearance reads it. The password and the message are read
+// only from a protected radio.
+struct ProtectionArea {
+    std::string flag;      // the two digits of the flag; empty when it was not answered
+    std::string password;  // up to 8 characters, trailing blanks removed
+    std::string message;   // the 23 characters of the identification message
+    bool is_protected() const { return flag == "AA"; }
+};
+
+// Exactly the radio's password (letter case counts).
+bool password_matches(std::string_view typed, const ProtectionArea& area);
+
+// What Program does with the protection area before it writes the blocks.
+struct ProtectionChoice {
+    enum class Action {
+        keep,   // nothing is written
+        set,    // password, message and the flag 0xAA
+        clear,  // 0xFF over the whole area
+    };
+    Action action = Action::clear;
+    std::string password;  // set: up to 8 characters, no blanks (padded with blanks)
+    std::string message;   // set: up to 23 characters (padded with blanks)
+};
+
+// The front's answer to a read-protected radio.
+enum class Clearance { cleared, cancelled, wrong_password };
+
+// Progress, questions and interruption: each front implements what it needs. The defaults
+// are a front that asks nobody: never retries, clears the protection on Program and
+// cannot clear a protected radio.
+class TransferFront {
+public:
+    virtual ~TransferFront() = default;
+
+    // Esc on the screens, SIGINT on the command line. Asked between requests and between
+    // the passes of the waits that may be interrupted (it may take a key); true ends the
+    // transfer as interrupted.
+    virtual bool interrupted() { return false; }
+    // A stop that takes no input (a signal flag): looked at before every request, so that
+    // a transfer ends between any two requests. The screens leave it false.
+    virtual bool cancelled() { return false; }
+
+    virtual void step_begins(Operation, Step) {}
+    // Also when the step failed. Program, read: the blocks step ends after each pass.
+    virtual void step_ends(Operation, Step) {}
+    // Before and after every request.
+    virtual void sending(const Exchange&) {}
+    virtual void answered(const Exchange&, const Result&) {}
+
+    // An identity byte was not answered: true resets the radio and reads it again.
+    virtual bool retry_identity(Operation) { return false; }
+    // Program, once per pass: flag is the two digits read from the protection flag
+    // ("AA" protected; empty when it was not answered).
+    virtual ProtectionChoice protection(const std::string& flag) {
+        (void)flag;
+        return {};
+    }
+    // Read, verify: the radio is protected; cleared lets the transfer go on.
+    virtual Clearance clearance(const ProtectionArea& area) {
+        (void)area;
+        return Clearance::cancelled;
+    }
+    // A pass failed: true runs it again over the same link (Program from the identity
+    // check on, Read and Verify from the serial number on). Not asked when Read or Verify
+    // was interrupted between blocks, nor after cancelled().
+    virtual bool retry(Operation, const Failure&) { return false; }
+};
+
+struct ProgramResult {
+    TransferOutcome outcome = TransferOutcome::no_answer;
+    std::string detail;                // one line on what went wrong; empty when done
+    std::vector<image::Frame> frames;  // the block writes of the data, in order
+    std::vector<std::string> sent;     // the block write frames the last pass sent, as on the wire
+    int blocks_acknowledged = 0;       // in the last pass
+    std::string flag;                  // the protection flag as read before the writes
+    ProtectionChoice::Action protection = ProtectionChoice::Action::keep;  // as the front chose
+    bool protection_written = false;   // set or cleared without losing the radio
+};
+
+struct ReadResult {
+    TransferOutcome outcome = TransferOutcome::no_answer;
+    std::string detail;
+    image::BlockMap blocks;                     // what the last pass read
+    std::optional<data::ProgrammingData> data;  // done: base with what the radio carries
+    std::optional<std::string> serial_number;   // "U123456", when the serial block was read
+    ProtectionArea protection;
+    bool no_systems = false;  // the radio holds no systems (read after one directory block)
+};
+
+struct VerifyResult {
+    TransferOutcome outcome = TransferOutcome::no_answer;  // done, differs, or what broke it
+    std::string detail;
+    std::vector<image::Frame> expected;  // the blocks programming the data writes
+    image::BlockMap blocks;              // what the radio holds there (and the serial block)
+    std::vector<uint16_t> differing;     // addresses of the blocks that differ, in order
+    std::optional<std::string> serial_number;
+    ProtectionArea protection;
+};
+
+// Program: identity (both bytes), the protection flag and the front's choice for the
+// area, the reset, the directory, common and system blocks and the two zero blocks.
+ProgramResult program(Link& link, const data::ProgrammingData& d, TransferFront& front);
+
+// Read: the clearance, identity (first byte), the serial number, the directory and common
+// blocks and the blocks of each system. Fields the radio does not carry keep base's.
+ReadResult read(Link& link, const data::ProgrammingData& base, TransferFront& front);
+
+// Verify: the clearance, identity (both bytes), the serial number, then every block that
+// program(d) writes is read back and compared.
+VerifyResult verify(Link& link, const data::ProgrammingData& d, TransferFront& front);
+
+// One request as the transfers make it: the frame of the request kind at e.address
+// (digits: a byte write's two, a block write's 32), its wait and whether it may be
+// interrupted, and the front told before and after. When the front is cancelled nothing
+// is sent and the result is Outcome::escape.
+Result request(Link& link, TransferFront& front, const Exchange& e, std::string_view digits = {});
+
+// The parts on their own.
+// done, another_model, or the outcome of the unanswered read the front did not retry.
+TransferOutcome check_identity(Link& link, Operation op, TransferFront& front);
+// The flag, and the password and message of a protected radio. An unanswered byte reads
+// as a blank; an unanswered flag as not protected.
+ProtectionArea read_protection_area(Link& link, TransferFront& front);
+// Sets or clears the area (each byte write after its own reset, and a last reset); keep
+// writes nothing. False when the radio was lost on the way (what was written stays).
+bool write_protection_area(Link& link, const ProtectionChoice& choice, TransferFront& front);
+
+}  // namespace radio_link

@@ -1,0 +1,120 @@
+#include "transfer/read_protection.hpp"
+
+#include "data/state.hpp"
+#include "dialogs/dialog_helpers.hpp"
+#include "link/protection_area.hpp"
+#include "options/option_dialogs.hpp"
+#include "transfer/transfer_texts.hpp"
+#include "ui/toolkit.hpp"
+
+namespace transfer {
+
+namespace {
+
+struct ProtectionState {
+    std::string flag_text;
+    int lockout = 0;
+};
+ProtectionState& protection() {
+    static ProtectionState s;
+    return s;
+}
+
+int question(std::string_view text) {
+    const auto& b = text::protection_question_box;
+    return ui::message_box(ui::print_newline, text, b.row1, b.col1, b.row2, b.col2, text::button_yes_caps,
+                           text::button_no_caps);
+}
+
+int box(std::string_view message, const text::Box& b, std::string_view button) {
+    return ui::message_box(ui::print_centred, message, b.row1, b.col1, b.row2, b.col2, button);
+}
+
+radio_link::ProtectionChoice update_password_protection() {
+    using Action = radio_link::ProtectionChoice::Action;
+    auto& st = data::state();
+    if (options::ask_password_option() > 0) {
+        ui::beep();
+        box(text::no_update, text::no_update_box, text::button_ok);
+        return {Action::keep, {}, {}};
+    }
+    radio_link::ProtectionChoice choice{Action::set, st.reading_password, {}};
+    options::ask_message_option();
+    choice.message = st.message_id;
+    return choice;
+}
+
+radio_link::ProtectionChoice clear_password_protection() {
+    auto& st = data::state();
+    protection_flag_text() = "FF";
+    st.message_id = "FF";
+    st.reading_password = "FF";
+    return {radio_link::ProtectionChoice::Action::clear, {}, {}};
+}
+
+}  // namespace
+
+std::string& protection_flag_text() { return protection().flag_text; }
+int& read_lockout() { return protection().lockout; }
+void reset_protection_state() { protection() = ProtectionState{}; }
+
+radio_link::ProtectionChoice ask_password_acknowledgement() {
+    if (question(text::acknowledgement) == 1) return ask_password_inquiry();
+    return {radio_link::ProtectionChoice::Action::keep, {}, {}};
+}
+
+radio_link::ProtectionChoice ask_password_inquiry() {
+    if (question(text::inquiry) == 1) return update_password_protection();
+    return clear_password_protection();
+}
+
+radio_link::Clearance ask_password_clearance(const radio_link::ProtectionArea& area) {
+    auto& st = data::state();
+    st.reading_password = area.password;
+    st.message_id = area.message;
+
+    const int handle = options::open_option_window(text::clearance_title, text::clearance_prompt,
+                                                   text::clearance_caption);
+    dialogs::print_at(text::clearance_message_row, text::clearance_message_col, st.message_id);
+    options::open_option_buttons();
+
+    const options::EntryRules rules{radio_link::protection::password_length, true, false, true, 10};
+    int tries = 0;
+    int focus_button = 1;
+    auto result = radio_link::Clearance::cancelled;
+    std::string typed = options::run_entry(rules, focus_button);
+    for (;;) {
+        const auto action = options::run_button_row(focus_button, true);
+        if (action == options::ButtonAction::cancel || action == options::ButtonAction::esc) break;
+        if (action == options::ButtonAction::back_to_entry) {
+            typed = options::run_entry(rules, focus_button);
+            continue;
+        }
+        if (action == options::ButtonAction::help) {
+            const auto& b = text::clearance_help_box;
+            ui::message_box(ui::print_newline, text::clearance_help, b.row1, b.col1, b.row2, b.col2, text::button_ok);
+            continue;
+        }
+        const std::string typed_password = dialogs::trim(typed);
+        typed.clear();
+        if (radio_link::password_matches(typed_password, area)) {
+            result = radio_link::Clearance::cleared;
+            break;
+        }
+        ui::beep();
+        if (tries < 2) {
+            box(text::wrong_password, text::wrong_password_box, text::button_retry);
+            ++tries;
+            typed = options::run_entry(rules, focus_button);
+            continue;
+        }
+        read_lockout() = 1;
+        box(text::locked_out, text::locked_out_box, text::button_cancel);
+        result = radio_link::Clearance::wrong_password;
+        break;
+    }
+    ui::close_window(handle);
+    return result;
+}
+
+}  // namespace transfer

@@ -1,0 +1,41 @@
+#pragma once
+// The screens' front of the link's transfers: the status window, the progress row, the
+// failure boxes and the questions, as the screens have always shown them.
+#include <optional>
+#include <string>
+
+#include "link/transfer.hpp"
+
+namespace transfer {
+
+class ScreenFront : public radio_link::TransferFront {
+public:
+    // Esc, taken from the keyboard.
+    bool interrupted() override;
+    // The blocks step runs in the status window; it closes with a beep.
+    void step_begins(radio_link::Operation op, radio_link::Step step) override;
+    void step_ends(radio_link::Operation op, radio_link::Step step) override;
+    // The progress row, and the boxes of a failed reset or write.
+    void sending(const radio_link::Exchange& e) override;
+    void answered(const radio_link::Exchange& e, const radio_link::Result& r) override;
+
+    // "Communication failed|Abort programming process": "No" reads again.
+    bool retry_identity(radio_link::Operation op) override;
+    // The acknowledgement or inquiry question, and the password and message dialogs.
+    radio_link::ProtectionChoice protection(const std::string& flag) override;
+    // The clearance window.
+    radio_link::Clearance clearance(const radio_link::ProtectionArea& area) override;
+    // "Abort programming process", "Communication failed" (Retry), "Abort reading /
+    // saving process".
+    bool retry(radio_link::Operation op, const radio_link::Failure& failure) override;
+
+    // The box of how a transfer ended: success, or another model; nothing for the others
+    // (their boxes were shown on the way).
+    void report_end(radio_link::Operation op, radio_link::TransferOutcome outcome);
+};
+
+// The failure the last Program or Read asked its retry question about; reset when one
+// starts.
+std::optional<radio_link::Failure>& last_failure();
+
+}  // namespace transfer

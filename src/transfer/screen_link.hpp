@@ -1,0 +1,28 @@
+#pragma once
+// The screens' one open link: the port of the chosen COM port, opened by a Transfer
+// command and closed when it ends, and the small screen pieces every transfer shares.
+#include <string_view>
+
+#include "link/radio_link.hpp"
+
+namespace transfer {
+
+// Opens the port of data::state().com_port; on failure beeps, names the device and the
+// reason in a box with "Cancel", restores the mouse pointer and returns false.
+bool open_radio_link();
+void close_radio_link();  // safe to call when nothing is open
+bool radio_link_open();
+radio_link::Link* current_link();  // nullptr when closed
+
+// "COM port is unavailable", after a beep.
+void report_no_port();
+
+int prompt_monitor_button();
+
+// Writes s on the progress row of the status window (the current window while Program
+// or Read runs).
+void show_status_progress(std::string_view s);
+// True when Esc is waiting in the keyboard; takes the key.
+bool escape_pressed();
+
+}  // namespace transfer

@@ -1,0 +1,115 @@
+#pragma once
+// Every text and box place of the screens' Program, Read and read protection, in one place.
+#include <string_view>
+
+namespace transfer::text {
+
+struct Box {
+    int row1, col1, row2, col2;
+};
+
+constexpr std::string_view monitor_prompt =
+    "   1. Press the Monitor button down while|"
+    "      turning the KT730R radio on.|"
+    "   2. Press Enter to continue.|";
+constexpr Box monitor_prompt_box{8, 15, 14, 65};
+
+constexpr std::string_view not_acknowledged = "Not Acknowledgment";
+constexpr Box not_acknowledged_box{16, 32, 20, 54};
+
+constexpr std::string_view cannot_program = "Cannot program the KT730R|";
+constexpr Box cannot_program_box{16, 25, 19, 54};
+
+constexpr std::string_view password_nak = "Failed communication with the KT720R----|";
+constexpr std::string_view password_timeout = "Failed communication with the KT720R|";
+constexpr Box password_failure_box{9, 28, 12, 78};
+
+constexpr std::string_view communication_failed = "Communication failed|Abort programming process";
+constexpr Box communication_failed_box{7, 25, 10, 55};
+
+constexpr std::string_view not_this_radio =
+    "This is not a KT730R radio!|KT730R software can not be used with this model.";
+constexpr Box not_this_radio_box{9, 16, 14, 66};
+
+// Shown when no COM port is chosen, by the Transfer commands and by the link's opening.
+constexpr std::string_view no_port = "COM port is unavailable";
+constexpr Box no_port_box{6, 22, 9, 58};
+
+// A port that cannot be opened: the first line names the port and its device, the
+// reason follows. The box grows by the reason's lines.
+constexpr std::string_view cannot_open_head = "Cannot open ";
+constexpr int open_failure_row1 = 8, open_failure_col1 = 10, open_failure_col2 = 70;
+
+constexpr std::string_view button_ok = "OK";
+constexpr std::string_view button_cancel = "Cancel";
+constexpr std::string_view button_yes = "Yes";
+constexpr std::string_view button_no = "No";
+
+// The progress text row of the status window that an acknowledgement wipes.
+constexpr int status_progress_row = 4, status_progress_col = 2, status_progress_wipe = 21;
+
+constexpr std::string_view status_escape = "< ESC: Abort >";
+
+// --- Program --------------------------------------------------------------------------------
+constexpr std::string_view program_status_title = "Programming KT730R radio";
+constexpr int program_status_width = 47;
+constexpr std::string_view program_progress = ".... Programming ....";
+// Before each of these first blocks the whole progress row is blanked.
+constexpr int program_head_blocks = 7;
+constexpr std::string_view programmed = "KT730R radio is programmed";
+constexpr std::string_view abort_programming = "Abort programming process";
+constexpr Box program_outcome_box{7, 25, 10, 55};
+
+// --- Read -----------------------------------------------------------------------------------
+constexpr std::string_view read_status_title = "Reading data from KT730R";
+constexpr int read_status_width = 24;
+constexpr std::string_view read_progress = ".... Reading ....";
+constexpr int read_progress_wipe = 17;
+constexpr std::string_view read_success = "Successfully read from|KT730R Radio";
+constexpr Box read_success_box{8, 25, 12, 55};
+constexpr std::string_view read_failed = "Communication failed";
+constexpr Box read_failed_box{6, 28, 9, 60};
+constexpr std::string_view abort_reading = "Abort reading process";  // the serial number
+constexpr std::string_view abort_saving = "Abort saving process";    // the blocks
+constexpr Box read_abort_box{6, 25, 9, 55};
+constexpr std::string_view button_retry = "Retry";
+
+// --- read protection ------------------------------------------------------------------------
+constexpr std::string_view acknowledgement =
+    "             PASSWORD ACKNOWLDGEMENT          |"
+    "    _____________________________________________|"
+    "    Would you like to update password protection? |";
+constexpr std::string_view inquiry =
+    "                  PASSWORD INQUIRY          |"
+    "         ___________________________________|"
+    "         Would you like password protection?|";
+constexpr Box protection_question_box{8, 15, 14, 65};
+constexpr std::string_view button_yes_caps = "YES";
+constexpr std::string_view button_no_caps = "NO";
+constexpr std::string_view no_update = "No update to previous password protection|";
+constexpr Box no_update_box{9, 28, 12, 78};
+
+constexpr std::string_view clearance_title = "PASSWORD CLEARENCE";
+constexpr std::string_view clearance_prompt = "What's your PASSWORD? :";
+constexpr std::string_view clearance_caption = "Enter PASSWORD:";
+constexpr int clearance_message_row = 6, clearance_message_col = 23;
+constexpr std::string_view wrong_password = "You have entered wrong PASSWORD.|Please try again.|";
+constexpr Box wrong_password_box{9, 20, 13, 73};
+constexpr std::string_view locked_out = "Cancel: Verify did not match password|";
+constexpr Box locked_out_box{9, 28, 12, 78};
+constexpr std::string_view clearance_help =
+    "             --- HELP ----      |"
+    "         Verify PassWord for identifcation  |"
+    " OK     : Accepts PassWord input|"
+    " Cancel : Cancel PassWord process.|"
+    " Help   : Display this help file.|"
+    " Note   :  1. Only up to 8 characters any valid |"
+    "            characters are allowed for password.|"
+    "            2. No blanks in the password. |";
+constexpr Box clearance_help_box{5, 28, 20, 75};
+
+// --- records --------------------------------------------------------------------------------
+constexpr std::string_view records_failed_head = "Cannot write the records|";
+constexpr Box records_failed_box{8, 10, 12, 70};
+
+}  // namespace transfer::text

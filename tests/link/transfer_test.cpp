@@ -1,0 +1,281 @@
+// The transfers of the link core against the emulated radio, with fronts that answer
+// without a screen, as the command line does.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link/emulated_radio.hpp"
+#include "link/memory_image.hpp"
+#include "link/memory_image_test_support.hpp"
+#include "link/protection_area.hpp"
+#include "link/radio_fixture.hpp"
+#include "link/transfer.hpp"
+#include "platform/serial_port.hpp"
+
+namespace {
+
+using radio_link::Clearance;
+using radio_link::Exchange;
+using radio_link::Operation;
+using radio_link::ProtectionChoice;
+using radio_link::Request;
+using radio_link::TransferOutcome;
+using radio_link::image::MemoryImage;
+using radio_test::ScratchDir;
+
+// Answers as a script would: a fixed protection choice, a password or none, never a retry
+// unless told; keeps what it was told.
+class ScriptFront : public radio_link::TransferFront {
+public:
+    ProtectionChoice choice;                 // Program's answer
+    std::optional<std::string> password;     // the clearance's
+    int retries_left = 0;
+    int stop_after_requests = -1;            // cancelled() from then on
+
+    bool cancelled() override { return stop_after_requests >= 0 && requests >= stop_after_requests; }
+    void sending(const Exchange& e) override {
+        ++requests;
+        if (e.request == Request::block_write || e.request == Request::block_read) block_indexes.push_back(e.index);
+        last_total = e.total;
+    }
+    ProtectionChoice protection(const std::string& flag) override {
+        flags.push_back(flag);
+        return choice;
+    }
+    Clearance clearance(const radio_link::ProtectionArea& area) override {
+        message = area.message;
+        if (!password) return Clearance::cancelled;
+        return radio_link::password_matches(*password, area) ? Clearance::cleared : Clearance::wrong_password;
+    }
+    bool retry(Operation, const radio_link::Failure&) override {
+        ++retries_asked;
+        return retries_left-- > 0;
+    }
+
+    int requests = 0;
+    std::vector<int> block_indexes;
+    int last_total = 0;
+    std::vector<std::string> flags;
+    std::string message;
+    int retries_asked = 0;
+};
+
+// One emulated radio with its memory in a file, and a Link on it.
+struct Radio {
+    Radio(const std::string& memory, std::vector<std::string> options = {}) : memory_file(memory) {
+        options.insert(options.end(), {"--memory", memory, "--unpaced"});
+        emulated = std::make_unique<radio_link::EmulatedRadio>(options, KT_RADIO_BIN);
+        EXPECT_TRUE(emulated->started()) << emulated->error();
+        platform::SerialPort port;
+        platform::PortError error;
+        EXPECT_TRUE(port.open(emulated->link_path(), &error)) << platform::port_failure_reason(error);
+        link = std::make_unique<radio_link::Link>(std::move(port));
+    }
+    // Stops the radio, which saves its memory, and gives the memory back.
+    MemoryImage stop_and_read() {
+        link.reset();
+        emulated->stop();
+        std::ifstream in(memory_file, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        MemoryImage image{};
+        EXPECT_EQ(bytes.size(), image.size());
+        for (std::size_t i = 0; i < image.size() && i < bytes.size(); ++i) image[i] = static_cast<uint8_t>(bytes[i]);
+        return image;
+    }
+
+    std::string memory_file;
+    std::unique_ptr<radio_link::EmulatedRadio> emulated;
+    std::unique_ptr<radio_link::Link> link;
+};
+
+void write_memory(const std::string& path, const MemoryImage& image) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+}
+
+// What a fresh radio holds after a Program of d that cleared the protection area.
+MemoryImage programmed_image(const data::ProgrammingData& d) {
+    MemoryImage image = kt_test::sample_starting_image();
+    radio_link::image::apply_frames(image, radio_link::image::program_frames(d));
+    for (int a = radio_link::protection::password_address; a < 0x07E0; ++a) image[a] = 0xFF;
+    return image;
+}
+
+class Transfers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        radio_link::set_pass_length_ms(radio_test::test_pass_ms);
+        auto fleet = kt_test::load_sample_data("FLEET7.dat");
+        ASSERT_TRUE(fleet);
+        data = *fleet;
+        ASSERT_GT(radio_link::image::systems_in_use(data), 0);
+    }
+    void TearDown() override { radio_link::set_pass_length_ms(radio_link::default_pass_ms); }
+
+    ScratchDir dir;
+    data::ProgrammingData data;
+};
+
+TEST_F(Transfers, ThreeProgramsAtOnceEachOnItsOwnRadio) {
+    constexpr int count = 3;
+    std::vector<std::unique_ptr<Radio>> radios;
+    for (int i = 0; i < count; ++i) radios.push_back(std::make_unique<Radio>(dir.file("radio" + std::to_string(i))));
+    const data::ProgrammingData& shared = data;  // read-only for all three
+
+    std::vector<radio_link::ProgramResult> programs(count);
+    std::vector<radio_link::VerifyResult> verifies(count);
+    std::vector<ScriptFront> fronts(count);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i)
+        threads.emplace_back([&, i] {
+            programs[i] = radio_link::program(*radios[i]->link, shared, fronts[i]);
+            radio_link::TransferFront quiet;
+            verifies[i] = radio_link::verify(*radios[i]->link, shared, quiet);
+        });
+    for (auto& t : threads) t.join();
+
+    const auto frames = radio_link::image::program_frames(data);
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(programs[i].outcome, TransferOutcome::done) << programs[i].detail;
+        EXPECT_EQ(programs[i].blocks_acknowledged, static_cast<int>(frames.size()));
+        EXPECT_EQ(programs[i].sent.size(), frames.size());
+        EXPECT_TRUE(programs[i].protection_written);
+        EXPECT_EQ(fronts[i].flags, std::vector<std::string>{"FF"});
+        // Progress: every block once, in order, of the right total.
+        std::vector<int> expected_indexes(frames.size());
+        for (std::size_t k = 0; k < frames.size(); ++k) expected_indexes[k] = static_cast<int>(k);
+        EXPECT_EQ(fronts[i].block_indexes, expected_indexes);
+        EXPECT_EQ(fronts[i].last_total, static_cast<int>(frames.size()));
+
+        EXPECT_EQ(verifies[i].outcome, TransferOutcome::done) << verifies[i].detail;
+        EXPECT_TRUE(verifies[i].differing.empty());
+        EXPECT_EQ(verifies[i].serial_number, "U123456");
+        EXPECT_EQ(radios[i]->stop_and_read(), programmed_image(data));
+    }
+}
+
+TEST_F(Transfers, ReadGivesBackWhatProgramWrote) {
+    Radio radio(dir.file("radio"));
+    ScriptFront front;
+    ASSERT_EQ(radio_link::program(*radio.link, data, front).outcome, TransferOutcome::done);
+
+    const data::ProgrammingData fresh{};
+    const radio_link::ReadResult read = radio_link::read(*radio.link, fresh, front);
+    ASSERT_EQ(read.outcome, TransferOutcome::done) << read.detail;
+    ASSERT_TRUE(read.data);
+    EXPECT_EQ(read.serial_number, "U123456");
+    EXPECT_EQ(kt_test::radio_fields(*read.data), kt_test::radio_fields(data));
+}
+
+TEST_F(Transfers, VerifyNamesTheBlockWithAChangedByte) {
+    const auto frames = radio_link::image::program_frames(data);
+    ASSERT_GT(frames.size(), 8u);
+    const uint16_t changed = frames[7].address;  // the first system block
+    MemoryImage image = programmed_image(data);
+    image[changed + 3] ^= 0x01;
+    write_memory(dir.file("radio"), image);
+    Radio radio(dir.file("radio"));
+
+    radio_link::TransferFront quiet;
+    const radio_link::VerifyResult v = radio_link::verify(*radio.link, data, quiet);
+    EXPECT_EQ(v.outcome, TransferOutcome::differs);
+    EXPECT_EQ(v.differing, std::vector<uint16_t>{changed});
+    EXPECT_EQ(v.expected, frames);
+    // The blocks read let the caller decode the radio's side.
+    ASSERT_EQ(v.blocks.count(changed), 1u);
+    EXPECT_NE(v.blocks.at(changed), frames[7].digits);
+    EXPECT_EQ(v.blocks.size(), frames.size() + 1);  // and the serial number block
+    EXPECT_NE(v.detail.find(radio_link::address_text(changed)), std::string::npos);
+}
+
+struct ClearanceCase {
+    const char* name;
+    std::optional<std::string> password;
+    TransferOutcome outcome;
+};
+class ProtectedRead : public Transfers, public ::testing::WithParamInterface<ClearanceCase> {};
+
+TEST_P(ProtectedRead, NeedsTheRadiosPassword) {
+    const ClearanceCase& c = GetParam();
+    Radio radio(dir.file("radio"), {"--password", "AbC", "--message", "CALL SHOP 555"});
+    ScriptFront front;
+    front.password = c.password;
+    const radio_link::ReadResult read = radio_link::read(*radio.link, data, front);
+    EXPECT_EQ(read.outcome, c.outcome) << read.detail;
+    EXPECT_TRUE(read.protection.is_protected());
+    EXPECT_EQ(read.protection.message.substr(0, 13), "CALL SHOP 555");
+    EXPECT_EQ(front.message, read.protection.message);
+    EXPECT_EQ(read.data.has_value(), c.outcome == TransferOutcome::done);
+    if (c.outcome != TransferOutcome::done) {
+        EXPECT_TRUE(read.blocks.empty());
+        EXPECT_EQ(read.detail.find("AbC"), std::string::npos);  // the password is never told
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProtectedRead,
+                         ::testing::Values(ClearanceCase{"NoPassword", std::nullopt, TransferOutcome::refused},
+                                           ClearanceCase{"OtherCase", "abc", TransferOutcome::wrong_password},
+                                           ClearanceCase{"Right", "AbC", TransferOutcome::done}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Transfers, ProgramSetsTheProtectionTheFrontChose) {
+    Radio radio(dir.file("radio"));
+    ScriptFront front;
+    front.choice = {ProtectionChoice::Action::set, "AB", "SHOP 7"};
+    const auto result = radio_link::program(*radio.link, data, front);
+    EXPECT_EQ(result.outcome, TransferOutcome::done);
+    EXPECT_TRUE(result.protection_written);
+    EXPECT_EQ(result.protection, ProtectionChoice::Action::set);
+
+    // A second Program sees the flag, and keeping writes nothing there.
+    ScriptFront keep;
+    keep.choice.action = ProtectionChoice::Action::keep;
+    EXPECT_EQ(radio_link::program(*radio.link, data, keep).outcome, TransferOutcome::done);
+    EXPECT_EQ(keep.flags, std::vector<std::string>{"AA"});
+
+    const MemoryImage m = radio.stop_and_read();
+    EXPECT_EQ(std::string(m.begin() + 0x07C0, m.begin() + 0x07C8), "AB      ");
+    EXPECT_EQ(m[radio_link::protection::flag_address], radio_link::protection::protected_flag);
+    EXPECT_EQ(std::string(m.begin() + 0x07C9, m.begin() + 0x07E0), "SHOP 7                 ");
+}
+
+TEST_F(Transfers, CancelledBetweenRequestsEndsWithoutAQuestion) {
+    Radio radio(dir.file("radio"));
+    ScriptFront front;
+    front.retries_left = 5;
+    front.stop_after_requests = 71;  // identity (2), flag, the area (65), the reset, two blocks
+    const auto result = radio_link::program(*radio.link, data, front);
+    EXPECT_EQ(result.outcome, TransferOutcome::interrupted);
+    EXPECT_EQ(front.requests, 71);
+    EXPECT_EQ(result.blocks_acknowledged, 2);
+    EXPECT_EQ(front.retries_asked, 0);
+    EXPECT_EQ(front.block_indexes.size(), 2u);
+}
+
+TEST_F(Transfers, AnotherModelIsRefusedBeforeAnyWrite) {
+    Radio radio(dir.file("radio"), {"--id1", "7F"});
+    ScriptFront front;
+    const auto result = radio_link::program(*radio.link, data, front);
+    EXPECT_EQ(result.outcome, TransferOutcome::another_model);
+    EXPECT_TRUE(result.sent.empty());
+    EXPECT_TRUE(front.flags.empty());  // not even the protection question
+    EXPECT_EQ(front.requests, 1);
+}
+
+TEST_F(Transfers, SilentRadioIsNoAnswerAndRetriedOnlyWhenTheFrontSaysSo) {
+    Radio radio(dir.file("radio"), {"--silent-after", "0"});
+    ScriptFront front;
+    const auto result = radio_link::program(*radio.link, data, front);
+    EXPECT_EQ(result.outcome, TransferOutcome::no_answer);
+    EXPECT_EQ(front.requests, 1);  // the default front does not retry the identity read
+    EXPECT_FALSE(result.detail.empty());
+}
+
+}  // namespace

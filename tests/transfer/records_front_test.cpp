@@ -1,0 +1,122 @@
+// The records the screens' Program and Read keep: one log line per Program, a backup per
+// successful Read, and one box when the records directory cannot be written.
+#include "transfer/program_fixture.hpp"
+
+#include <filesystem>
+
+#include "files/file_format.hpp"
+
+namespace program_test {
+namespace {
+
+namespace fs = std::filesystem;
+using radio_link::TransferOutcome;
+using ui::key::enter;
+
+class ScreenRecords : public LinkFlow {
+protected:
+    fs::path records() const { return dir.file("records"); }
+    std::vector<std::string> log() const {
+        std::ifstream in(records() / "programming-log.csv");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    std::vector<fs::path> backups() const {
+        std::vector<fs::path> files;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(records() / "backups", ec)) files.push_back(e.path());
+        return files;
+    }
+};
+
+TEST_F(ScreenRecords, ProgramAppendsOneLineWithoutThePassword) {
+    data::state().data.common.system_count = 1;
+    conventional_system(1);
+    start_radio({});
+    choose_first();  // YES: protect the radio
+    for (int step = 0; step < 2; ++step) {
+        type("SECRET");
+        keys({enter, enter});
+    }
+    type("SHOP");
+    keys({enter, enter});
+    keys({enter});  // programmed
+    EXPECT_EQ(transfer::program_radio(), TransferOutcome::done);
+    EXPECT_EQ(screen->pending(), 0u);
+
+    const auto lines = log();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], records::log_header);
+    std::vector<std::string> sent;
+    for (const auto& f : radio_link::image::program_frames(data::state().data))
+        sent.push_back(radio_link::write_block_frame(radio_link::address_text(f.address), f.digits));
+    EXPECT_NE(lines[1].find("," + radio_->link_path() + ",,," + records::frames_digest(sent) + ",programmed,no,"),
+              std::string::npos)
+        << lines[1];
+    EXPECT_EQ(lines[1].find("SECRET"), std::string::npos);
+    EXPECT_TRUE(backups().empty());
+}
+
+TEST_F(ScreenRecords, FailedProgramIsLoggedToo) {
+    data::state().data.common.system_count = 1;
+    motorola_system(1);
+    start_radio({"--nak-block", "00A0"});
+    choose_second();       // NO to the inquiry
+    keys({enter, enter});  // Not Acknowledgment, Cannot program
+    choose_first();        // Yes: give up
+    EXPECT_EQ(transfer::program_radio(), TransferOutcome::not_acknowledged);
+    const auto lines = log();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[1].find(",failed,no,"), std::string::npos) << lines[1];
+}
+
+TEST_F(ScreenRecords, ReadKeepsABackupOnlyWhenItSucceeded) {
+    data::state().data.common.system_count = 1;
+    motorola_system(1);
+    start_radio({"--silent-after", "3"});  // the flag, the identity, the serial number
+    keys({enter});  // Communication failed: Cancel
+    EXPECT_EQ(transfer::read_radio(), TransferOutcome::no_answer);
+    EXPECT_TRUE(backups().empty());
+
+    start_radio({});
+    choose_second();  // NO: program the radio first
+    keys({enter});
+    ASSERT_EQ(transfer::program_radio(), TransferOutcome::done);
+    const data::ProgrammingData written = data::state().data;
+    data::state().data = data::ProgrammingData{};
+    reopen();
+    keys({enter});  // Successfully read
+    EXPECT_EQ(transfer::read_radio(), TransferOutcome::done);
+    EXPECT_EQ(screen->pending(), 0u);
+
+    const auto files = backups();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].filename().string().rfind("U123456-", 0), 0u) << files[0];
+    data::ProgrammingData kept;
+    ASSERT_EQ(files::read_data_file(files[0].string(), kept), platform::FileCondition::ok);
+    EXPECT_EQ(kept, data::state().data);
+    EXPECT_EQ(frame_texts(radio_link::image::program_frames(kept)),
+              frame_texts(radio_link::image::program_frames(written)));
+}
+
+TEST_F(ScreenRecords, RecordsThatCannotBeWrittenAreToldOnceAfterTheTransfer) {
+    std::ofstream(dir.file("not-a-directory")) << "x";
+    records::set_records_dir(fs::path(dir.file("not-a-directory")) / "records");
+    start_radio({});
+    choose_second();  // NO
+    keys({enter});    // programmed
+    EXPECT_THROW(transfer::program_radio(), ui::ScriptExhausted);
+    EXPECT_TRUE(on_screen("Cannot write the records"));
+    EXPECT_FALSE(on_screen("KT730R radio is programmed"));  // that box came first and is closed
+    EXPECT_EQ(block_writes().size(), 1u);                   // the transfer was not stopped
+
+    screen = start_patient_user();
+    reopen();
+    keys({enter, enter});  // Successfully read, then the records box
+    EXPECT_EQ(transfer::read_radio(), TransferOutcome::done);
+    EXPECT_EQ(screen->pending(), 0u);
+}
+
+}  // namespace
+}  // namespace program_test
