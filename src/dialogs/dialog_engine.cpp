@@ -69,6 +69,7 @@ int field_mode(const Field& f) {
     case Kind::digits: return ui::mode_digits;
     case Kind::hex: return ui::mode_hex;
     case Kind::text: return ui::mode_text;
+    case Kind::text_as_typed: return ui::mode_text_as_typed;
     case Kind::fixed_point: return ui::mode_fixed_point;
     case Kind::selector:
     case Kind::sub_dialog: return ui::mode_selector;
@@ -80,7 +81,7 @@ namespace {
 
 bool is_typed(const Field& f) {
     return f.kind == Kind::digits || f.kind == Kind::hex || f.kind == Kind::text ||
-           f.kind == Kind::fixed_point;
+           f.kind == Kind::text_as_typed || f.kind == Kind::fixed_point;
 }
 
 bool edit_open(const Field& f) { return f.handle > 0 && ui::edit_field_open(f.handle); }

@@ -57,7 +57,7 @@ struct Command {
 };
 
 // The separator and the titles on the right of the bar have no command.
-constexpr std::array<Command, 23> commands{{
+constexpr std::array<Command, 24> commands{{
     {menu::file, file_item::load, do_load},
     {menu::file, file_item::save, do_save},
     {menu::file, file_item::del, do_delete},
@@ -71,6 +71,7 @@ constexpr std::array<Command, 23> commands{{
     {menu::data, data_item::print_fcc, do_print_fcc},
     {menu::transfer, transfer_item::program, program_command},
     {menu::transfer, transfer_item::read, read_command},
+    {menu::transfer, transfer_item::program_fleet, program_fleet_command},
     {menu::setup, setup_item::colour, do_colour},
     {menu::setup, setup_item::monochrome, do_monochrome},
     {menu::setup, setup_item::com1, do_com1},
@@ -116,15 +117,28 @@ bool refuse_without_com_port() {
     return true;
 }
 
-void program_command() {
-    if (refuse_without_com_port()) return;
+namespace {
+// Program's refusals: no port; no systems unless the user agrees to clear the radio.
+bool program_refused() {
+    if (refuse_without_com_port()) return true;
     if (data::state().data.common.system_count == 0) {
         ui::beep();
         int choice = ui::message_box(ui::print_centred, "No system available|Clear data in the KT730R ?", 8,
                                      25, 12, 55, "OK", "Cancel");
-        if (choice != 1) return;
+        if (choice != 1) return true;
     }
+    return false;
+}
+}  // namespace
+
+void program_command() {
+    if (program_refused()) return;
     command_program();
+}
+
+void program_fleet_command() {
+    if (program_refused()) return;
+    command_program_fleet();
 }
 
 void read_command() {

@@ -12,7 +12,7 @@ namespace {
 
 namespace k = ui::key;
 
-constexpr std::array<MenuEntry, 31> table{{
+constexpr std::array<MenuEntry, 32> table{{
     {1, 0, "File", 1, 0},
     {1, 1, "Load      F4", 1, k::f4},
     {1, 2, "Save      F2", 1, k::f2},
@@ -30,6 +30,7 @@ constexpr std::array<MenuEntry, 31> table{{
     {3, 0, " Transfer", 2, 0},
     {3, 1, "Program      F6", 1, k::f6},
     {3, 2, "Read         F7", 1, k::f7},
+    {3, 3, "Program fleet", 9, 0},
     {4, 0, " SetUp", 2, 0},
     {4, 1, " Color Monitor      ", 2, 0},
     {4, 2, " Monochrome Monitor ", 2, 0},

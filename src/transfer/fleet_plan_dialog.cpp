@@ -1,0 +1,142 @@
+#include "transfer/fleet_plan_dialog.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "dialogs/dialog_engine.hpp"
+#include "ui/toolkit.hpp"
+
+namespace transfer {
+
+using namespace dialogs;
+
+namespace {
+
+constexpr int top = 7, left = 8, bottom = 16, right = 72;
+constexpr int width = right - left + 1;
+constexpr int plan_field = 1, unit_field = 2, ani_field = 3;
+constexpr int edit_col = 23;
+// Edit fields 16..18, clear of any editor's.
+constexpr int first_handle = 16;
+
+// An error in the editors' form, its lines cut to the box.
+void refuse(const std::string& message) {
+    constexpr std::size_t line_width = 60;
+    std::string fitted;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t bar = message.find('|', start);
+        std::string line = message.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+        if (line.size() > line_width) line.resize(line_width);
+        fitted += (fitted.empty() ? "" : "|") + line;
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+    const int lines = 1 + static_cast<int>(std::count(fitted.begin(), fitted.end(), '|'));
+    show_error(fitted, 10, 8, 12 + lines, 72);
+}
+
+bool read_plan(const std::string& name, std::string& text) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return !in.bad();
+}
+
+// The choice the fields describe, or false after telling what is wrong.
+bool take(const data::ProgrammingData& d, const std::string& plan_file, const std::string& unit,
+          const std::string& ani, FleetPlanChoice& out) {
+    FleetPlanChoice choice;
+    if (!plan_file.empty()) {
+        if (!unit.empty() || !ani.empty()) {
+            refuse("A plan file, or first values to count up from,|not both");
+            return false;
+        }
+        std::string text;
+        if (!read_plan(plan_file, text)) {
+            refuse("Cannot read the plan file|" + plan_file);
+            return false;
+        }
+        std::string error;
+        if (!fleet::parse_plan(text, plan_file, d, choice.plan, error)) {
+            refuse(error);
+            return false;
+        }
+        if (choice.plan.rows.empty()) {
+            refuse("The plan file has no radio in it|" + plan_file);
+            return false;
+        }
+        choice.plan_file = plan_file;
+    } else {
+        if (!unit.empty()) {
+            choice.counting.unit_start = fleet::parse_unit_start(unit);
+            if (!choice.counting.unit_start) {
+                refuse("First unit number: up to three hexadecimal digits");
+                return false;
+            }
+        }
+        if (!ani.empty()) choice.counting.ani_start = ani;
+        if (choice.counting.active()) {
+            fleet::Identity first;
+            std::string error;
+            if (!fleet::counted_identity(d, choice.counting, 1, first, error)) {
+                refuse(error);
+                return false;
+            }
+        }
+    }
+    out = std::move(choice);
+    return true;
+}
+
+}  // namespace
+
+bool ask_fleet_plan(const data::ProgrammingData& data, FleetPlanChoice& out) {
+    const int window = ui::free_window_handle();
+    ui::open_dialog_window(window, top, left, bottom, right);
+    print_at(0, (width - static_cast<int>(fleet_plan_title.size())) / 2, fleet_plan_title);
+    for (int r = 2; r <= 4; ++r) print_at(r, edit_col - 2, ":");
+    print_at(6, 3, "Nothing filled in: every radio gets the data as loaded");
+    ui::window_line(7);
+
+    Dialog d;
+    d.fields = {
+        typed(Kind::text_as_typed, "Plan file", 2, 3, first_handle, "", 2, edit_col, 40, 255),
+        typed(Kind::hex, "First unit number", 3, 3, first_handle + 1, "", 3, edit_col, 3, 3),
+        typed(Kind::text, "First ANI code", 4, 3, first_handle + 2, "", 4, edit_col, 16, 16),
+    };
+    d.button_count = 2;
+    d.open_buttons = [] {
+        open_push_button(1, ui::button_default, "OK", 8, 18);
+        open_push_button(2, ui::button_normal, "Cancel", 8, 36);
+    };
+    auto text_of = [&](int k) { return trim(field_text(d, k)); };
+    bool accepted = false;
+    auto accept = [&] {
+        if (!take(data, text_of(plan_field), text_of(unit_field), text_of(ani_field), out)) return;
+        accepted = true;
+        d.done = true;
+    };
+    // Enter with nothing filled in takes the step at once: no plan, no counting.
+    d.key = [&](int event) {
+        if (event != ui::ev_enter || d.focus_field == 0) return false;
+        if (!text_of(plan_field).empty() || !text_of(unit_field).empty() || !text_of(ani_field).empty())
+            return false;
+        accept();
+        return true;
+    };
+    d.press = [&](int b) {
+        if (b == 1)
+            accept();
+        else
+            d.done = true;
+    };
+    run_dialog(d);
+    ui::close_window(window);
+    return accepted;
+}
+
+}  // namespace transfer
