@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "dialogs/dialog_engine.hpp"
 #include "ui/toolkit.hpp"
@@ -20,21 +21,31 @@ constexpr int edit_col = 23;
 // Edit fields 16..18, clear of any editor's.
 constexpr int first_handle = 16;
 
-// An error in the editors' form, its lines cut to the box.
-void refuse(const std::string& message) {
+// An error in the editors' form, its long lines wrapped at blanks to fit the box.
+void refuse(std::string message) {
     constexpr std::size_t line_width = 60;
-    std::string fitted;
+    // The fleet rules write the editors' line breaks as " / ": a box has lines of its own.
+    for (std::size_t at; (at = message.find(" / ")) != std::string::npos;) message.replace(at, 3, "|");
+    std::vector<std::string> lines;
     std::size_t start = 0;
     for (;;) {
         const std::size_t bar = message.find('|', start);
         std::string line = message.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
-        if (line.size() > line_width) line.resize(line_width);
-        fitted += (fitted.empty() ? "" : "|") + line;
+        while (line.size() > line_width) {
+            std::size_t cut = line.rfind(' ', line_width);
+            if (cut == std::string::npos || cut == 0) cut = line_width;
+            lines.push_back(line.substr(0, cut));
+            line = line.substr(cut + (line[cut] == ' ' ? 1 : 0));
+        }
+        lines.push_back(line);
         if (bar == std::string::npos) break;
         start = bar + 1;
     }
-    const int lines = 1 + static_cast<int>(std::count(fitted.begin(), fitted.end(), '|'));
-    show_error(fitted, 10, 8, 12 + lines, 72);
+    if (lines.size() > 6) lines.resize(6);
+    std::string fitted;
+    for (const auto& l : lines) fitted += (fitted.empty() ? "" : "|") + l;
+    const int n = static_cast<int>(lines.size());
+    show_error(fitted, 9, 8, 11 + n, 72);
 }
 
 bool read_plan(const std::string& name, std::string& text) {
