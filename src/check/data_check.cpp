@@ -30,8 +30,9 @@ bool system_is_blank(const data::SystemRecord& system) {
 
 }  // namespace
 
-Finding find_data_fault() {
-    const auto& pd = data::state().data;
+Finding find_data_fault() { return find_data_fault(data::state().data); }
+
+Finding find_data_fault(const data::ProgrammingData& pd) {
     int count = pd.common.system_count;
     if (count > data::max_systems) count = data::max_systems;
     // All channel checks come before any group check.
@@ -54,6 +55,18 @@ std::string fault_message(const Finding& finding) {
     case Fault::none: break;
     }
     return {};
+}
+
+std::string fault_line(const Finding& finding) {
+    if (finding.fault == Fault::none) return {};
+    std::string message = fault_message(finding);
+    while (!message.empty() && message.back() == '|') message.pop_back();
+    std::string line = "system " + std::to_string(finding.system) + ": ";
+    for (char c : message) {
+        if (c == '|') line += " / ";
+        else line += c;
+    }
+    return line;
 }
 
 bool check_data() {

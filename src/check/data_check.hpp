@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "data/records.hpp"
+
 namespace check {
 
 // 0 before the check, 1 when it found a fault. The caller clears it before check_data.
@@ -22,8 +24,13 @@ struct Finding {
     int system = 0;
 };
 Finding find_data_fault();
+// The same on given data: no screen, no run-wide state.
+Finding find_data_fault(const data::ProgrammingData& pd);
 
 // The text of the message for a finding ('|' separates lines).
 std::string fault_message(const Finding& finding);
+// The finding in one line for a log or a terminal: "system 3: " and the message with its
+// '|' line breaks as " / ". Empty when there is no fault.
+std::string fault_line(const Finding& finding);
 
 }  // namespace check

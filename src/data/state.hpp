@@ -29,9 +29,6 @@ struct RunState {
     std::string com1_device;
     std::string com2_device;
 
-    int16_t error_flag = 0;
-    int16_t action_code = 0;
-
     std::string serial_number;
     std::string message_id;        // up to 23 characters
     std::string reading_password;  // up to 8 characters; never logged or written to a file

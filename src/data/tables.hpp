@@ -16,6 +16,11 @@ struct LabelTable {
     }
 };
 
+// The tone type of each side (receive, transmit) of a conventional group; CTCSS tones are
+// positions of ctcss_tones, DCS codes of dcs_codes.
+enum ToneType : int16_t { no_tone = 0, ctcss = 1, dcs = 2, dcs_invert = 3 };
+constexpr int last_tone_type = dcs_invert;
+
 // Filled once; the entries are already blank-padded to the table's width.
 const LabelTable& ctcss_tones();         // 58, width 8
 const LabelTable& dcs_codes();           // 104, width 5

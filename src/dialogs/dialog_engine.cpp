@@ -64,6 +64,29 @@ Field sub_dialog(std::string caption, int row, int col, int handle, int edit_row
     return f;
 }
 
+Field plain(Kind kind, int handle, std::string text, int row, int col, int width, int length) {
+    Field f = typed(kind, "", row, col, handle, std::move(text), row, col, width, length);
+    f.marks_focus = false;
+    return f;
+}
+
+Field entry(int handle, int row, int col, int length, bool masked, bool blanks_allowed, int fg, int bg) {
+    Field f = typed(Kind::entry, "", row, col, handle, "", row, col, length, length);
+    f.masked = masked;
+    f.blanks_allowed = blanks_allowed;
+    f.fg = fg;
+    f.bg = bg;
+    return f;
+}
+
+Field list(std::function<void(int highlight)> draw, std::function<bool(int event)> scroll) {
+    Field f;
+    f.kind = Kind::list;
+    f.draw = std::move(draw);
+    f.scroll = std::move(scroll);
+    return f;
+}
+
 int field_mode(const Field& f) {
     switch (f.kind) {
     case Kind::digits: return ui::mode_digits;
@@ -71,8 +94,12 @@ int field_mode(const Field& f) {
     case Kind::text: return ui::mode_text;
     case Kind::text_as_typed: return ui::mode_text_as_typed;
     case Kind::fixed_point: return ui::mode_fixed_point;
+    case Kind::path: return ui::mode_path;
+    case Kind::file_name: return ui::mode_file_name;
+    case Kind::entry: return f.blanks_allowed ? ui::mode_entry : ui::mode_entry_no_blanks;
     case Kind::selector:
     case Kind::sub_dialog: return ui::mode_selector;
+    case Kind::list: return ui::mode_none;
     }
     return ui::mode_none;
 }
@@ -80,8 +107,17 @@ int field_mode(const Field& f) {
 namespace {
 
 bool is_typed(const Field& f) {
-    return f.kind == Kind::digits || f.kind == Kind::hex || f.kind == Kind::text ||
-           f.kind == Kind::text_as_typed || f.kind == Kind::fixed_point;
+    switch (f.kind) {
+    case Kind::digits:
+    case Kind::hex:
+    case Kind::text:
+    case Kind::text_as_typed:
+    case Kind::fixed_point:
+    case Kind::path:
+    case Kind::file_name:
+    case Kind::entry: return true;
+    default: return false;
+    }
 }
 
 bool edit_open(const Field& f) { return f.handle > 0 && ui::edit_field_open(f.handle); }
@@ -104,11 +140,62 @@ int target(Dialog& d, int k, int event) {
     return t == default_move ? default_target(d, k, event) : t;
 }
 
+int default_look_button(const Dialog& d) {
+    for (int b = 1; b <= d.button_count; ++b)
+        if (ui::button_state(b) == ui::button_default) return b;
+    return 0;
+}
+
 void leave_to(Dialog& d, int t) {
-    if (t == to_buttons)
+    if (t == press_default)
+        press_button(d, take_default_button(d.button_count));
+    else if (t == to_buttons)
         focus_ok(d);
     else
         focus_to(d, t);
+}
+
+void tab(Dialog& d) {
+    const int k = d.focus_field;
+    if (k != 0) {
+        if (!may_leave(d)) return;
+        const int t = target(d, k, ui::ev_tab);
+        if (t != to_buttons) {
+            focus_to(d, t);
+            return;
+        }
+        draw_field(d, k, normal);
+    }
+    tab_focus(d.focus_field, d.focus_button, d.button_count, 1, 1);
+    if (d.count() == 0 && d.focus_field != 0) {
+        // Without fields Tab goes round the buttons.
+        d.focus_field = 0;
+        d.focus_button = 1;
+    }
+    if (d.focus_field != 0) draw_field(d, d.focus_field, highlighted);
+}
+
+// The entry takes every key itself; only its ends are events.
+void entry_event(Dialog& d, int event) {
+    if (event == ui::ev_enter || event == ui::ev_tab || event == ui::ev_esc) focus_ok(d);
+}
+
+// A list keeps the focus; the buttons act on it.
+bool list_event(Dialog& d, Field& f, int event) {
+    switch (event) {
+    case ui::ev_up:
+    case ui::ev_down:
+    case ui::ev_left:
+    case ui::ev_right:
+        if (f.scroll) f.scroll(event);
+        return true;
+    case ui::ev_enter: press_button(d, take_default_button(d.button_count)); return true;
+    case ui::ev_tab:
+        take_default_button(d.button_count);
+        ui::set_button_state(1, ui::button_default);
+        return true;
+    default: return false;
+    }
 }
 
 bool steps_with(const Field& f, int event) {
@@ -125,6 +212,12 @@ void open_sub_dialog(Dialog& d, int k) {
 
 void handle_event(Dialog& d, int event) {
     const int k = d.focus_field;
+    if (k != 0 && d.field(k).kind == Kind::entry) {
+        entry_event(d, event);
+        return;
+    }
+    if (k != 0 && d.field(k).kind == Kind::list && list_event(d, d.field(k), event)) return;
+    if (event == ui::ev_shift_tab && d.shift_tab_as_tab) event = ui::ev_tab;
     switch (event) {
     case ui::ev_field: {
         const int clicked = field_of_handle(d, ui::dialog_query(2));
@@ -140,8 +233,9 @@ void handle_event(Dialog& d, int event) {
         return;
     }
     case ui::ev_esc:
+        if (d.esc_button == 0) return;
         take_default_button(d.button_count);
-        press_button(d, 2);
+        press_button(d, d.esc_button);
         return;
     case ui::ev_enter:
         if (k != 0) {
@@ -159,23 +253,11 @@ void handle_event(Dialog& d, int event) {
         return;
     }
     case ui::ev_f1:
-        if (d.button_count < 3) return;
+        if (d.help_button < 1 || d.help_button > d.button_count) return;
         take_default_button(d.button_count);
-        press_button(d, 3);
+        press_button(d, d.help_button);
         return;
-    case ui::ev_tab:
-        if (k != 0) {
-            if (!may_leave(d)) return;
-            const int t = target(d, k, event);
-            if (t != to_buttons) {
-                focus_to(d, t);
-                return;
-            }
-            draw_field(d, k, normal);
-        }
-        tab_focus(d.focus_field, d.focus_button, d.button_count, 1, 1);
-        if (d.focus_field != 0) draw_field(d, d.focus_field, highlighted);
-        return;
+    case ui::ev_tab: tab(d); return;
     case ui::ev_up:
     case ui::ev_down:
         if (k == 0 || !may_leave(d)) return;
@@ -203,6 +285,16 @@ void handle_event(Dialog& d, int event) {
 
 void draw_field(Dialog& d, int k, int highlight) {
     Field& f = d.field(k);
+    if (f.kind == Kind::entry) {
+        // Getting the focus starts the entry afresh.
+        if (highlight == highlighted) set_field_text(d, k, "");
+        return;
+    }
+    if (f.kind == Kind::list) {
+        if (f.draw) f.draw(highlight);
+        return;
+    }
+    if (!f.marks_focus) return;
     show_field_label(highlight, f.caption_row, f.caption_col, f.caption);
     if (f.kind == Kind::selector) {
         if (f.draw)
@@ -235,8 +327,9 @@ void open_field(Dialog& d, int k) {
         text = "EDIT";
     else if (is_typed(f))
         text = f.text;
-    ui::open_edit_field(f.handle, text, f.edit_row, f.edit_col, ui::window_text_fg(),
-                        ui::window_text_bg(), f.edit_width, f.edit_length);
+    ui::open_edit_field(f.handle, text, f.edit_row, f.edit_col, f.fg < 0 ? ui::window_text_fg() : f.fg,
+                        f.bg < 0 ? ui::window_text_bg() : f.bg, f.edit_width, f.edit_length);
+    if (f.masked) ui::mask_edit_field(f.handle);
 }
 
 void close_field(Dialog& d, int k) {
@@ -272,14 +365,14 @@ void focus_ok(Dialog& d) {
 void press_button(Dialog& d, int b) {
     if (b < 1 || b > d.button_count) return;
     if (d.press) d.press(b);
-    if (d.done) return;
+    if (d.done || d.after_press == AfterPress::leave) return;
     take_default_button(d.button_count);
     ui::set_button_state(b, ui::button_default);
-    if (d.focus_field == 0) {
+    if (d.after_press == AfterPress::refocus && d.focus_field == 0 && d.count() > 0) {
         d.focus_button = 0;
         d.focus_field = 1;
     }
-    draw_field(d, d.focus_field, highlighted);
+    if (d.focus_field != 0) draw_field(d, d.focus_field, highlighted);
 }
 
 int field_of_handle(const Dialog& d, int handle) {
@@ -328,20 +421,26 @@ void run_dialog(Dialog& d) {
         if (d.field(k).present) open_field(d, k);
     draw_values(d);
     if (d.open_buttons) d.open_buttons();
-    d.focus_field = 1;
-    d.focus_button = 0;
     d.field_invalid = 0;
     d.done = false;
-    draw_field(d, 1, highlighted);
+    if (d.count() == 0 || d.first_focus < 1 || d.first_focus > d.count()) {
+        d.focus_field = 0;
+        if (d.focus_button == 0) d.focus_button = 1;
+    } else {
+        d.focus_field = d.first_focus;
+        d.focus_button = 0;
+        draw_field(d, d.focus_field, highlighted);
+    }
     while (!d.done) {
-        int edited = 0, mode = ui::mode_none, point = 0;
+        int edited = 0, mode = ui::mode_none, point = 0, cursor_button = d.focus_button;
         if (d.focus_field != 0) {
             const Field& f = d.field(d.focus_field);
             mode = field_mode(f);
             point = f.point_position;
             if (edit_open(f)) edited = f.handle;
+            if (f.kind == Kind::list) cursor_button = default_look_button(d);
         }
-        ui::wait_for_dialog_event(d.focus_button, edited, mode, point);
+        ui::wait_for_dialog_event(cursor_button, edited, mode, point);
         const int event = ui::dialog_query(0);
         if (d.key && d.key(event)) continue;
         handle_event(d, event);

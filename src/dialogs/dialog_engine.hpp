@@ -1,5 +1,5 @@
 #pragma once
-// The one event loop of every editor. An editor describes its fields in a table (caption
+// The one event loop of every dialog. A dialog describes its fields in a table (caption
 // and place, kind, edit field, display format, range, where its working copy lives) and
 // fills in the few hooks where it differs; run_dialog does the rest.
 #include <cstdint>
@@ -19,6 +19,16 @@ enum class Kind {
     text_as_typed,  // any printable character as typed (file names: their case matters)
     fixed_point,  // digits around a fixed point (point_position)
     sub_dialog,   // shows "EDIT"; Right or a click opens the field's dialog
+    path,         // a directory as typed (letter case kept)
+    file_name,    // a data file name: in capitals after the last separator
+    // A one-pass entry (password, message): it starts empty each time it gets the focus;
+    // Enter, Tab, Esc or typing its last place end it and give button 1 the default look
+    // and the focus; other keys and clicks do nothing while it runs.
+    entry,
+    // A list that is browsed, not typed in (drawn by `draw`): Up, Down, Left and Right go
+    // to `scroll`, Enter presses the button with the default look, Tab gives button 1 the
+    // default look, and the text cursor rests on the button with the default look.
+    list,
 };
 
 enum class Keys { space, plus_minus };  // which keys step a selector
@@ -47,6 +57,16 @@ struct Field {
 
     // An absent field has no open edit field and is not drawn with the others.
     bool present = true;
+    // False: the field shows its focus by the text cursor only (no highlighted caption,
+    // the typed text is left as it is, the cursor where it was).
+    bool marks_focus = true;
+    // Colours of the edit field; -1: the window's.
+    int fg = -1, bg = -1;
+    // entry: "*" for each character typed; the blank may not be typed.
+    bool masked = false;
+    bool blanks_allowed = true;
+    // list: the moves inside the list; true when the event was one.
+    std::function<bool(int event)> scroll;
 };
 
 // A field of each kind, for the tables.
@@ -58,10 +78,22 @@ Field on_off(std::string caption, int row, int col, int handle, int16_t* value, 
 Field typed(Kind kind, std::string caption, int row, int col, int handle, std::string text,
             int edit_row, int edit_col, int edit_width, int edit_length);
 Field sub_dialog(std::string caption, int row, int col, int handle, int edit_row, int edit_col);
+// A typed field that shows its focus by the cursor only (the file and title dialogs).
+Field plain(Kind kind, int handle, std::string text, int row, int col, int width, int length);
+Field entry(int handle, int row, int col, int length, bool masked, bool blanks_allowed, int fg, int bg);
+Field list(std::function<void(int highlight)> draw, std::function<bool(int event)> scroll);
 
 // What the Up/Down/Enter/Tab hook answers.
 constexpr int default_move = -1;  // the scheme's own move
 constexpr int to_buttons = 0;     // leave the fields for button 1 ("OK")
+constexpr int press_default = -2; // press the button with the default look
+
+// What the engine does after a button's action when the dialog goes on.
+enum class AfterPress {
+    refocus,       // the button keeps the default look; field 1 gets the focus if a button had it
+    keep_default,  // the button keeps the default look; the focus stays where it is
+    leave,         // nothing: the action set looks and focus itself
+};
 
 struct Dialog {
     std::vector<Field> fields;  // field k is fields[k - 1]
@@ -69,6 +101,14 @@ struct Dialog {
 
     int focus_field = 1;   // 0 while a button has the focus
     int focus_button = 0;  // 0 while a field has the focus
+    // Where the focus starts: a field; 0 for button focus_button (a dialog without fields
+    // always starts on a button, button 1 when focus_button is 0).
+    int first_focus = 1;
+    // The button Esc presses (0: Esc does nothing), the one F1 presses (0: none).
+    int esc_button = 2;
+    int help_button = 3;
+    bool shift_tab_as_tab = false;
+    AfterPress after_press = AfterPress::refocus;
     int field_invalid = 0;
     bool done = false;
     // A failed leave check normally holds the focus; some editors move on regardless.
@@ -96,8 +136,8 @@ struct Dialog {
     int count() const { return static_cast<int>(fields.size()); }
 };
 
-// Opens the fields, draws the values, opens the buttons, focuses field 1 and runs events
-// until done. The caller has opened the window and printed its captions, and closes the
+// Opens the fields, draws the values, opens the buttons, gives the first focus and runs
+// events until done. The caller has opened the window and printed its captions, and closes the
 // window afterwards.
 void run_dialog(Dialog& d);
 

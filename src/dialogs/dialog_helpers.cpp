@@ -61,10 +61,10 @@ std::string value_text(Format format, int v) {
     case Format::on_off: return v != 0 ? " ENABLE " : " DISABLE ";
     case Format::tone_type:
         switch (v) {
-        case 0: return " NO TONE ";
-        case 1: return " CTCSS ";
-        case 2: return " DCS ";
-        case 3: return " DCS INVERT ";
+        case data::no_tone: return " NO TONE ";
+        case data::ctcss: return " CTCSS ";
+        case data::dcs: return " DCS ";
+        case data::dcs_invert: return " DCS INVERT ";
         default: return {};
         }
     case Format::system_kind: return entry(data::system_kind_labels(), v + 1);
@@ -259,11 +259,6 @@ int show_editor_message(int n) {
 int show_error(std::string_view text, int row1, int col1, int row2, int col2) {
     ui::beep();
     return ui::message_box(ui::print_centred, text, row1, col1, row2, col2, "OK");
-}
-
-void show_help_page(int page) {
-    data::state().action_code = static_cast<int16_t>(page);
-    show_help();
 }
 
 std::string trim(std::string_view s) { return std::string(data::trim_blanks(s)); }

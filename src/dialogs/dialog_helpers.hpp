@@ -1,11 +1,14 @@
 #pragma once
-// The helpers every dialog of the editors shares: value texts and their drawing, stepping
-// with wrap-around, the default-look button, Tab through the buttons, the standard button
-// rows, function keys to buttons, the editor header and the editors' message boxes.
+// The helpers the dialogs share: value texts and their drawing, stepping with wrap-around,
+// the default-look button, Tab through the buttons, the standard button rows, function keys
+// to buttons, the editor header and the editors' message boxes.
 // Rows and columns are relative to the current toolkit window (row 0 = top frame line).
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "dialogs/help.hpp"
+#include "dialogs/help_texts.hpp"
 
 namespace dialogs {
 
@@ -81,9 +84,6 @@ int centred_column(int width, int length);
 int show_editor_message(int n);
 // Beep, then a message box in centred style with one "OK" button (screen rows, columns).
 int show_error(std::string_view text, int row1, int col1, int row2, int col2);
-
-// Sets the help context and shows its page.
-void show_help_page(int page);
 
 // The text without blanks on either side.
 std::string trim(std::string_view text);

@@ -1,6 +1,6 @@
 #pragma once
-// The fixed help pages. A screen that offers help sets action_code to its context number
-// and calls show_help (dialogs/help.hpp).
+// The fixed help pages. A screen that offers help shows the page of its context number
+// with show_help (dialogs/help.hpp).
 #include <string>
 #include <vector>
 

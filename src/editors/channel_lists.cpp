@@ -106,7 +106,7 @@ void edit_control_channels() {
             d.done = true;
             break;
         case 2: d.done = true; break;
-        default: show_help_page(10); break;
+        default: show_help(help_context::control_channels); break;
         }
     };
     run_dialog(d);
@@ -201,7 +201,7 @@ void edit_repeater_channels() {
             d.done = true;
             break;
         case 2: d.done = true; break;
-        default: show_help_page(11); break;
+        default: show_help(help_context::repeater_channels); break;
         }
     };
     run_dialog(d);

@@ -87,7 +87,7 @@ void edit_common_data() {
             d.done = true;
             break;
         case 2: d.done = true; break;
-        default: show_help_page(3); break;
+        default: show_help(help_context::common_data); break;
         }
     };
     run_dialog(d);

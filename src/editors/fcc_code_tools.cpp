@@ -35,11 +35,7 @@ std::string check_fcc_code(int border_offset) {
         open_push_button(1, ui::button_default, "Check Code", 5, 10);
         open_push_button(2, ui::button_normal, "ESC: Exit", 5, 31);
     };
-    d.key = [&](int event) {
-        if (event != ui::ev_enter) return false;
-        press_button(d, take_default_button(d.button_count));
-        return true;
-    };
+    d.move = [](int, int event) { return event == ui::ev_enter ? press_default : default_move; };
     d.press = [&](int b) {
         take_default_button(d.button_count);
         ui::set_button_state(b, ui::button_default);
@@ -128,7 +124,7 @@ struct CodePages {
             break;
         }
     }
-    // Buttons 2..5; false when the button does nothing.
+    // Buttons 2..5: first, last, previous and next page.
     void page(int button) {
         switch (button) {
         case 2: top = 0; break;
@@ -149,57 +145,50 @@ struct CodePages {
 }  // namespace
 
 void show_fcc_code_pages() {
-    using dialogs::print_at;
+    using namespace dialogs;
     const int window = ui::free_window_handle();
     ui::open_dialog_window(window, 4, 2, 23, 78);
     ui::window_line(19);
-    constexpr int buttons = 5;
-    dialogs::open_push_button(1, ui::button_default, "OK", 20, 2);
-    dialogs::open_push_button(2, ui::button_normal, "Home: 1st Pg", 20, 9);
-    dialogs::open_push_button(3, ui::button_normal, "End: Last Pg", 20, 26);
-    dialogs::open_push_button(4, ui::button_normal, "PgUp: Prev.Pg", 20, 43);
-    dialogs::open_push_button(5, ui::button_normal, "PgDn: Next Pg", 20, 61);
     const std::string title = "***** FCC Codes *****";
-    print_at(0, dialogs::centred_column(76, static_cast<int>(title.size())), title);
+    print_at(0, centred_column(76, static_cast<int>(title.size())), title);
     print_at(2, 6, "Code   RX Freq.   TX Freq.            Code   RX Freq.   TX Freq.");
 
     CodePages pages;
-    pages.draw_page();
-    int highlighted = 1;
-    bool done = false;
-    // Acting as a button makes it the highlighted one, so Enter repeats it.
-    auto act = [&](int b) {
-        if (b < 1 || b > buttons) return;
-        dialogs::take_default_button(buttons);
-        ui::set_button_state(b, ui::button_default);
-        highlighted = b;
+    Dialog d;
+    d.fields = {list([&](int) { pages.draw_page(); },
+                     [&](int event) {
+                         pages.arrow(event);
+                         return true;
+                     })};
+    d.button_count = 5;
+    d.esc_button = 1;
+    d.help_button = 0;
+    // A page button keeps the default look, so Enter repeats it.
+    d.after_press = AfterPress::keep_default;
+    d.open_buttons = [] {
+        open_push_button(1, ui::button_default, "OK", 20, 2);
+        open_push_button(2, ui::button_normal, "Home: 1st Pg", 20, 9);
+        open_push_button(3, ui::button_normal, "End: Last Pg", 20, 26);
+        open_push_button(4, ui::button_normal, "PgUp: Prev.Pg", 20, 43);
+        open_push_button(5, ui::button_normal, "PgDn: Next Pg", 20, 61);
+    };
+    d.key = [&](int event) {
+        static constexpr int keys[][2] = {{ui::ev_home, 2}, {ui::ev_end, 3}, {ui::ev_page_up, 4}, {ui::ev_page_down, 5}};
+        for (const auto& [key, button] : keys) {
+            if (event != key) continue;
+            take_default_button(d.button_count);
+            press_button(d, button);
+            return true;
+        }
+        return false;
+    };
+    d.press = [&](int b) {
         if (b == 1)
-            done = true;
+            d.done = true;
         else
             pages.page(b);
     };
-    while (!done) {
-        ui::wait_for_dialog_event(highlighted, 0, ui::mode_none, 0);
-        switch (const int event = ui::dialog_query(0)) {
-        case ui::ev_up:
-        case ui::ev_down:
-        case ui::ev_left:
-        case ui::ev_right: pages.arrow(event); break;
-        case ui::ev_home: act(2); break;
-        case ui::ev_end: act(3); break;
-        case ui::ev_page_up: act(4); break;
-        case ui::ev_page_down: act(5); break;
-        case ui::ev_enter: act(highlighted); break;
-        case ui::ev_button: act(ui::dialog_query(1)); break;
-        case ui::ev_esc: done = true; break;
-        case ui::ev_tab:
-            dialogs::take_default_button(buttons);
-            ui::set_button_state(1, ui::button_default);
-            highlighted = 1;
-            break;
-        default: break;
-        }
-    }
+    run_dialog(d);
     ui::close_window(window);
 }
 

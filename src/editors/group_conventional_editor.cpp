@@ -4,6 +4,7 @@
 
 #include "data/fcc.hpp"
 #include "data/state.hpp"
+#include "data/tables.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "editors/fcc_code_tools.hpp"
 #include "editors/system_editors.hpp"
@@ -20,14 +21,16 @@ enum : int {
     ani_field, rx_tone_field, tx_tone_field
 };
 
-constexpr int tone_types = 3;  // 0 no tone, 1 CTCSS, 2 DCS, 3 DCS INVERT
-constexpr int ctcss = 1;
+using data::ctcss;
+using data::dcs;
+using data::dcs_invert;
+using data::no_tone;
 constexpr int tone_caption_col = 53, tone_value_col = 69;
 // The widest tone text (" 105.88 ") and its blanks: a shorter DCS code drawn over a CTCSS
 // tone must not leave the tail of the tone behind.
 constexpr int tone_value_blank = 8;
 
-bool has_tone(int type) { return type >= 1 && type <= tone_types; }
+bool has_tone(int type) { return type >= ctcss && type <= data::last_tone_type; }
 
 // The working copies of the nine group values.
 struct Working {
@@ -97,7 +100,7 @@ struct ConventionalEditor {
     void change_tone_type(int k, int event) {
         Side& s = side_of(k);
         s.tone = 1;
-        step_value(event, s.type, 0, tone_types);
+        step_value(event, s.type, no_tone, data::last_tone_type);
         show_tone_side(s);
         if (has_tone(s.type)) draw_field(d, s.tone_field, normal);
         draw_field(d, s.type_field, highlighted);
@@ -110,13 +113,13 @@ struct ConventionalEditor {
         Side& o = other_of(k);
         const int a = s.type, b = o.type;
         bool adjusted = true;
-        if (a == 0 && b != 0) {
-            o.type = 0;
+        if (a == no_tone && b != no_tone) {
+            o.type = no_tone;
             o.tone = 1;
         } else if (a == ctcss && b != ctcss) {
             o.type = ctcss;
             o.tone = s.tone;
-        } else if ((a == 2 || a == 3) && (b == 0 || b == ctcss)) {
+        } else if ((a == dcs || a == dcs_invert) && (b == no_tone || b == ctcss)) {
             o.type = static_cast<int16_t>(a);
             o.tone = s.tone;
         } else {
@@ -186,7 +189,7 @@ struct ConventionalEditor {
             d.done = true;
             return;
         case 2: d.done = true; return;
-        case 3: show_help_page(15); return;
+        case 3: show_help(help_context::conventional_group); return;
         case 4: erase(); return;
         default: return;
         }
@@ -295,9 +298,9 @@ struct ConventionalEditor {
             typed(Kind::digits, "FCC Channel Number", 3, 2, fcc_field,
                   w.fcc_channel == 0 ? std::string() : std::to_string(w.fcc_channel), 3, 39, 3, 3),
             on_off("Simplex", 4, 2, simplex_field, &w.simplex, 4, 38, 8),
-            selector("RX Tone Type", 5, 2, rx_type_field, &w.rx_tone_type, 0, tone_types, Keys::plus_minus,
+            selector("RX Tone Type", 5, 2, rx_type_field, &w.rx_tone_type, no_tone, data::last_tone_type, Keys::plus_minus,
                      Format::tone_type, 5, 38, 10),
-            selector("TX Tone Type", 6, 2, tx_type_field, &w.tx_tone_type, 0, tone_types, Keys::plus_minus,
+            selector("TX Tone Type", 6, 2, tx_type_field, &w.tx_tone_type, no_tone, data::last_tone_type, Keys::plus_minus,
                      Format::tone_type, 6, 38, 10),
             on_off("Tone LockOut", 7, 2, lockout_field, &w.tone_lockout, 7, 38, 7),
             on_off("Squelch Tail Elimination", 8, 2, squelch_field, &w.squelch_tail_elimination, 8, 38, 7),

@@ -86,7 +86,7 @@ struct LtrEditor {
             return;
         }
         case 2: d.done = true; return;
-        case 3: show_help_page(16); return;
+        case 3: show_help(help_context::ltr_group); return;
         case 4: erase(); return;
         default: return;
         }

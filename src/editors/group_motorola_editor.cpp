@@ -154,7 +154,7 @@ struct MotorolaEditor {
         switch (b) {
         case 1: ok(); return;
         case 2: d.done = true; return;
-        case 3: show_help_page(17); return;
+        case 3: show_help(help_context::motorola_group); return;
         case 4: erase(); return;
         default: return;
         }

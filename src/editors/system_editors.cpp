@@ -34,7 +34,7 @@ struct SystemEditor {
     Dialog d;
     data::SystemRecord w;  // working copies
     int window_row1 = 0, window_row2 = 0, line_row = 0, buttons_row = 0;
-    int help_page = 12;
+    int help_page = help_context::conventional_motorola_system;
     std::vector<Caption> captions;
     std::vector<Sub> subs;                 // per field, 1-based through subs[k]
     std::function<bool()> store_check;     // true when the system may be stored
@@ -72,7 +72,7 @@ void press_system_button(SystemEditor& e, int b) {
         d.done = true;
         return;
     case 3:
-        show_help_page(e.help_page);
+        show_help(e.help_page);
         return;
     case 4:  // Delete
         if (show_editor_message(6) != 1) return;
@@ -230,7 +230,7 @@ void edit_conventional_system() {
     e.window_row2 = 19;
     e.line_row = 11;
     e.buttons_row = 12;
-    e.help_page = 12;
+    e.help_page = help_context::conventional_motorola_system;
     e.captions = {
         {2, 8, "System Type"},       {2, 40, "[+/-] :"},
         {3, 8, "Border Offset"},     {3, 38, "[space] :"},
@@ -284,7 +284,7 @@ void edit_motorola_system() {
     e.window_row2 = 22;
     e.line_row = 16;
     e.buttons_row = 17;
-    e.help_page = 12;
+    e.help_page = help_context::conventional_motorola_system;
     e.captions = {
         {2, 8, "System Type"},           {2, 40, "[+/-] :"},
         {3, 8, "System ID"},             {3, 33, "[HEX number] :"},
@@ -369,7 +369,7 @@ void edit_ltr_system() {
     e.window_row2 = 21;
     e.line_row = 14;
     e.buttons_row = 15;
-    e.help_page = 9;
+    e.help_page = help_context::ltr_system;
     e.captions = {
         {2, 8, "System Type"},        {2, 40, "[+/-] :"},
         {3, 8, "Area"},               {3, 38, "[space] :"},

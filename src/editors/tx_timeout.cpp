@@ -77,7 +77,7 @@ void edit_tx_timeout() {
             d.done = true;
             break;
         case 2: d.done = true; break;
-        default: show_help_page(4); break;
+        default: show_help(help_context::tx_timeout); break;
         }
     };
     run_dialog(d);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "data/state.hpp"
-#include "dialogs/dialog_helpers.hpp"
+#include "dialogs/dialog_engine.hpp"
 #include "files/file_format.hpp"
 #include "files/file_paths.hpp"
 #include "files/report_file_error.hpp"
@@ -19,6 +19,8 @@
 
 namespace files {
 namespace {
+
+using dialogs::print_at;
 
 using platform::FileCondition;
 
@@ -55,10 +57,6 @@ constexpr const char* load_help =
     "               from the default path";
 }  // namespace text
 
-// The words the file list leaves in data_file_name instead of a name.
-constexpr const char* no_file_word = "NO FILE";
-constexpr const char* too_many_word = "TOO MANY";
-
 void message(std::string_view msg, int r1, int c1, int r2, int c2, std::string_view button) {
     ui::message_box(ui::print_centred, msg, r1, c1, r2, c2, button);
 }
@@ -68,59 +66,40 @@ void beep_message(std::string_view msg, int r1, int c1, int r2, int c2, std::str
     message(msg, r1, c1, r2, c2, button);
 }
 
-// The file error table while the load and save dialog runs; gives error_flag.
-int dialog_file_error(FileCondition c) {
-    int flag = 9;
+// What the load and save dialog makes of probing a name. A fault of the disk or the path
+// is shown as everywhere; the rest is the dialog's to explain.
+enum class Probe { ok, reported, not_found, exists, other };
+
+Probe probe_result(FileCondition c) {
     switch (c) {
-        case FileCondition::ok: flag = 0; break;
-        case FileCondition::disk_full: beep_message("Disk is full", 6, 35, 9, 59, "Cancel"); flag = 1; break;
-        case FileCondition::write_protected:
-            beep_message("Disk is write-protected", 6, 35, 9, 62, "Cancel");
-            flag = 1;
-            break;
-        case FileCondition::not_ready: beep_message("Disk is not ready", 6, 35, 9, 55, "Cancel"); flag = 1; break;
-        case FileCondition::path_not_found:
-        case FileCondition::access_error:
-            beep_message("Path is not found", 6, 35, 9, 55, "Cancel");
-            flag = 1;
-            break;
-        case FileCondition::drive_not_found:
-            beep_message("Drive does not exist", 8, 30, 11, 51, "Cancel");
-            flag = 1;
-            break;
-        case FileCondition::file_not_found: flag = 2; break;
-        case FileCondition::already_exists: flag = 3; break;
-        default: flag = 9; break;
+    case FileCondition::ok: return Probe::ok;
+    case FileCondition::file_not_found: return Probe::not_found;
+    case FileCondition::already_exists: return Probe::exists;
+    default: break;
     }
-    data::state().error_flag = static_cast<int16_t>(flag);
-    return flag;
+    if (const FileMessage* m = fault_message(c)) {
+        show_file_message(*m);
+        return Probe::reported;
+    }
+    return Probe::other;
 }
 
-// The file error table while the default path dialog runs; gives error_flag.
-int default_path_file_error(FileCondition c) {
-    int flag = 9;
-    switch (c) {
-        case FileCondition::ok: flag = 0; break;
-        case FileCondition::disk_full: beep_message("Disk is full", 8, 32, 11, 48, "Cancel"); flag = 1; break;
-        case FileCondition::write_protected:
-            beep_message("Disk is write-protected", 8, 27, 11, 54, "Cancel");
-            flag = 2;
-            break;
-        case FileCondition::not_ready: beep_message("Disk is not ready", 8, 30, 11, 51, "Cancel"); flag = 3; break;
-        case FileCondition::path_not_found:
-        case FileCondition::access_error:
-            beep_message("Path is not found", 8, 30, 11, 51, "Cancel");
-            flag = 4;
-            break;
-        case FileCondition::file_not_found: flag = 5; break;
-        case FileCondition::drive_not_found:
-            beep_message("Drive does not exist", 8, 30, 11, 51, "Cancel");
-            flag = 6;
-            break;
-        default: flag = 9; break;
-    }
-    data::state().error_flag = static_cast<int16_t>(flag);
-    return flag;
+// The default path dialog shows the fault messages at places of its own.
+struct MessagePlace {
+    FileCondition condition;
+    int row1, col1, row2, col2;
+};
+constexpr MessagePlace default_path_places[] = {
+    {FileCondition::disk_full, 8, 32, 11, 48},      {FileCondition::write_protected, 8, 27, 11, 54},
+    {FileCondition::not_ready, 8, 30, 11, 51},      {FileCondition::path_not_found, 8, 30, 11, 51},
+    {FileCondition::access_error, 8, 30, 11, 51},   {FileCondition::drive_not_found, 8, 30, 11, 51},
+};
+
+void report_default_path_fault(FileCondition c) {
+    const FileMessage* m = fault_message(c);
+    if (!m) return;
+    for (const MessagePlace& p : default_path_places)
+        if (p.condition == c) show_file_message({m->text, p.row1, p.col1, p.row2, p.col2});
 }
 
 // Opens a name for reading and closes it again, the way the dialogs test for a file.
@@ -132,6 +111,36 @@ FileCondition probe_file(const std::string& name) {
     bool is_dir = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
     ::close(fd);
     return is_dir ? FileCondition::other : FileCondition::ok;  // a directory is no data file
+}
+
+bool same_but_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// The one plain file in the directory of `full` whose name is the name of `full` in
+// another letter case; the empty text when there is none or more than one.
+std::string only_case_match(const std::string& full) {
+    const std::string wanted = last_part(full);
+    const std::string dir = full.substr(0, full.size() - wanted.size());
+    const std::string path = dir.empty() ? std::string(".") : native_path(dir);
+    DIR* d = ::opendir(path.c_str());
+    if (!d) return {};
+    std::string found;
+    int matches = 0;
+    while (dirent* e = ::readdir(d)) {
+        const std::string n = e->d_name;
+        if (!same_but_case(n, wanted)) continue;
+        struct stat st {};
+        if (::stat((path + "/" + n).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        found = n;
+        ++matches;
+    }
+    ::closedir(d);
+    return matches == 1 ? dir + found : std::string();
 }
 
 std::string upper_case(std::string s) {
@@ -147,15 +156,6 @@ std::string take_field(int handle) {
         message(text::asterisk, 9, 14, 13, 65, "OK");
     }
     return s;
-}
-
-void print_at(int row, int col, std::string_view s) {
-    ui::window_locate(row, col);
-    ui::window_print(ui::print_same_line, s);
-}
-
-void open_push_button(int handle, int state, std::string_view label, int row, int col) {
-    ui::open_button(handle, state, label, row, col, row, col + static_cast<int>(label.size()) + 3, ui::button_push);
 }
 
 // The OK steps of the load and save dialog. False after a refusal (already shown).
@@ -192,37 +192,43 @@ bool accept_file_dialog(DialogMode mode) {
     }
 
     if (save) {
-        FileCondition c = probe_file(full);
-        int flag = c == FileCondition::ok ? 0 : dialog_file_error(c);
-        if (flag == 0 || flag == 3) {
+        const Probe probe = probe_result(probe_file(full));
+        if (probe == Probe::ok || probe == Probe::exists) {
             ui::beep();
             int b = ui::message_box(ui::print_centred, "File " + full + " already exists.|Overwrite or Abandon ?|", 9,
                                     20, 13, 73, "Abandon", "Overwrite");
             if (b != 2) return false;
-        } else if (flag == 1) {
+        } else if (probe == Probe::reported) {
             return false;
-        } else if (flag != 2) {
+        } else if (probe != Probe::not_found) {
             beep_message("You have entered " + full + " .|" + text::check_path, 9, 20, 13, 73, "Retry");
             return false;
         }
     } else if (!name.empty()) {
         FileCondition c = probe_file(full);
-        int flag = c == FileCondition::ok ? 0 : dialog_file_error(c);
-        if (flag == 2) {
+        if (c == FileCondition::file_not_found) {
+            // The file list finds data files in any letter case; so does a typed name
+            // when it matches exactly one of them.
+            if (std::string other = only_case_match(full); !other.empty()) {
+                full = other;
+                c = probe_file(full);
+            }
+        }
+        const Probe probe = probe_result(c);
+        if (probe == Probe::not_found) {
             beep_message(text::file_not_found, 6, 35, 9, 55, "Cancel");
             return false;
         }
-        if (flag == 1) return false;
-        if (flag != 0) {
+        if (probe == Probe::reported) return false;
+        if (probe != Probe::ok) {
             beep_message("You have entered " + full + " .|" + text::check_path_and_name, 9, 20, 13, 73, "Retry");
             return false;
         }
     } else {
         std::string probe = dir.empty() || ends_with_separator(dir) ? dir + "test.dat" : join_path(dir, "test.dat");
-        FileCondition c = probe_file(probe);
-        int flag = c == FileCondition::ok ? 0 : dialog_file_error(c);
-        if (flag == 1) return false;
-        if (flag != 0 && flag != 2) {
+        const Probe result = probe_result(probe_file(probe));
+        if (result == Probe::reported) return false;
+        if (result != Probe::ok && result != Probe::not_found) {
             beep_message("You have entered " + dir + " .|" + text::check_path, 9, 20, 13, 73, "Retry");
             return false;
         }
@@ -235,11 +241,51 @@ bool accept_file_dialog(DialogMode mode) {
 }
 
 // Puts the default look back on OK and the focus into the first field after a refusal.
-void refocus_first_field(int& field, int& button, int button_count) {
-    dialogs::take_default_button(button_count);
+void refocus_first_field(dialogs::Dialog& d) {
+    dialogs::take_default_button(d.button_count);
     ui::set_button_state(1, ui::button_default);
-    field = 1;
-    button = 0;
+    d.focus_field = 1;
+    d.focus_button = 0;
+}
+
+// The OK steps of the default path dialog: false after a refusal (already shown), true
+// when the dialog ends (an empty path changes nothing).
+bool accept_default_path() {
+    auto& st = data::state();
+    std::string path = trim_blanks(ui::edit_field_text(1));
+    if (path.empty()) return true;
+    if (cut_at_asterisk(path)) {
+        ui::beep();
+        message(text::asterisk, 9, 14, 13, 65, "OK");
+    }
+    if (path.empty()) path = " ";
+    // An absolute path plays the part of the drive-qualified path.
+    if (!is_absolute_path(path)) {
+        beep_message(text::invalid_path, 8, 32, 11, 48, "Cancel");
+        return false;
+    }
+    std::string p = ends_with_separator(path) ? path : join_path(path, "");
+    for (const std::string& level : directory_levels(p)) {
+        std::string test = native_path(level + path_test_file);
+        // O_EXCL: a file of that name that was already there is the user's, not ours.
+        int fd = ::open(test.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(test.c_str());
+            continue;
+        }
+        int err = errno;
+        if (err == EEXIST) continue;
+        const FileCondition c = platform::file_condition_for_path(err, test);
+        report_default_path_fault(c);
+        if (c == FileCondition::path_not_found || c == FileCondition::access_error) {
+            std::string d = native_path(level.substr(0, level.size() - 1));
+            ::mkdir(d.c_str(), 0777);
+        }
+    }
+    st.default_path = path;
+    st.data_path = path;
+    return true;
 }
 
 bool read_directory(const std::string& dir, std::vector<std::string>& names, FileCondition& failure) {
@@ -276,113 +322,79 @@ int file_dialog(DialogMode mode) {
     print_at(2, 2, save ? "Save the data file by using:" : "Load the data file by using:");
     print_at(4, 2, "Subdirectory  :");
     print_at(5, 2, "File name     :");
-    const int fg = ui::window_text_fg(), bg = ui::window_text_bg();
-    ui::open_edit_field(1, st.data_path.empty() ? std::string(" ") : st.data_path, 4, 19, fg, bg, 45, 45);
-    ui::open_edit_field(2, " ", 5, 19, fg, bg, 45, 44);
-    open_push_button(1, ui::button_default, "OK", 8, 14);
-    open_push_button(2, ui::button_normal, "Cancel", 8, 26);
-    open_push_button(3, ui::button_normal, "Help", 8, 42);
 
-    int field = 2, button = 0;
-    int result = -1;
-    while (result < 0) {
-        int ev = field > 0 ? ui::wait_for_dialog_event(0, field, ui::mode_path, 0)
-                           : ui::wait_for_dialog_event(button, 0, ui::mode_none, 0);
-        int press = 0;
-        switch (ev) {
-            case ui::ev_enter:
-                if (field == 1) {
-                    field = 2;
-                } else if (field == 2) {
-                    dialogs::take_default_button(3);
-                    ui::set_button_state(1, ui::button_default);
-                    field = 0;
-                    button = 1;
-                } else {
-                    press = dialogs::take_default_button(3);
-                }
-                break;
-            case ui::ev_up:
-            case ui::ev_down:
-                if (field > 0) field = field == 1 ? 2 : 1;
-                break;
-            case ui::ev_tab:
-            case ui::ev_shift_tab:
-                dialogs::tab_focus(field, button, 3, 1, 1);
-                break;
-            case ui::ev_field: {
-                int f = ui::dialog_query(2);
-                if (f == 1 || f == 2) {
-                    field = f;
-                    button = 0;
-                }
-                break;
+    int result = 1;
+    dialogs::Dialog d;
+    d.fields = {
+        dialogs::plain(dialogs::Kind::path, 1, st.data_path.empty() ? std::string(" ") : st.data_path, 4, 19, 45, 45),
+        // The name is typed in the capitals it is saved in; directories keep their case.
+        dialogs::plain(dialogs::Kind::file_name, 2, " ", 5, 19, 45, 44),
+    };
+    d.first_focus = 2;
+    d.help_button = 0;
+    d.shift_tab_as_tab = true;
+    d.after_press = dialogs::AfterPress::keep_default;
+    d.open_buttons = [] {
+        dialogs::open_push_button(1, ui::button_default, "OK", 8, 14);
+        dialogs::open_push_button(2, ui::button_normal, "Cancel", 8, 26);
+        dialogs::open_push_button(3, ui::button_normal, "Help", 8, 42);
+    };
+    d.press = [&](int b) {
+        switch (b) {
+        case 1:
+            if (accept_file_dialog(mode)) {
+                result = 0;
+                d.done = true;
+            } else {
+                refocus_first_field(d);
             }
-            case ui::ev_button:
-                press = ui::dialog_query(1);
-                dialogs::take_default_button(3);
-                break;
-            case ui::ev_esc:
-                result = 1;
-                break;
-            default:
-                break;
-        }
-        if (press == 1) {
-            if (accept_file_dialog(mode)) result = 0;
-            else refocus_first_field(field, button, 3);
-        } else if (press == 2) {
-            result = 1;
-        } else if (press == 3) {
+            break;
+        case 2: d.done = true; break;
+        default:
             ui::message_box(ui::print_newline, save ? text::save_help : text::load_help, save ? 11 : 8,
                             save ? 27 : 28, save ? 23 : 20, 75, "OK");
-            ui::set_button_state(3, ui::button_default);
+            break;
         }
-    }
+    };
+    dialogs::run_dialog(d);
     ui::close_window(handle);
     return result;
 }
 
-void choose_data_file() {
-    auto& st = data::state();
-    std::string dir = trim_blanks(st.data_file_name);
+FileChoice choose_data_file(const std::string& directory) {
+    std::string dir = trim_blanks(directory);
     if (!dir.empty() && !ends_with_separator(dir)) dir = join_path(dir, "");
 
     std::vector<std::string> names;
     FileCondition failure = FileCondition::ok;
     if (!read_directory(dir, names, failure)) {
         report_file_error(failure, false);
-        st.data_file_name.clear();
-        return;
+        return {};
     }
     if (names.size() > static_cast<std::size_t>(max_listed_files)) {
         message(text::too_many, 10, 30, 14, 50, "Cancel");
-        st.data_file_name = too_many_word;
-        return;
+        return {FileChoice::too_many, {}};
     }
-    if (names.empty()) {
-        st.data_file_name = no_file_word;
-        return;
-    }
-    int chosen = ui::list_box(names, 14);
-    st.data_file_name = chosen >= 1 && chosen <= static_cast<int>(names.size()) ? dir + names[chosen - 1] : std::string();
+    if (names.empty()) return {FileChoice::no_file, {}};
+    const int chosen = ui::list_box(names, 14);
+    if (chosen < 1 || chosen > static_cast<int>(names.size())) return {};
+    return {FileChoice::chosen, dir + names[static_cast<std::size_t>(chosen - 1)]};
 }
 
 void delete_data_file() {
     auto& st = data::state();
     ui::show_status_window(26, "....Loading file names....", "", "Please Wait");
-    st.data_file_name = st.default_path;
-    choose_data_file();
+    const FileChoice choice = choose_data_file(st.default_path);
     ui::close_status_window();
-    if (st.data_file_name == no_file_word) {
+    if (choice.outcome == FileChoice::no_file) {
         beep_message(text::no_data_file, 6, 18, 9, 62, "Cancel");
         return;
     }
-    if (st.data_file_name.empty() || st.data_file_name == too_many_word) return;
-    int b = ui::message_box(ui::print_centred, "Do you really want to delete|" + st.data_file_name + " ?|", 6, 15, 10, 65,
+    if (choice.outcome != FileChoice::chosen) return;
+    int b = ui::message_box(ui::print_centred, "Do you really want to delete|" + choice.name + " ?|", 6, 15, 10, 65,
                             "OK", "Cancel");
     if (b != 1) return;
-    std::string path = native_path(st.data_file_name);
+    std::string path = native_path(choice.name);
     if (::unlink(path.c_str()) != 0) report_file_error(platform::file_condition_for_path(errno, path), true);
 }
 
@@ -396,115 +408,54 @@ void default_path_dialog() {
     print_at(4, 2, "Default Path  :");
     print_at(4, 19, st.default_path);
     print_at(5, 2, "New Path      :");
-    ui::open_edit_field(1, " ", 5, 19, ui::window_text_fg(), ui::window_text_bg(), 45, 45);
-    open_push_button(1, ui::button_default, "OK", 8, 20);
-    open_push_button(2, ui::button_normal, "Cancel", 8, 38);
 
-    int field = 1, button = 0;
-    bool done = false;
-    while (!done) {
-        int ev = field > 0 ? ui::wait_for_dialog_event(0, field, ui::mode_path, 0)
-                           : ui::wait_for_dialog_event(button, 0, ui::mode_none, 0);
-        int press = 0;
-        switch (ev) {
-            case ui::ev_enter:
-                if (field > 0) {
-                    dialogs::take_default_button(2);
-                    ui::set_button_state(1, ui::button_default);
-                    field = 0;
-                    button = 1;
-                } else {
-                    press = dialogs::take_default_button(2);
-                }
-                break;
-            case ui::ev_tab:
-            case ui::ev_shift_tab:
-                dialogs::tab_focus(field, button, 2, 1, 1);
-                break;
-            case ui::ev_field:
-                field = 1;
-                button = 0;
-                break;
-            case ui::ev_button:
-                press = ui::dialog_query(1);
-                dialogs::take_default_button(2);
-                break;
-            case ui::ev_esc:
-                done = true;
-                break;
-            default:
-                break;
+    dialogs::Dialog d;
+    d.fields = {dialogs::plain(dialogs::Kind::path, 1, " ", 5, 19, 45, 45)};
+    d.button_count = 2;
+    d.shift_tab_as_tab = true;
+    d.after_press = dialogs::AfterPress::keep_default;
+    d.open_buttons = [] {
+        dialogs::open_push_button(1, ui::button_default, "OK", 8, 20);
+        dialogs::open_push_button(2, ui::button_normal, "Cancel", 8, 38);
+    };
+    d.press = [&](int b) {
+        if (b == 1 && !accept_default_path()) {
+            refocus_first_field(d);
+            return;
         }
-        if (press == 2) done = true;
-        if (press != 1) continue;
-
-        std::string path = trim_blanks(ui::edit_field_text(1));
-        if (path.empty()) break;
-        if (cut_at_asterisk(path)) {
-            ui::beep();
-            message(text::asterisk, 9, 14, 13, 65, "OK");
-        }
-        if (path.empty()) path = " ";
-        // An absolute path plays the part of the drive-qualified path.
-        if (!is_absolute_path(path)) {
-            beep_message(text::invalid_path, 8, 32, 11, 48, "Cancel");
-            refocus_first_field(field, button, 2);
-            continue;
-        }
-        std::string p = ends_with_separator(path) ? path : join_path(path, "");
-        for (const std::string& level : directory_levels(p)) {
-            std::string test = native_path(level + path_test_file);
-            // O_EXCL: a file of that name that was already there is the user's, not ours.
-            int fd = ::open(test.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-            if (fd >= 0) {
-                ::close(fd);
-                ::unlink(test.c_str());
-                continue;
-            }
-            int err = errno;
-            if (err == EEXIST) continue;
-            if (default_path_file_error(platform::file_condition_for_path(err, test)) == 4) {
-                std::string d = native_path(level.substr(0, level.size() - 1));
-                ::mkdir(d.c_str(), 0777);
-            }
-        }
-        st.default_path = path;
-        st.data_path = path;
-        done = true;
-    }
+        d.done = true;
+    };
+    dialogs::run_dialog(d);
     ui::close_window(handle);
 }
 
-void save_data_file() {
+FileReport save_data_file() {
     auto& st = data::state();
-    st.error_flag = 0;
-    if (file_dialog(DialogMode::save) != 0) return;
+    if (file_dialog(DialogMode::save) != 0) return FileReport::nothing;
     ui::show_status_window(14, "....Saving....", "Please Wait", "<ESC : Abort>");
     FileCondition c = write_data_file(native_path(st.data_file_name), [] { return ui::read_key_nowait() == ui::key::esc; });
     ui::close_status_window();
     // Esc leaves the file as it was, without a message.
-    report_file_error(c, true);
+    return report_file_error(c, true);
 }
 
-void load_data_file() {
+FileReport load_data_file() {
     auto& st = data::state();
-    st.error_flag = 0;
-    if (file_dialog(DialogMode::load) != 0) return;
+    if (file_dialog(DialogMode::load) != 0) return FileReport::nothing;
     if (st.data_file_name.empty()) {
-        st.data_file_name = st.data_path;
-        choose_data_file();
+        const FileChoice choice = choose_data_file(st.data_path);
+        if (choice.outcome == FileChoice::no_file) {
+            beep_message(text::no_data_file, 6, 18, 9, 62, "Cancel");
+            return FileReport::nothing;
+        }
+        if (choice.outcome != FileChoice::chosen) return FileReport::nothing;
+        st.data_file_name = choice.name;
     }
-    if (st.data_file_name == no_file_word) {
-        beep_message(text::no_data_file, 6, 18, 9, 62, "Cancel");
-        return;
-    }
-    if (st.data_file_name.empty() || st.data_file_name == too_many_word) return;
-    st.error_flag = 0;
     ui::show_status_window(15, "....Loading....", "", "Please Wait");
     FileCondition c = read_data_file(native_path(st.data_file_name));
     ui::close_status_window();
     // A file of another program or a damaged one is refused whole: nothing has changed.
-    report_file_error(c, false);
+    return report_file_error(c, false);
 }
 
 }  // namespace files

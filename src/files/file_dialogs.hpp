@@ -3,6 +3,8 @@
 // dialog; and the File, Load and File, Save commands built on them.
 #include <string>
 
+#include "files/report_file_error.hpp"
+
 namespace files {
 
 enum class DialogMode { load, save };
@@ -10,15 +12,22 @@ enum class DialogMode { load, save };
 // 0 when the dialog ended with OK (data_file_name and data_path set), 1 when cancelled.
 int file_dialog(DialogMode mode);
 
-// The list of data files in the directory held in data_file_name; leaves the chosen full
-// name, the empty text (cancelled or a directory error), "NO FILE" or "TOO MANY" there.
-void choose_data_file();
+// What the data file list gave.
+struct FileChoice {
+    enum Outcome { none_chosen, chosen, no_file, too_many } outcome = none_chosen;
+    std::string name;  // the chosen file with its directory
+};
+// The list of the data files of a directory (empty: the working directory). none_chosen
+// when cancelled or after a directory error (already shown); too_many after its message.
+FileChoice choose_data_file(const std::string& directory);
 constexpr int max_listed_files = 3000;
 
 void delete_data_file();     // File, Delete
 void default_path_dialog();  // SetUp, Default data path
-void save_data_file();       // File, Save (F2)
-void load_data_file();       // File, Load (F4)
+// File, Save (F2) and File, Load (F4); what was reported of the write or read (nothing
+// when the dialog was left without one).
+FileReport save_data_file();
+FileReport load_data_file();
 
 // The name of the directory test file the default path dialog creates in each level.
 inline constexpr const char* path_test_file = "th1.tst";

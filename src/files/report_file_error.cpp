@@ -1,11 +1,22 @@
 #include "files/report_file_error.hpp"
 
-#include "data/state.hpp"
 #include "ui/toolkit.hpp"
 
 namespace files {
 
 using platform::FileCondition;
+
+const FileMessage* fault_message(FileCondition condition) {
+    switch (condition) {
+    case FileCondition::disk_full: return &disk_full_message;
+    case FileCondition::write_protected: return &write_protected_message;
+    case FileCondition::not_ready: return &not_ready_message;
+    case FileCondition::path_not_found:
+    case FileCondition::access_error: return &path_not_found_message;
+    case FileCondition::drive_not_found: return &drive_not_found_message;
+    default: return nullptr;
+    }
+}
 
 const FileMessage* file_message(FileCondition condition, bool saving) {
     switch (condition) {
@@ -14,34 +25,29 @@ const FileMessage* file_message(FileCondition condition, bool saving) {
     case FileCondition::file_not_found: return nullptr;
     // A full or write-protected disk can only be met while writing; when reading it is an
     // error like any other.
-    case FileCondition::disk_full: return saving ? &disk_full_message : &read_failed_message;
+    case FileCondition::disk_full:
     case FileCondition::write_protected:
-        return saving ? &write_protected_message : &read_failed_message;
-    case FileCondition::not_ready: return &not_ready_message;
-    case FileCondition::path_not_found:
-    case FileCondition::access_error: return &path_not_found_message;
-    case FileCondition::drive_not_found: return &drive_not_found_message;
+        return saving ? fault_message(condition) : &read_failed_message;
     case FileCondition::not_data_file: return &not_data_file_message;
     case FileCondition::damaged: return &damaged_file_message;
-    case FileCondition::already_exists:
-    case FileCondition::other: return saving ? &write_failed_message : &read_failed_message;
+    default: break;
     }
-    return nullptr;
+    if (const FileMessage* m = fault_message(condition)) return m;
+    return saving ? &write_failed_message : &read_failed_message;
 }
 
-void report_file_error(FileCondition condition, bool saving) {
-    data::RunState& s = data::state();
-    if (condition == FileCondition::file_not_found) {
-        s.error_flag = 2;
-        return;
-    }
-    const FileMessage* m = file_message(condition, saving);
-    if (m == nullptr) return;
-    if (condition != FileCondition::not_data_file && condition != FileCondition::damaged)
-        s.error_flag = 1;
+void show_file_message(const FileMessage& m) {
     ui::beep();
-    ui::message_box(ui::print_centred, m->text, m->row1, m->col1, m->row2, m->col2,
-                    file_message_button);
+    ui::message_box(ui::print_centred, m.text, m.row1, m.col1, m.row2, m.col2, file_message_button);
+}
+
+FileReport report_file_error(FileCondition condition, bool saving) {
+    if (condition == FileCondition::file_not_found) return FileReport::not_found;
+    const FileMessage* m = file_message(condition, saving);
+    if (m == nullptr) return FileReport::nothing;
+    show_file_message(*m);
+    return condition == FileCondition::not_data_file || condition == FileCondition::damaged ? FileReport::refused
+                                                                                            : FileReport::fault;
 }
 
 }  // namespace files

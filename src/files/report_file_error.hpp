@@ -1,6 +1,7 @@
 #pragma once
 // Telling the user what went wrong with a file: a beep and a message box with the one
-// button "Cancel", and the outcome in data::state().error_flag.
+// button "Cancel". Every file message of the program is listed here; dialogs that show one
+// at a place of their own take its text from here.
 #include <string_view>
 
 #include "platform/file_errors.hpp"
@@ -25,14 +26,26 @@ inline constexpr FileMessage write_failed_message{"Cannot write the file|Nothing
 inline constexpr FileMessage read_failed_message{"Cannot read the file|Nothing was loaded", 6, 27, 9, 53};
 inline constexpr std::string_view file_message_button = "Cancel";
 
+// The message of a fault of the disk or the path (full, write-protected, not ready, path
+// not found or not accessible, no such drive), or nullptr for any other condition.
+const FileMessage* fault_message(platform::FileCondition condition);
+
 // The message for a condition, or nullptr when the condition is shown by no message
 // (ok, aborted, file not found).
 const FileMessage* file_message(platform::FileCondition condition, bool saving);
 
-// Beeps and shows the message of the condition, and sets error_flag: 1 after a platform
-// error's message, 2 for a file that is not found (no message). Conditions the program
-// found itself (not a data file, damaged) show their message and leave error_flag as it is;
-// ok and aborted do nothing.
-void report_file_error(platform::FileCondition condition, bool saving);
+// Beeps and shows the message in its box with the button "Cancel".
+void show_file_message(const FileMessage& message);
+
+// What report_file_error did.
+enum class FileReport {
+    nothing,    // ok or aborted
+    not_found,  // the file is not there; no message
+    fault,      // the message of a fault of the system or the disk
+    refused,    // the message of a file the program refuses (not a data file, damaged)
+};
+
+// Beeps and shows the message of the condition.
+FileReport report_file_error(platform::FileCondition condition, bool saving);
 
 }  // namespace files

@@ -13,8 +13,6 @@ namespace files {
 
 inline constexpr std::string_view display_cfg_name = "display.cfg";
 inline constexpr std::string_view default_def_name = "default.def";
-inline constexpr int16_t action_save_display_cfg = 100;
-inline constexpr int16_t action_save_default_def = 200;
 
 struct DisplaySettings {
     int16_t colour_monitor = 0;  // monochrome
@@ -48,10 +46,5 @@ void read_settings(const std::string& directory = ".");
 // Writes the file from the run state, whole or not at all; reports nothing.
 platform::FileCondition write_display_cfg(const std::string& directory = ".");
 platform::FileCondition write_default_def(const std::string& directory = ".");
-
-// The shared save routine for action_code 100 (display.cfg) and 200 (default.def):
-// error_flag = 0, write the file, report a failure with report_file_error. Data files
-// (action_code 0) are saved by the save command itself; other codes write nothing.
-platform::FileCondition save_routine(const std::string& directory = ".");
 
 }  // namespace files

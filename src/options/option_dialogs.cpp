@@ -1,18 +1,16 @@
 #include "options/option_dialogs.hpp"
 
 #include "data/state.hpp"
-#include "dialogs/dialog_helpers.hpp"
+#include "dialogs/dialog_engine.hpp"
 #include "ui/toolkit.hpp"
 
 namespace options {
 
 namespace {
 
-// Screen places of the entry: window row 4 of a window whose inside starts at row 5,
-// column 8; the typed cells start at window column 21.
-constexpr int entry_row = 8;
+// The entry lies on window row 4 of a window whose inside starts at row 5, column 8; the
+// typed cells start at window column 21, the cells cleared before it at screen column 25.
 constexpr int entry_clear_col = 25;
-constexpr int entry_col = 28;
 
 constexpr int window_row1 = 5, window_col1 = 8, window_row2 = 12, window_col2 = 72;
 
@@ -54,27 +52,34 @@ constexpr const char* message_help =
     "            characters are  allowed for message.";
 }  // namespace text
 
-// One key, waiting for it; clicks are not keys and are dropped.
-int next_key() {
-    for (;;) {
-        ui::flush();
-        ui::InputEvent ev = ui::backend().wait_input(-1);
-        if (ev.type == ui::InputEvent::key) return ev.code;
-    }
-}
-
-void set_cursor(int row, int col, bool visible) {
-    ui::screen().cursor_row = row;
-    ui::screen().cursor_col = col;
-    ui::screen().cursor_visible = visible;
-}
-
 void highlight_ok(int& focus_button) {
     ui::set_button_state(1, ui::button_default);
     ui::set_button_state(2, ui::button_normal);
     ui::set_button_state(3, ui::button_normal);
     focus_button = 1;
 }
+
+// The entry of every option window, white on black at window row 4, column 21.
+dialogs::Field entry_field(const EntryRules& rules) {
+    return dialogs::entry(1, 4, 21, rules.max_length, rules.stars, rules.blanks_allowed, ui::white, ui::black);
+}
+
+// An option window's dialog: its entry, the three buttons; Esc and F1 do only what the
+// dialog's own hooks say, and a press leaves looks and focus to the press hook.
+dialogs::Dialog option_dialog(const EntryRules& rules) {
+    dialogs::Dialog d;
+    d.fields = {entry_field(rules)};
+    d.esc_button = 0;
+    d.help_button = 0;
+    d.after_press = dialogs::AfterPress::leave;
+    d.open_buttons = open_option_buttons;
+    return d;
+}
+
+// A fresh entry: the focus goes back into it, which empties it.
+void restart_entry(dialogs::Dialog& d) { dialogs::focus_to(d, 1); }
+
+bool esc_on_buttons(const dialogs::Dialog& d, int event) { return event == ui::ev_esc && d.focus_field == 0; }
 
 }  // namespace
 
@@ -95,117 +100,86 @@ void open_option_buttons() {
 }
 
 std::string run_entry(const EntryRules& rules, int& focus_button) {
-    ui::mouse_hide();
-    ui::screen_colour(ui::black, ui::white);
-    ui::screen_locate(entry_row, entry_clear_col);
-    ui::screen_print(std::string(static_cast<std::size_t>(rules.clear_cells), ' '));
-    ui::screen_colour(ui::white, ui::black);
-    ui::screen_locate(entry_row, entry_col);
-    ui::screen_print(std::string(static_cast<std::size_t>(rules.max_length), ' '));
-    set_cursor(entry_row, entry_col, true);
-
+    dialogs::print_at(4, entry_clear_col - window_col1 + 1, std::string(static_cast<std::size_t>(rules.clear_cells), ' '));
     std::string typed;
-    const int lowest = rules.blanks_allowed ? 32 : 33;
-    for (;;) {
-        const int key = next_key();
-        if (key >= lowest && key <= 126) {
-            typed.push_back(static_cast<char>(key));
-            ui::screen_locate(entry_row, entry_col + static_cast<int>(typed.size()) - 1);
-            ui::screen_print(rules.stars ? std::string_view("*") : std::string_view(&typed.back(), 1));
-            set_cursor(entry_row, entry_col + static_cast<int>(typed.size()), true);
-            if (static_cast<int>(typed.size()) >= rules.max_length) break;
-        } else if (key == ui::key::backspace) {
-            if (!typed.empty()) {
-                typed.pop_back();
-                ui::screen_locate(entry_row, entry_col + static_cast<int>(typed.size()));
-                ui::screen_print(" ");
-            }
-            set_cursor(entry_row, entry_col + static_cast<int>(typed.size()), true);
-        } else if (key == ui::key::enter) {
-            break;
-        } else if (key == ui::key::esc || key == ui::key::tab) {
-            if (rules.wipe_on_leave) {
-                ui::screen_locate(entry_row, entry_col);
-                ui::screen_print(std::string(static_cast<std::size_t>(rules.max_length), ' '));
-            }
-            break;
-        }
-        // every other key, extended keys included, is ignored
-    }
-    ui::screen().cursor_visible = false;
-    ui::mouse_show();
+    dialogs::Dialog d;
+    d.fields = {entry_field(rules)};
+    d.key = [&](int event) {
+        if (event != ui::ev_enter && event != ui::ev_tab && event != ui::ev_esc) return false;
+        typed = dialogs::field_text(d, 1);
+        // The typed text is kept; only what was shown goes.
+        if (rules.wipe_on_leave && event != ui::ev_enter) ui::set_edit_field_text(1, "");
+        d.done = true;
+        return true;
+    };
+    dialogs::run_dialog(d);
+    ui::close_edit_field(1);
     highlight_ok(focus_button);
     return typed;
 }
 
 ButtonAction run_button_row(int& focus_button, bool esc_ends) {
-    auto act = [](int button) {
-        switch (button) {
-        case 1: return ButtonAction::ok;
-        case 2: return ButtonAction::cancel;
-        default: return ButtonAction::help;
-        }
+    ButtonAction action = ButtonAction::cancel;
+    dialogs::Dialog d;
+    d.focus_button = focus_button;
+    d.esc_button = 0;
+    d.help_button = 0;
+    d.after_press = dialogs::AfterPress::leave;
+    d.press = [&](int b) {
+        focus_button = b;
+        action = b == 1 ? ButtonAction::ok : b == 2 ? ButtonAction::cancel : ButtonAction::help;
+        d.done = true;
     };
-    for (;;) {
-        ui::wait_for_dialog_event(focus_button, 0, ui::mode_none, 0);
-        switch (ui::dialog_query(0)) {
-        case ui::ev_esc:
-            if (esc_ends) return ButtonAction::esc;
-            break;
-        case ui::ev_enter: {
-            const int b = dialogs::take_default_button(3);
-            if (b >= 1 && b <= 3) {
-                focus_button = b;
-                return act(b);
+    d.key = [&](int event) {
+        if (event == ui::ev_esc) {
+            if (esc_ends) {
+                action = ButtonAction::esc;
+                d.done = true;
             }
-            break;
+            return true;
         }
-        case ui::ev_button: {
-            const int b = ui::dialog_query(1);
-            if (b < 1 || b > 3) break;
-            dialogs::take_default_button(3);
-            focus_button = b;
-            return act(b);
+        if (event != ui::ev_tab) return false;
+        int field = 0;
+        dialogs::tab_focus(field, d.focus_button, 3, 1, 1);
+        focus_button = d.focus_button;
+        if (field != 0) {
+            action = ButtonAction::back_to_entry;
+            d.done = true;
         }
-        case ui::ev_tab: {
-            int field = 0;
-            dialogs::tab_focus(field, focus_button, 3, 1, 1);
-            if (field != 0) return ButtonAction::back_to_entry;
-            break;
-        }
-        default:
-            break;
-        }
-    }
+        return true;
+    };
+    dialogs::run_dialog(d);
+    return action;
 }
 
 int ask_password_option() {
     auto& st = data::state();
     const EntryRules rules{8, true, true, false, 10};
     const int handle = open_option_window(text::password_title, text::password_prompt, text::password_caption);
-    open_option_buttons();
-    int focus_button = 1;
     bool verifying = false;
     int attempts = 0;
     int result = 1;
-    std::string typed = run_entry(rules, focus_button);
-    for (;;) {
-        const ButtonAction action = run_button_row(focus_button, !verifying);
-        if (action == ButtonAction::esc || action == ButtonAction::cancel) break;
-        if (action == ButtonAction::back_to_entry) {
-            typed = run_entry(rules, focus_button);
-            continue;
-        }
-        if (action == ButtonAction::help) {
+    dialogs::Dialog d = option_dialog(rules);
+    d.key = [&](int event) {
+        if (!esc_on_buttons(d, event)) return false;
+        if (!verifying) d.done = true;  // as Cancel; the verification step has no way out but Cancel
+        return true;
+    };
+    d.press = [&](int b) {
+        d.focus_button = b;
+        const std::string typed = dialogs::field_text(d, 1);
+        switch (b) {
+        case 2: d.done = true; return;
+        case 3:
             if (!verifying) {
                 ui::message_box(ui::print_newline, text::password_help, 8, 28, 20, 75, "OK");
             } else {
                 ui::message_box(ui::print_newline, text::verify_help, 5, 28, 20, 75, "OK");
                 ui::set_button_state(3, ui::button_default);
             }
-            continue;
+            return;
+        default: break;
         }
-        // OK
         if (!verifying) {
             st.reading_password = dialogs::trim(typed);
             if (st.reading_password.empty() || st.reading_password.find(' ') != std::string::npos) {
@@ -217,23 +191,25 @@ int ask_password_option() {
                 dialogs::print_at(2, 2, text::verify_prompt);
                 open_option_buttons();
             }
-            typed = run_entry(rules, focus_button);
-            continue;
+            restart_entry(d);
+            return;
         }
         if (dialogs::trim(typed) == st.reading_password) {
             result = 0;
-            break;
+            d.done = true;
+            return;
         }
         ui::beep();
         if (attempts < 2) {
             ui::message_box(ui::print_centred, text::wrong_verify, 9, 20, 13, 73, "Retry");
             ++attempts;
-            typed = run_entry(rules, focus_button);
-            continue;
+            restart_entry(d);
+            return;
         }
         ui::message_box(ui::print_centred, text::verify_failed, 9, 28, 12, 78, "Cancel");
-        break;
-    }
+        d.done = true;
+    };
+    dialogs::run_dialog(d);
     ui::close_window(handle);
     return result;
 }
@@ -242,30 +218,32 @@ int ask_message_option() {
     auto& st = data::state();
     const EntryRules rules{23, false, true, false, 25};
     const int handle = open_option_window(text::message_title, text::message_prompt, text::message_caption);
-    open_option_buttons();
-    int focus_button = 1;
     int result = 1;
-    std::string typed = run_entry(rules, focus_button);
-    for (;;) {
-        const ButtonAction action = run_button_row(focus_button, true);
-        if (action == ButtonAction::esc) break;
-        if (action == ButtonAction::back_to_entry) {
-            typed = run_entry(rules, focus_button);
-            continue;
-        }
-        if (action == ButtonAction::help) {
+    dialogs::Dialog d = option_dialog(rules);
+    d.key = [&](int event) {
+        if (!esc_on_buttons(d, event)) return false;
+        d.done = true;  // message_id stays as it was
+        return true;
+    };
+    d.press = [&](int b) {
+        d.focus_button = b;
+        switch (b) {
+        case 1:
+            st.message_id = dialogs::trim(dialogs::field_text(d, 1));
+            result = 0;
+            d.done = true;
+            break;
+        case 2:
+            st.message_id = " ";
+            d.done = true;
+            break;
+        default:
             ui::set_button_state(3, ui::button_default);
             ui::message_box(ui::print_newline, text::message_help, 8, 28, 20, 75, "OK");
-            continue;
+            break;
         }
-        if (action == ButtonAction::ok) {
-            st.message_id = dialogs::trim(typed);
-            result = 0;
-        } else {
-            st.message_id = " ";
-        }
-        break;
-    }
+    };
+    dialogs::run_dialog(d);
     ui::close_window(handle);
     return result;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The PASSWORD OPTION and MESSAGE OPTION dialogs that collect the reading password and the
 // identification message before a radio is given reading protection, and the pieces they
-// share with the password clearance of Read: the window, the button row, the keyboard entry.
+// share with the password clearance of Read: the window, the button row, the entry. All of
+// them run on the dialog engine.
 #include <string>
 #include <string_view>
 
@@ -32,7 +33,7 @@ struct EntryRules {
     bool wipe_on_leave = false;   // Esc or Tab blank the shown characters
     int clear_cells = 10;         // cells cleared from screen column 25 before the entry
 };
-// Clears the entry place, reads keys until the entry ends and returns the typed text.
+// Clears the entry place, runs the entry until it ends and returns the typed text.
 // Afterwards OK is the highlighted button and has the focus (focus_button = 1).
 std::string run_entry(const EntryRules& rules, int& focus_button);
 

@@ -2,7 +2,7 @@
 
 #include "data/fixed_text.hpp"
 #include "data/state.hpp"
-#include "dialogs/dialog_helpers.hpp"
+#include "dialogs/dialog_engine.hpp"
 #include "print/report_lines.hpp"
 #include "platform/printer_port.hpp"
 #include "ui/toolkit.hpp"
@@ -57,50 +57,27 @@ PrintoutTitle ask_printout_title() {
     const int handle = ui::free_window_handle();
     ui::open_dialog_window(handle, 7, 10, 12, 56);
     ui::window_line(5);
-    ui::window_locate(0, 15);
-    ui::window_print(ui::print_same_line, " PRINTOUT TITLE ");
-    ui::window_locate(1, 3);
-    ui::window_print(ui::print_same_line, "Enter up to 40 characters:");
-    ui::open_edit_field(1, " ", 3, 3, ui::window_text_fg(), ui::window_text_bg(), 40, 40);
-    ui::open_button(1, ui::button_default, "OK", 6, 15, 6, 15 + 5, ui::button_push);
-    ui::open_button(2, ui::button_normal, "Cancel", 6, 25, 6, 25 + 9, ui::button_push);
+    dialogs::print_at(0, 15, " PRINTOUT TITLE ");
+    dialogs::print_at(1, 3, "Enter up to 40 characters:");
 
     PrintoutTitle out;
-    int field = 1, button = 0;
-    for (bool done = false; !done;) {
-        int ev = field > 0 ? ui::wait_for_dialog_event(0, field, ui::mode_text, 0)
-                           : ui::wait_for_dialog_event(button, 0, ui::mode_none, 0);
-        int chosen = 0;
-        switch (ev) {
-            case ui::ev_field:
-                field = 1;
-                button = 0;
-                break;
-            case ui::ev_esc:
-                done = true;
-                break;
-            case ui::ev_button:
-                chosen = ui::dialog_query(1);
-                dialogs::take_default_button(2);
-                break;
-            case ui::ev_enter:
-                chosen = dialogs::take_default_button(2);
-                break;
-            case ui::ev_tab:
-                dialogs::tab_focus(field, button, 2, 1, 1);
-                break;
-            default:
-                break;
-        }
-        if (chosen == 1) {
-            std::string title(data::trim_blanks(ui::edit_field_text(1)));
+    dialogs::Dialog d;
+    d.fields = {dialogs::plain(dialogs::Kind::text, 1, " ", 3, 3, 40, 40)};
+    d.button_count = 2;
+    d.open_buttons = [] {
+        dialogs::open_push_button(1, ui::button_default, "OK", 6, 15);
+        dialogs::open_push_button(2, ui::button_normal, "Cancel", 6, 25);
+    };
+    d.move = [](int, int event) { return event == ui::ev_enter ? dialogs::press_default : dialogs::default_move; };
+    d.press = [&](int b) {
+        if (b == 1) {
+            std::string title(data::trim_blanks(dialogs::field_text(d, 1)));
             out.title = title.empty() ? " " : title;
             out.result = 0;
-            done = true;
-        } else if (chosen == 2) {
-            done = true;
         }
-    }
+        d.done = true;
+    };
+    dialogs::run_dialog(d);
     ui::close_window(handle);
     return out;
 }

@@ -129,10 +129,10 @@ void busy_lockout_line(Builder& b, const data::SystemRecord& s) {
 std::string tone_text(int type, int value, const char* side) {
     std::string s(side);
     switch (type) {
-        case 0: return s + ": No Tone";
-        case 1: return s + ": " + s + " Tone =" + std::string(data::ctcss_tones().entry(value));
-        case 2: return s + ": DCS Code =" + std::string(data::dcs_codes().entry(value));
-        case 3: return s + ": DCS Invert Code =" + std::string(data::dcs_codes().entry(value));
+        case data::no_tone: return s + ": No Tone";
+        case data::ctcss: return s + ": " + s + " Tone =" + std::string(data::ctcss_tones().entry(value));
+        case data::dcs: return s + ": DCS Code =" + std::string(data::dcs_codes().entry(value));
+        case data::dcs_invert: return s + ": DCS Invert Code =" + std::string(data::dcs_codes().entry(value));
         default: return {};
     }
 }

@@ -6,7 +6,7 @@ namespace shell {
 
 // File (commands_files.cpp)
 void command_load();          // Load (F4): file dialog, then the data file is read
-void command_save();          // Save (F2): action_code is already 0 (data file)
+void command_save();          // Save (F2)
 void command_delete();        // Delete: file dialog, then the file is deleted
 void command_default_path();  // SetUp, Default data path
 

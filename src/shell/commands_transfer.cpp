@@ -24,18 +24,15 @@ bool data_checked() {
 }  // namespace
 
 void command_program() {
-    auto& st = data::state();
     if (!data_checked()) return;
     if (transfer::prompt_monitor_button() != 1) return;
     if (!transfer::open_radio_link()) return;
-    st.action_code = 0;
     transfer::program_radio();
     transfer::close_radio_link();
 }
 
 void command_program_fleet() {
     if (!data_checked()) return;
-    data::state().action_code = 0;
     transfer::program_fleet();
 }
 

@@ -9,7 +9,7 @@
 #include "shell/commands.hpp"
 #include "shell/menu_bar.hpp"
 #include "shell/serial_ports.hpp"
-#include "files/settings_files.hpp"
+#include "files/save_routine.hpp"
 #include "shell/title_box.hpp"
 #include "transfer/screen_link.hpp"
 #include "ui/toolkit.hpp"
@@ -22,10 +22,7 @@ namespace {
 
 void do_load() { command_load(); }
 
-void do_save() {
-    data::state().action_code = 0;
-    command_save();
-}
+void do_save() { command_save(); }
 
 void do_delete() { command_delete(); }
 void do_print() { command_print(); }
@@ -107,8 +104,7 @@ void clear_all_data() {
 }
 
 void show_main_help() {
-    data::state().action_code = dialogs::help_context::main_menu;
-    dialogs::show_help();
+    dialogs::show_help(dialogs::help_context::main_menu);
 }
 
 bool refuse_without_com_port() {
@@ -172,8 +168,7 @@ void toggle_backup_before_program() {
 }
 
 void save_common_defaults() {
-    data::state().action_code = files::action_save_default_def;
-    files::save_routine();
+    files::save_routine(files::SettingsFile::default_def);
 }
 
 }  // namespace shell

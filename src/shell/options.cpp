@@ -1,5 +1,6 @@
 #include "shell/options.hpp"
 
+#include "cli/arguments.hpp"
 #include "platform/printer_port.hpp"
 
 namespace shell {
@@ -47,6 +48,8 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
             if (!takes_value(o.com2)) return result;
         } else if (arg == "--printer") {
             if (!takes_value(o.printer)) return result;
+        } else if (arg == "--records") {
+            if (!takes_value(o.records)) return result;
         } else {
             result.error = "unknown option '" + args[i] + "'";
             return result;
@@ -57,6 +60,7 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
 
 std::string usage_text() {
     return "Usage: kt730r [options]\n"
+           "       kt730r COMMAND [options]   (kt730r COMMAND --help)\n"
            "\n"
            "Programs the KT730R 800 MHz hand-held radio: an 80 x 25 text screen with menus\n"
            "(F10 or Alt+letter), dialogs and the mouse. Settings files and data files named\n"
@@ -68,10 +72,14 @@ std::string usage_text() {
            "  --com2 PATH      device of COM2 (default /dev/ttyS1)\n"
            "  --printer DEST   where printouts go: a device or file (appended to), 'lp' for\n"
            "                   the default spooler queue or 'lp:QUEUE' (default lp)\n"
+           "  --records DIR    backups of every Read and the programming log (default\n"
+           "                   $XDG_DATA_HOME/kt730r or ~/.local/share/kt730r)\n"
            "  --demo           attach an emulated radio to COM1; printouts go to\n"
            "                   printout.txt unless --printer is given\n"
            "  --help           show this text\n"
-           "  --version        show the version\n";
+           "  --version        show the version\n"
+           "\n" +
+           cli::usage_text();
 }
 
 std::string version_text() { return "kt730r 1.8"; }

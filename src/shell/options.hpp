@@ -12,6 +12,7 @@ struct CommandLine {
     bool version = false;
     bool demo = false;
     std::optional<std::string> com1, com2, printer;
+    std::optional<std::string> records;  // where backups and the programming log go
 };
 
 struct ParseResult {

@@ -27,10 +27,9 @@ files::ProgramSettings program_settings_of_state() {
     return ps;
 }
 
-void save_program_settings(const std::string& path) {
-    const bool display_cfg_written = data::state().error_flag == 0;
+void save_program_settings(const std::string& path, bool report_failure) {
     const auto condition = files::save_program_settings(path, program_settings_of_state());
-    if (condition != platform::FileCondition::ok && display_cfg_written) files::report_file_error(condition, true);
+    if (condition != platform::FileCondition::ok && report_failure) files::report_file_error(condition, true);
 }
 
 std::string built_in_com_path(int port) {

@@ -16,8 +16,9 @@ void load_program_settings(const std::string& path = std::string(files::program_
 files::ProgramSettings program_settings_of_state();
 
 // Writes kt730r.cfg whole from the run state. A failure is reported (a beep and the save
-// error's box) only when display.cfg was written, so that one cause shows one message.
-void save_program_settings(const std::string& path = std::string(files::program_settings_name));
+// error's box) when report_failure is set.
+void save_program_settings(const std::string& path = std::string(files::program_settings_name),
+                           bool report_failure = true);
 
 // The device COMn uses when nothing is chosen for it.
 std::string built_in_com_path(int port);

@@ -4,6 +4,7 @@
 #include "data/state.hpp"
 #include "shell/dispatch.hpp"
 #include "shell/menu_bar.hpp"
+#include "files/save_routine.hpp"
 #include "shell/program_settings_state.hpp"
 #include "files/settings_files.hpp"
 #include "shell/title_box.hpp"
@@ -49,7 +50,6 @@ std::string exit_screen_text() {
 void start_up() {
     auto& s = data::state();
     s.serial_number.clear();
-    s.error_flag = 0;
     data::initialise_data();
     ui::menu_init();
     ui::mouse_show();
@@ -79,9 +79,10 @@ void outer_loop() {
 }
 
 void finish() {
-    data::state().action_code = files::action_save_display_cfg;
-    files::save_routine();
-    save_program_settings();
+    const bool display_cfg_written =
+        files::save_routine(files::SettingsFile::display_cfg) == platform::FileCondition::ok;
+    // One cause, one message: kt730r.cfg tells of its own failure only when display.cfg was written.
+    save_program_settings(std::string(files::program_settings_name), display_cfg_written);
 
     ui::mouse_hide();
     ui::screen_colour(ui::bright_white, ui::black);

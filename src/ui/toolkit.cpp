@@ -350,7 +350,7 @@ void scroll_to_cursor(FieldRec& f) {
 void draw_field(const FieldRec& f) {
     for (int i = 0; i < f.visible; ++i) {
         const std::size_t k = static_cast<std::size_t>(f.offset + i);
-        const char ch = k < f.text.size() ? f.text[k] : ' ';
+        const char ch = k < f.text.size() ? (f.masked ? '*' : f.text[k]) : ' ';
         put_cell(f.row, f.col + i, static_cast<unsigned char>(ch), f.fg, f.bg);
     }
 }
@@ -402,6 +402,13 @@ void set_edit_field_text(int handle, std::string_view text) {
 
 bool edit_field_open(int handle) { return find_field(handle) != nullptr; }
 
+void mask_edit_field(int handle) {
+    if (FieldRec* f = find_field(handle)) {
+        f->masked = true;
+        draw_field(*f);
+    }
+}
+
 void close_edit_field(int handle) {
     if (handle == 0) {
         for (auto& f : st().fields) f.open = false;
@@ -417,7 +424,26 @@ namespace {
 bool is_typing_mode(int mode) {
     return mode == mode_digits || mode == mode_hex || mode == mode_fixed_point ||
            mode == mode_text || mode == mode_path || mode == mode_alnum_star ||
-           mode == mode_text_as_typed;
+           mode == mode_text_as_typed || mode == mode_file_name || mode == mode_entry ||
+           mode == mode_entry_no_blanks;
+}
+
+bool is_entry_mode(int mode) { return mode == mode_entry || mode == mode_entry_no_blanks; }
+
+bool same_but_case(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// A data file name as it is saved: capitals after the last separator.
+std::string file_name_case(std::string s) {
+    const std::size_t last = s.find_last_of("\\/");
+    for (std::size_t i = last == std::string::npos ? 0 : last + 1; i < s.size(); ++i)
+        s[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[i])));
+    return s;
 }
 
 // The character a key types in a mode, or 0 when the mode does not take it.
@@ -430,7 +456,8 @@ char typed_char(int mode, int code) {
     case mode_fixed_point: return std::isdigit(c) ? static_cast<char>(c) : 0;
     case mode_hex: return std::isxdigit(c) ? up : 0;
     case mode_text: return up;
-    case mode_path: return c == '.' ? 0 : static_cast<char>(c);
+    case mode_path:
+    case mode_file_name: return c == '.' ? 0 : static_cast<char>(c);
     case mode_alnum_star: return (std::isalnum(c) || c == '*') ? up : 0;
     case mode_text_as_typed: return static_cast<char>(c);
     default: return 0;
@@ -491,7 +518,38 @@ bool edit_fixed_point(FieldRec& f, int point, int code) {
 
 // Handles a key as editing of the field. Returns false when the key is not an editing key
 // in this mode (it then becomes an event).
+bool edit_key(FieldRec& f, int mode, int point, int code);
+
+// mode_file_name edits the text as typed and shows it in the case it is saved in.
+bool edit_file_name_key(FieldRec& f, int point, int code) {
+    if (same_but_case(f.as_typed, f.text)) f.text = f.as_typed;
+    const bool handled = edit_key(f, mode_path, point, code);
+    f.as_typed = f.text;
+    f.text = file_name_case(f.text);
+    if (handled) draw_field(f);
+    return handled;
+}
+
+// The one-pass entry: characters at the end, Backspace, nothing else edits.
+bool edit_entry_key(FieldRec& f, int mode, int code) {
+    const int lowest = mode == mode_entry ? 32 : 33;
+    if (code >= lowest && code <= 126) {
+        if (static_cast<int>(f.text.size()) < f.max_length) f.text.push_back(static_cast<char>(code));
+    } else if (code == key::backspace) {
+        if (!f.text.empty()) f.text.pop_back();
+    } else if (code != key::left && code != key::right && code != key::home && code != key::end &&
+               code != key::del) {
+        return false;
+    }
+    f.cursor = static_cast<int>(f.text.size());
+    scroll_to_cursor(f);
+    draw_field(f);
+    return true;
+}
+
 bool edit_key(FieldRec& f, int mode, int point, int code) {
+    if (mode == mode_file_name) return edit_file_name_key(f, point, code);
+    if (is_entry_mode(mode)) return edit_entry_key(f, mode, code);
     const int len = static_cast<int>(f.text.size());
     bool handled = true;
     switch (code) {
@@ -609,15 +667,22 @@ int wait_for_dialog_event(const DialogFocus& focus) {
                 FieldRec& f = s.fields[static_cast<std::size_t>(h)];
                 if (f.open && f.window == cur_handle() &&
                     in_rect(e.row, e.col, f.row, f.col, f.row, f.col + f.visible - 1)) {
-                    f.cursor = std::min(static_cast<int>(f.text.size()), f.offset + e.col - f.col);
-                    scroll_to_cursor(f);
+                    // An entry is only ever typed at its end.
+                    if (!(typing && is_entry_mode(field_mode) && &f == field)) {
+                        f.cursor = std::min(static_cast<int>(f.text.size()), f.offset + e.col - f.col);
+                        scroll_to_cursor(f);
+                    }
                     s.last_field = h;
                     return s.last_event = ev_field;
                 }
             }
             continue;
         }
-        if (typing && edit_key(*field, field_mode, point_position, e.code)) continue;
+        if (typing && edit_key(*field, field_mode, point_position, e.code)) {
+            if (is_entry_mode(field_mode) && static_cast<int>(field->text.size()) >= field->max_length)
+                return s.last_event = ev_enter;
+            continue;
+        }
         if (int ev = event_for_key(e.code)) return s.last_event = ev;
     }
 }

@@ -122,16 +122,20 @@ void open_edit_field(int handle, std::string_view text, int row, int col, int fg
 std::string edit_field_text(int handle);
 void set_edit_field_text(int handle, std::string_view text);
 bool edit_field_open(int handle);
+// The field shows "*" for each of its characters (a password); until it is opened again.
+void mask_edit_field(int handle);
 void close_edit_field(int handle);  // 0 closes all
 
 // --- dialog events --------------------------------------------------------------------
-// Typing modes. 5 and 8 are additions of this toolkit: 5 takes any printable character
-// except "." as typed (file and directory names: the case of a path matters on this
-// system, the caller upper-cases what must be upper case), 8 any printable character as
-// typed.
+// Typing modes. 5, 8 and 9 are additions of this toolkit: 5 takes any printable character
+// except "." as typed (directory names: the case of a path matters on this system), 8 any
+// printable character as typed, 9 takes what 5 takes for a data file name: the name after
+// the last "\" or "/" is shown and kept in capitals, the directories before it keep the
+// case they were typed in (they turn back to it when a separator follows them).
 enum FieldMode : int {
     mode_none = 0, mode_digits = 1, mode_hex = 2, mode_fixed_point = 3, mode_text = 4,
-    mode_path = 5, mode_selector = 6, mode_alnum_star = 7, mode_text_as_typed = 8
+    mode_path = 5, mode_selector = 6, mode_alnum_star = 7, mode_text_as_typed = 8,
+    mode_file_name = 9, mode_entry = 10, mode_entry_no_blanks = 11
 };
 enum Event : int {
     ev_button = 1, ev_field = 2, ev_enter = 6, ev_tab = 7, ev_shift_tab = 8, ev_esc = 9,
@@ -144,7 +148,7 @@ constexpr int ev_fkey(int n) { return ev_f1 + n - 1; }  // F1..F10 -> 30..39
 // edit that field; a focus.button > 0 shows the text cursor on that button.
 //
 // Every key that has an event code gives its event, in every mode, unless the mode's
-// typing takes it first. In the typing modes (1, 2, 3, 4, 5, 7, 8):
+// typing takes it first. In the typing modes (1, 2, 3, 4, 5, 7, 8, 9):
 //  - a character the mode accepts is inserted at the cursor (modes 2, 4 and 7 upper-case
 //    letters); a character it does not accept gives its event if it has one (Space in
 //    modes 1, 2, 3 and 7 gives 14; "+" and "-" give 21 and 22 there) and is dropped otherwise;
@@ -157,6 +161,9 @@ constexpr int ev_fkey(int n) { return ev_f1 + n - 1; }  // F1..F10 -> 30..39
 //  - the cursor starts at the end of the text (trailing blanks dropped) when the field is
 //    opened or set, and stays where it was between waits; a click on the field puts it
 //    under the click.
+// Modes 10 and 11 are a one-pass entry (passwords, messages): any printable character (11:
+// but the blank) is added at the end and Backspace takes the last one away; the other
+// editing keys do nothing, and typing the last place gives 6 as Enter would.
 // Mode 3: the point is kept at character position point_position of the text; digits
 // overwrite the other places and the cursor steps over the point; "." jumps past it.
 // Modes 0 and 6 type nothing. A click on a button of the current window gives ev_button

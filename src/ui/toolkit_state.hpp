@@ -49,6 +49,10 @@ struct FieldRec {
     int fg = 0, bg = 7;
     int visible = 1, max_length = 1;
     std::string text;
+    // The text as typed, for a mode that shows it in another case (mode_file_name); in
+    // step with text while it differs from it in letter case only.
+    std::string as_typed;
+    bool masked = false;  // drawn as "*"
     int cursor = 0;  // insertion point, 0..text.size()
     int offset = 0;  // first text character shown
 };

@@ -17,8 +17,7 @@ protected:
     // Shows the page of context and stops where it waits for the OK button.
     ui::ScriptedBackend& show_and_hold(int context) {
         auto& be = ui::start_scripted();
-        data::state().action_code = static_cast<int16_t>(context);
-        EXPECT_THROW(dialogs::show_help(), ui::ScriptExhausted);
+        EXPECT_THROW(dialogs::show_help(context), ui::ScriptExhausted);
         return be;
     }
 };
@@ -50,9 +49,8 @@ TEST_F(ShowHelp, OkClosesThePageAndRestoresTheScreen) {
         ui::screen_clear();
         ui::flush();
         ui::Screen before = be.screen();
-        data::state().action_code = 1;
         be.feed_key(close_key);
-        dialogs::show_help();
+        dialogs::show_help(1);
         ui::flush();
         EXPECT_EQ(be.pending(), 0u);
         for (int r = 1; r <= ui::screen_rows; ++r) EXPECT_EQ(be.row_text(r), before.text(r)) << r;
@@ -65,8 +63,7 @@ TEST_F(ShowHelp, ContextWithoutPageShowsNothingAndReturnsAtOnce) {
         auto& be = ui::start_scripted();
         ui::flush();
         ui::Screen before = be.screen();
-        data::state().action_code = static_cast<int16_t>(context);
-        dialogs::show_help();  // would throw if it waited for input
+        dialogs::show_help(context);  // would throw if it waited for input
         ui::flush();
         for (int r = 1; r <= ui::screen_rows; ++r) EXPECT_EQ(be.row_text(r), before.text(r)) << context;
     }

@@ -68,7 +68,8 @@ public:
     static constexpr int cols = 80;
 
     // Starts program with args in working directory cwd. extra_env entries ("NAME=value")
-    // are added to the child's environment after TERM, LANG and the size.
+    // are added to the child's environment after TERM, LANG, the size and XDG_DATA_HOME
+    // (cwd/.records).
     PtyProcess(const std::string& program, const std::vector<std::string>& args,
                const std::filesystem::path& cwd, const std::vector<std::string>& extra_env = {}) {
         struct winsize ws {};
@@ -84,6 +85,9 @@ public:
             setenv("LC_ALL", "C.UTF-8", 1);
             setenv("LINES", "25", 1);
             setenv("COLUMNS", "80", 1);
+            // Records (backups, programming log) of a test run stay in its own directory,
+            // never in the runner's home.
+            setenv("XDG_DATA_HOME", (std::filesystem::absolute(cwd) / ".records").c_str(), 1);
             for (const auto& e : extra_env) {
                 auto eq = e.find('=');
                 if (eq != std::string::npos) setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);

@@ -8,6 +8,7 @@
 
 #include "data/operations.hpp"
 #include "data/state.hpp"
+#include "dialogs/help_texts.hpp"
 #include "ui/keys.hpp"
 #include "ui/toolkit.hpp"
 
@@ -50,6 +51,17 @@ protected:
         return s;
     }
     bool on_screen(std::string_view what) const { return screen_text().find(what) != std::string::npos; }
+    // Every line of the help page of a context stands at its place on the screen.
+    bool shows_help_page(int context) const {
+        const dialogs::HelpPage* page = dialogs::help_page(context);
+        if (page == nullptr) return false;
+        for (std::size_t i = 0; i < page->lines.size(); ++i) {
+            const std::string& line = page->lines[i];
+            if (be->row_text(page->row1 + static_cast<int>(i), page->col1, static_cast<int>(line.size())) != line)
+                return false;
+        }
+        return true;
+    }
 
     data::RunState& st() { return data::state(); }
     data::SystemRecord& sys(int i) { return data::state().data.systems[static_cast<std::size_t>(i)]; }

@@ -59,20 +59,30 @@ TEST_F(EditorScheme, F1AndTheHelpButtonShowTheEditorsPageAndTheEditorStays) {
     };
     for (const Case& c : cases) {
         for (bool by_button : {false, true}) {
-            restart();
-            data::reset_state();
-            data::initialise_data();
-            c.prepare();
+            auto to_help = [&] {
+                if (by_button) {
+                    for (int key : c.to_help) keys({key});
+                    keys({k::enter});
+                } else
+                    keys({k::f1});
+            };
+            auto fresh = [&] {
+                restart();
+                data::reset_state();
+                data::initialise_data();
+                c.prepare();
+            };
+            fresh();
+            to_help();
+            run_open(c.open);
+            EXPECT_TRUE(shows_help_page(c.page)) << c.name << "\n" << screen_text();
+
+            fresh();
             const data::ProgrammingData before = st().data;
-            if (by_button) {
-                for (int key : c.to_help) keys({key});
-                keys({k::enter});
-            } else
-                keys({k::f1});
+            to_help();
             keys({k::enter});  // closes the help page
             keys({k::esc});
             c.open();
-            EXPECT_EQ(st().action_code, c.page) << c.name;
             EXPECT_EQ(be->pending(), 0u) << c.name << ": the editor stayed open until Esc";
             EXPECT_TRUE(st().data == before) << c.name;
         }

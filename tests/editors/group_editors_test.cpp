@@ -162,17 +162,25 @@ TEST_F(GroupFromSystemEditor, HelpShowsTheGroupEditorsPageAndTheEditorStays) {
                          Help{data::ltr, editors::edit_ltr_group, 16},
                          Help{data::motorola, editors::edit_motorola_group, 17}}) {
         for (int key : {k::f1, 0}) {
+            auto to_help = [&] {
+                if (key == k::f1)
+                    keys({k::f1});
+                else
+                    keys({k::tab, k::tab, k::tab, k::enter});  // the "F1: Help" button
+            };
             restart();
             prepare(h.kind);
-            if (key == k::f1)
-                keys({k::f1});
-            else
-                keys({k::tab, k::tab, k::tab, k::enter});  // the "F1: Help" button
+            to_help();
+            run_open(h.editor);
+            EXPECT_TRUE(shows_help_page(h.page)) << h.kind << "\n" << screen_text();
+
+            restart();
+            prepare(h.kind);
+            to_help();
             keys({k::enter});  // close the page
             const data::GroupRecord before = group(1);
             keys({k::esc});
             h.editor();
-            EXPECT_EQ(st().action_code, h.page) << h.kind;
             EXPECT_EQ(be->pending(), 0u) << "the editor stayed open until Esc";
             EXPECT_EQ(group(1), before);
         }

@@ -169,8 +169,7 @@ TEST_F(FileDialogTest, SaveIntoAReadOnlyDirectoryIsReportedAndWritesNothing) {
     key(ui::key::tab);
     enter();  // Overwrite
     enter();  // the message
-    files::save_data_file();
-    EXPECT_EQ(data::state().error_flag, 1);
+    EXPECT_EQ(files::save_data_file(), files::FileReport::fault);
     EXPECT_EQ(slurp(ro / "OLD.dat"), "old content\r\n");
     int entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(ro)) ++entries;

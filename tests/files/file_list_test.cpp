@@ -53,36 +53,33 @@ TEST_F(FileListTest, DeleteWithNoDataFileSaysSo) {
 }
 
 TEST_F(FileListTest, WordsLeftForTheCaller) {
-    // An empty directory gives "NO FILE"; an empty name lists the working directory.
+    // An empty directory has no file; an empty name lists the working directory.
+    using files::FileChoice;
     fs::create_directories(dir_ / "empty");
-    data::state().data_file_name = (dir_ / "empty").string();
-    files::choose_data_file();
-    EXPECT_EQ(data::state().data_file_name, "NO FILE");
+    EXPECT_EQ(files::choose_data_file((dir_ / "empty").string()).outcome, FileChoice::no_file);
 
     write_text(dir_ / "HERE.dat", "x");
-    data::state().data_file_name = "";
     enter();
-    files::choose_data_file();
-    EXPECT_EQ(data::state().data_file_name, "HERE.dat");
+    FileChoice here = files::choose_data_file("");
+    EXPECT_EQ(here.outcome, FileChoice::chosen);
+    EXPECT_EQ(here.name, "HERE.dat");
 
-    data::state().data_file_name = (dir_ / "missing").string();
     enter();  // the directory error's message
-    files::choose_data_file();
-    EXPECT_EQ(data::state().data_file_name, "");
+    FileChoice missing = files::choose_data_file((dir_ / "missing").string());
+    EXPECT_EQ(missing.outcome, FileChoice::none_chosen);
+    EXPECT_EQ(missing.name, "");
+    EXPECT_EQ(backend_->pending(), 0u);
 }
 
 TEST_F(FileListTest, MoreThanThreeThousandFilesAreTooMany) {
     fs::create_directories(dir_ / "many");
     for (int i = 0; i <= files::max_listed_files; ++i) write_text(dir_ / "many" / (std::to_string(i) + ".dat"), "");
-    data::state().data_file_name = (dir_ / "many").string();
-    std::string screen = screen_when_script_ends([] { files::choose_data_file(); });
+    std::string screen = screen_when_script_ends([&] { files::choose_data_file((dir_ / "many").string()); });
     EXPECT_NE(screen.find("Too many files"), std::string::npos) << screen;
 
     backend_ = &ui::start_scripted();
-    data::state().data_file_name = (dir_ / "many").string();
     enter();
-    files::choose_data_file();
-    EXPECT_EQ(data::state().data_file_name, "TOO MANY");
+    EXPECT_EQ(files::choose_data_file((dir_ / "many").string()).outcome, files::FileChoice::too_many);
 }
 
 }  // namespace

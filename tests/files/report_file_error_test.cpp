@@ -2,7 +2,7 @@
 
 #include "data/state.hpp"
 #include "files/report_file_error.hpp"
-#include "files/settings_files.hpp"
+#include "files/save_routine.hpp"
 #include "files/temp_dir.hpp"
 #include "ui/toolkit.hpp"
 
@@ -22,34 +22,34 @@ protected:
 
 // The box as last shown: its first text line, and the button on its last row.
 TEST_F(ReportFileError, MessagesBoxesAndFlags) {
+    constexpr auto fault = files::FileReport::fault;
+    constexpr auto refused = files::FileReport::refused;
     struct Case {
         FileCondition condition;
         bool saving;
         const char* first_line;
         int row1, col1, row2, col2;
-        int flag;  // error_flag afterwards; it starts at 7
+        files::FileReport report;
     };
     const Case cases[] = {
-        {FileCondition::disk_full, true, "Disk is full", 6, 35, 9, 59, 1},
-        {FileCondition::write_protected, true, "Disk is write-protected", 6, 35, 9, 62, 1},
-        {FileCondition::not_ready, false, "Disk is not ready", 6, 35, 9, 55, 1},
-        {FileCondition::path_not_found, true, "Path is not found", 6, 35, 9, 55, 1},
-        {FileCondition::access_error, false, "Path is not found", 6, 35, 9, 55, 1},
-        {FileCondition::drive_not_found, true, "Drive does not exist", 8, 30, 11, 51, 1},
-        {FileCondition::not_data_file, false, "This is not data file of KT730R V1.8", 6, 25, 9, 72, 7},
-        {FileCondition::damaged, false, "Data file is damaged", 6, 27, 9, 53, 7},
-        {FileCondition::other, true, "Cannot write the file", 6, 27, 9, 53, 1},
-        {FileCondition::other, false, "Cannot read the file", 6, 27, 9, 53, 1},
-        {FileCondition::disk_full, false, "Cannot read the file", 6, 27, 9, 53, 1},
+        {FileCondition::disk_full, true, "Disk is full", 6, 35, 9, 59, fault},
+        {FileCondition::write_protected, true, "Disk is write-protected", 6, 35, 9, 62, fault},
+        {FileCondition::not_ready, false, "Disk is not ready", 6, 35, 9, 55, fault},
+        {FileCondition::path_not_found, true, "Path is not found", 6, 35, 9, 55, fault},
+        {FileCondition::access_error, false, "Path is not found", 6, 35, 9, 55, fault},
+        {FileCondition::drive_not_found, true, "Drive does not exist", 8, 30, 11, 51, fault},
+        {FileCondition::not_data_file, false, "This is not data file of KT730R V1.8", 6, 25, 9, 72, refused},
+        {FileCondition::damaged, false, "Data file is damaged", 6, 27, 9, 53, refused},
+        {FileCondition::other, true, "Cannot write the file", 6, 27, 9, 53, fault},
+        {FileCondition::other, false, "Cannot read the file", 6, 27, 9, 53, fault},
+        {FileCondition::disk_full, false, "Cannot read the file", 6, 27, 9, 53, fault},
     };
     for (const auto& c : cases) {
         SetUp();
-        data::state().error_flag = 7;
         backend->feed_key('\r');
-        files::report_file_error(c.condition, c.saving);
+        EXPECT_EQ(files::report_file_error(c.condition, c.saving), c.report) << c.first_line;
         EXPECT_EQ(backend->beep_count(), 1) << c.first_line;
         EXPECT_EQ(backend->pending(), 0u) << c.first_line;
-        EXPECT_EQ(data::state().error_flag, c.flag) << c.first_line;
         const int width = c.col2 - c.col1 + 1;
         const std::string top = backend->row_text(c.row1, c.col1, width);
         EXPECT_NE(top.find(c.first_line), std::string::npos) << '"' << top << '"';
@@ -62,13 +62,13 @@ TEST_F(ReportFileError, MessagesBoxesAndFlags) {
 }
 
 TEST_F(ReportFileError, SilentConditions) {
-    const std::pair<FileCondition, int> cases[] = {
-        {FileCondition::file_not_found, 2}, {FileCondition::ok, 7}, {FileCondition::aborted, 7}};
-    for (const auto& [condition, flag] : cases) {
-        data::state().error_flag = 7;
+    using files::FileReport;
+    const std::pair<FileCondition, FileReport> cases[] = {{FileCondition::file_not_found, FileReport::not_found},
+                                                          {FileCondition::ok, FileReport::nothing},
+                                                          {FileCondition::aborted, FileReport::nothing}};
+    for (const auto& [condition, report] : cases) {
         // No input is queued: a box would wait for it and fail the test.
-        files::report_file_error(condition, true);
-        EXPECT_EQ(data::state().error_flag, flag);
+        EXPECT_EQ(files::report_file_error(condition, true), report);
         EXPECT_EQ(backend->beep_count(), 0);
     }
 }
@@ -79,19 +79,14 @@ TEST_F(ReportFileError, SaveRoutineWritesTheChosenFileOrSaysWhy) {
     s.colour_monitor = -1;
     s.data.common.ani_code = "555";
 
-    s.error_flag = 7;
-    s.action_code = files::action_save_display_cfg;
-    EXPECT_EQ(files::save_routine(dir.path().string()), FileCondition::ok);
-    EXPECT_EQ(s.error_flag, 0);
+    EXPECT_EQ(files::save_routine(files::SettingsFile::display_cfg, dir.path().string()), FileCondition::ok);
     EXPECT_EQ(testing_files::slurp(dir.file("display.cfg")), "-1 \r\n 1 \r\n\r\n");
-    s.action_code = files::action_save_default_def;
-    EXPECT_EQ(files::save_routine(dir.path().string()), FileCondition::ok);
+    EXPECT_EQ(files::save_routine(files::SettingsFile::default_def, dir.path().string()), FileCondition::ok);
     EXPECT_EQ(testing_files::slurp(dir.file("default.def")).substr(20), "555             \r\n");
     EXPECT_EQ(backend->beep_count(), 0);
 
     backend->feed_key('\r');
-    EXPECT_EQ(files::save_routine(dir.file("gone")), FileCondition::path_not_found);
-    EXPECT_EQ(s.error_flag, 1);
+    EXPECT_EQ(files::save_routine(files::SettingsFile::display_cfg, dir.file("gone")), FileCondition::path_not_found);
     EXPECT_EQ(backend->beep_count(), 1);
     EXPECT_NE(backend->row_text(6, 35, 21).find("Path is not found"), std::string::npos);
     EXPECT_EQ(dir.entry_count(), 2u);

@@ -277,4 +277,30 @@ TEST_F(OptionDialogs, MessageEchoesAndEndsAtTwentyThreeCharacters) {
     EXPECT_NE(rows(8, 8).find("Enter Message :"), std::string::npos);
 }
 
+TEST_F(OptionDialogs, TheEntryOnlyTakesCharactersAtItsEndAndIgnoresClicksAndCursorKeys) {
+    type("AB");
+    for (int k : {ui::key::left, ui::key::home, ui::key::del, ui::key::up, ui::key::f1}) key(k);
+    b->feed_click(12, 35);  // the Cancel button
+    b->feed_click(8, 28);   // the entry itself
+    EXPECT_THROW(options::ask_message_option(), ui::ScriptExhausted);
+    EXPECT_EQ(b->screen().cursor_col, 30) << "a click does not move the cursor of the entry";
+
+    b = &ui::start_scripted();
+    type("AB");
+    b->feed_click(8, 28);
+    type("C");
+    EXPECT_THROW(options::ask_message_option(), ui::ScriptExhausted);
+    EXPECT_EQ(b->row_text(8, 28, 4), "ABC ");
+    EXPECT_EQ(ui::edit_field_text(1), "ABC");
+    EXPECT_EQ(b->screen().cursor_col, 31) << "the cursor stays behind the last character";
+}
+
+TEST_F(OptionDialogs, BlanksInsideTheMessageAreKept) {
+    type("AB  CD ");
+    key(enter);
+    key(enter);
+    EXPECT_EQ(options::ask_message_option(), 0);
+    EXPECT_EQ(data::state().message_id, "AB  CD");
+}
+
 }  // namespace

@@ -72,3 +72,14 @@ TEST(CommandLine, VersionAndUsage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLine, RecordsDirectoryForTheScreens) {
+    EXPECT_EQ(parse_command_line({"--records", "/srv/kt"}).options.records, "/srv/kt");
+    EXPECT_EQ(parse_command_line({"--records=rec", "--demo"}).options.records, "rec");
+    EXPECT_FALSE(parse_command_line({}).options.records);
+    EXPECT_NE(parse_command_line({"--records"}).error, "");
+}
+
+}  // namespace

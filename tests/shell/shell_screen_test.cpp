@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "data/operations.hpp"
+#include "dialogs/help_texts.hpp"
 #include "files/settings_files.hpp"
 #include "print/report_data.hpp"
 #include "shell/menu_bar.hpp"
@@ -145,7 +146,7 @@ TEST_F(ShellScreen, FailedSettingsWriteAtExitIsReportedAndTheProgramEnds) {
     }
     EXPECT_EQ(be().beep_count(), 1);
     EXPECT_TRUE(on_screen("< Cancel >")) << dump();
-    EXPECT_NE(data::state().error_flag, 0);
+    EXPECT_TRUE(on_screen("Path is not found")) << dump();
 
     restart();
     shell::start_up();
@@ -262,7 +263,7 @@ TEST_F(ShellScreen, HelpShowsPageOneFromF1AndFromTheFileMenu) {
             EXPECT_EQ(find_col(r, first), 3);
             EXPECT_EQ(find_row(last), r + 12);
             EXPECT_EQ(find_col(r + 12, last), 3);
-            EXPECT_EQ(data::state().action_code, 1);
+            EXPECT_EQ(dialogs::help_page(dialogs::help_context::main_menu)->lines.front(), first);
             EXPECT_TRUE(on_screen("< OK >"));
         }
     }
@@ -366,7 +367,6 @@ TEST_F(ShellScreen, SaveCommonDataAsDefaultWritesDefaultDef) {
     be().feed_key(key::alt('S'));
     be().feed_key('s');
     ASSERT_TRUE(run_until_input_ends());
-    EXPECT_EQ(data::state().action_code, 200);
     EXPECT_EQ(read_file("default.def"), files::serialise_default_def(common));
     EXPECT_EQ(read_file("display.cfg"), " 0 \r\n 1 \r\n\r\n");
     EXPECT_EQ(be().beep_count(), 0);

@@ -1,0 +1,304 @@
+#include "cli/arguments.hpp"
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <utility>
+
+namespace cli {
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, Command>, 7> commands{{
+    {"check", Command::check},
+    {"show", Command::show},
+    {"diff", Command::diff},
+    {"ports", Command::ports},
+    {"read", Command::read},
+    {"program", Command::program},
+    {"verify", Command::verify},
+}};
+
+// Which options each subcommand takes, besides the common ones.
+enum Takes : unsigned {
+    takes_port = 1u << 0,
+    takes_output = 1u << 1,
+    takes_title = 1u << 2,
+    takes_password = 1u << 3,
+    takes_program = 1u << 4,  // --no-backup, --no-verify, --protect, --message
+};
+
+struct Shape {
+    unsigned takes = 0;
+    std::size_t files = 0;  // positional arguments, exactly
+    const char* synopsis;
+};
+
+Shape shape_of(Command c) {
+    switch (c) {
+    case Command::check: return {0, 1, "check FILE.dat"};
+    case Command::show: return {takes_title, 1, "show FILE.dat [--title TEXT]"};
+    case Command::diff: return {0, 2, "diff A.dat B.dat"};
+    case Command::ports: return {0, 0, "ports"};
+    case Command::read: return {takes_port | takes_output | takes_password, 0, "read --port DEV [-o OUT.dat] [--password PW]"};
+    case Command::program:
+        return {takes_port | takes_password | takes_program, 1,
+                "program FILE.dat --port DEV [--no-backup] [--no-verify]\n"
+                "                 [--protect PW [--message TEXT]] [--password PW]"};
+    case Command::verify: return {takes_port | takes_password, 1, "verify FILE.dat --port DEV [--password PW]"};
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<Command> command_named(std::string_view word) {
+    for (const auto& [name, command] : commands)
+        if (name == word) return command;
+    return std::nullopt;
+}
+
+std::string_view command_name(Command command) {
+    for (const auto& [name, c] : commands)
+        if (c == command) return name;
+    return {};
+}
+
+Parsed parse_arguments(const std::vector<std::string>& args) {
+    Parsed result;
+    Options& o = result.options;
+    if (args.empty() || !command_named(args[0])) {
+        result.error = args.empty() ? "no subcommand" : "unknown subcommand '" + args[0] + "'";
+        return result;
+    }
+    o.command = *command_named(args[0]);
+    const Shape shape = shape_of(o.command);
+    const std::string command(command_name(o.command));
+    bool only_files = false;
+
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        std::string arg = args[i];
+        if (only_files || arg == "-" || arg.empty() || arg[0] != '-') {
+            o.files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            only_files = true;
+            continue;
+        }
+        std::optional<std::string> inline_value;
+        if (arg.rfind("--", 0) == 0) {
+            if (auto eq = arg.find('='); eq != std::string::npos) {
+                inline_value = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+            }
+        }
+        auto flag = [&](bool& target) {
+            if (inline_value) {
+                result.error = "option " + arg + " takes no value";
+                return false;
+            }
+            target = true;
+            return true;
+        };
+        auto value = [&](std::optional<std::string>& target) {
+            std::optional<std::string> v = inline_value;
+            if (!v && i + 1 < args.size()) v = args[++i];
+            if (!v || v->empty()) {
+                result.error = "option " + arg + " needs a value";
+                return false;
+            }
+            if (target) {
+                result.error = "option " + arg + " given twice";
+                return false;
+            }
+            target = std::move(v);
+            return true;
+        };
+        auto allowed = [&](unsigned what) {
+            if (shape.takes & what) return true;
+            result.error = command + " does not take " + arg;
+            return false;
+        };
+
+        bool ok = true;
+        if (arg == "--help" || arg == "-h") ok = flag(o.help);
+        else if (arg == "--json") ok = flag(o.json);
+        else if (arg == "--quiet" || arg == "-q") ok = flag(o.quiet);
+        else if (arg == "--records") ok = value(o.records_dir);
+        else if (arg == "--port") {
+            std::optional<std::string> port;
+            if (!o.port.empty()) port = o.port;
+            ok = allowed(takes_port) && value(port);
+            if (ok) o.port = *port;
+        } else if (arg == "-o" || arg == "--output") ok = allowed(takes_output) && value(o.output);
+        else if (arg == "--title") ok = allowed(takes_title) && value(o.title);
+        else if (arg == "--password") ok = allowed(takes_password) && value(o.password);
+        else if (arg == "--password-file") ok = allowed(takes_password) && value(o.password_file);
+        else if (arg == "--no-backup") ok = allowed(takes_program) && flag(o.no_backup);
+        else if (arg == "--no-verify") ok = allowed(takes_program) && flag(o.no_verify);
+        else if (arg == "--protect") ok = allowed(takes_program) && value(o.protect);
+        else if (arg == "--protect-file") ok = allowed(takes_program) && value(o.protect_file);
+        else if (arg == "--message") ok = allowed(takes_program) && value(o.message);
+        else {
+            result.error = "unknown option '" + args[i] + "' for " + command;
+            ok = false;
+        }
+        if (!ok) return result;
+    }
+    if (o.help) return result;
+
+    if (o.files.size() != shape.files) {
+        result.error = shape.files == 0 ? command + " takes no file"
+                       : o.files.size() < shape.files
+                           ? command + " needs " + (shape.files == 1 ? "a data file" : "two data files")
+                           : "too many files for " + command;
+        return result;
+    }
+    if ((shape.takes & takes_port) && o.port.empty()) {
+        result.error = command + " needs --port DEV (a serial device, or demo)";
+        return result;
+    }
+    if (o.password && o.password_file) {
+        result.error = "give either --password or --password-file";
+        return result;
+    }
+    if (o.protect && o.protect_file) {
+        result.error = "give either --protect or --protect-file";
+        return result;
+    }
+    if (o.message && !o.protect && !o.protect_file) {
+        result.error = "--message needs --protect";
+        return result;
+    }
+    if (o.message) {
+        if (std::string why = message_problem(*o.message); !why.empty()) {
+            result.error = "--message: " + why;
+            return result;
+        }
+    }
+    // A password on the command line is checked here; one from a file once it is read.
+    for (const auto& [name, value] : {std::pair{"--password", &o.password}, std::pair{"--protect", &o.protect}}) {
+        if (*value) {
+            if (std::string why = password_problem(**value); !why.empty()) {
+                result.error = std::string(name) + ": " + why;
+                return result;
+            }
+        }
+    }
+    return result;
+}
+
+std::string password_problem(std::string_view password) {
+    if (password.empty()) return "the password is empty";
+    if (password.size() > password_length) return "a password has at most 8 characters";
+    for (char c : password) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 33 || u > 126) return "a password holds only printable characters without blanks";
+    }
+    return {};
+}
+
+std::string message_problem(std::string_view message) {
+    if (message.size() > message_length) return "a message has at most 23 characters";
+    for (char c : message) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 32 || u > 126) return "a message holds only printable characters";
+    }
+    return {};
+}
+
+bool read_secret_file(const std::string& path, std::string& secret, std::string& error) {
+    std::string line;
+    if (path == "-") {
+        if (!std::getline(std::cin, line) && line.empty()) {
+            error = "standard input: no password";
+            return false;
+        }
+    } else {
+        std::ifstream in(path);
+        if (!in) {
+            error = path + ": cannot read the file";
+            return false;
+        }
+        std::getline(in, line);
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    secret = line;
+    return true;
+}
+
+std::string command_usage(Command command) {
+    std::string text = "Usage: kt730r " + std::string(shape_of(command).synopsis) + "\n\n";
+    switch (command) {
+    case Command::check:
+        text += "Runs the data check of Program on the file. Exit 0 when the data would be\n"
+                "programmed; 3 with the system and the check's message on stderr otherwise.\n";
+        break;
+    case Command::show:
+        text += "Writes the programming-data printout as plain text to stdout, page breaks as\n"
+                "form-feed lines (kt730r show FILE.dat | lp). The title defaults to the file's\n"
+                "name; like the printout's title it is upper case, at most 40 characters.\n";
+        break;
+    case Command::diff:
+        text += "One line per differing field, named as the editors name it. Exit 0 when the\n"
+                "data are equal, 1 when they differ.\n";
+        break;
+    case Command::ports:
+        text += "Lists the serial devices, their USB vendor, product and serial number, and\n"
+                "whether this user may open them (the group to join when not).\n";
+        break;
+    case Command::read:
+        text += "Reads the radio into OUT.dat (default <serial>.dat here), written whole or not\n"
+                "at all, and keeps the read as a backup in the records directory. A protected\n"
+                "radio needs its reading password.\n";
+        break;
+    case Command::program:
+        text += "Reads the radio first and keeps that as a backup (--no-backup: not), programs\n"
+                "it, then reads every block back and compares (--no-verify: not). Without\n"
+                "--protect the radio's read protection is cleared; --protect PW sets it, with\n"
+                "--message TEXT (up to 23 characters) shown by a reading programmer.\n"
+                "Every program appends a line to the programming log.\n";
+        break;
+    case Command::verify:
+        text += "Reads back the blocks that programming FILE.dat would write and compares them.\n"
+                "Exit 4 with the differing fields and block addresses when they differ.\n";
+        break;
+    }
+    text += "\nCommon options: --json, --quiet, --records DIR, --help. See kt730r --help.\n";
+    return text;
+}
+
+std::string usage_text() {
+    std::string text = "Subcommands (they never take over the screen):\n";
+    for (const auto& [name, command] : commands) text += "  kt730r " + std::string(shape_of(command).synopsis) + "\n";
+    text +=
+        "\n"
+        "Options of the subcommands:\n"
+        "  --port DEV            the serial device of the radio; 'demo' starts an\n"
+        "                        emulated radio\n"
+        "  --password PW         the radio's reading password; also --password-file FILE\n"
+        "                        (first line; '-' is stdin) or $KT730R_PASSWORD, which\n"
+        "                        other users cannot see the way they see the arguments\n"
+        "  --protect PW          protect the radio against reading (--protect-file FILE)\n"
+        "  --message TEXT        the message a protected radio shows (up to 23\n"
+        "                        characters)\n"
+        "  --no-backup           program without reading the radio first\n"
+        "  --no-verify           program without reading the blocks back\n"
+        "  -o, --output OUT.dat  where read writes (default <serial>.dat)\n"
+        "  --title TEXT          the printout's title for show\n"
+        "  --json                one JSON object per radio or file on stdout, nothing\n"
+        "                        else there\n"
+        "  --quiet               no progress and no result lines on stderr\n"
+        "  --records DIR         backups and programming-log.csv (default\n"
+        "                        $XDG_DATA_HOME/kt730r or ~/.local/share/kt730r)\n"
+        "\n"
+        "Exit status: 0 done; 1 a radio or link failure (no answer, NAK, another model,\n"
+        "wrong password, interrupted); 2 usage, or an input file that cannot be read or\n"
+        "is no data file; 3 the data check refuses the data; 4 verify found differences\n"
+        "(diff: 1 when the files differ).\n";
+    return text;
+}
+
+}  // namespace cli

@@ -1,0 +1,72 @@
+#pragma once
+// The subcommands' command lines: what each takes, parsed without touching anything, and
+// the usage texts. Secrets (the reading password, the protection password) may come from
+// a file or the environment, since the arguments of a process can be read by other users.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+enum class Command { check, show, diff, ports, read, program, verify };
+
+// The subcommand a first argument names; nothing for anything else (the screens).
+std::optional<Command> command_named(std::string_view word);
+std::string_view command_name(Command command);
+
+// The exit statuses of every subcommand.
+namespace exit_status {
+constexpr int done = 0;
+constexpr int link_failure = 1;  // no answer, NAK, another model, wrong password, interrupted
+constexpr int usage = 2;         // also an input file that cannot be read or is no data file
+constexpr int check_refused = 3;
+constexpr int differences = 4;   // verify found the radio holding something else
+}  // namespace exit_status
+
+// The environment variable a reading password may come from.
+inline constexpr std::string_view password_variable = "KT730R_PASSWORD";
+
+struct Options {
+    Command command = Command::check;
+    std::vector<std::string> files;  // the positional arguments
+    std::string port;                // --port DEV ("demo": an emulated radio)
+    std::optional<std::string> output;  // read -o OUT.dat
+    std::optional<std::string> title;   // show --title TEXT
+    std::optional<std::string> records_dir;
+    bool json = false;
+    bool quiet = false;
+    bool help = false;
+    bool no_backup = false;
+    bool no_verify = false;
+    // --password PW / --password-file FILE; --protect PW / --protect-file FILE
+    std::optional<std::string> password, password_file;
+    std::optional<std::string> protect, protect_file;
+    std::optional<std::string> message;
+};
+
+struct Parsed {
+    Options options;
+    std::string error;  // one line; empty when understood
+};
+
+// args[0] is the subcommand.
+Parsed parse_arguments(const std::vector<std::string>& args);
+
+// The whole --help of the command line, and one subcommand's own.
+std::string usage_text();
+std::string command_usage(Command command);
+
+// The longest texts the radio's protection area holds.
+constexpr std::size_t password_length = 8;
+constexpr std::size_t message_length = 23;
+// Empty when the password can go into the radio (1..8 printable characters, no blanks);
+// else why not.
+std::string password_problem(std::string_view password);
+std::string message_problem(std::string_view message);
+
+// A secret from a file: its first line without the line end. "-" is standard input.
+// False with error set when the file cannot be read.
+bool read_secret_file(const std::string& path, std::string& secret, std::string& error);
+
+}  // namespace cli

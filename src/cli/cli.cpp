@@ -1,0 +1,241 @@
+#include "cli/cli.hpp"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+#include <iostream>
+#include <iterator>
+
+#include "check/data_check.hpp"
+#include "cli/commands.hpp"
+#include "cli/data_diff.hpp"
+#include "cli/signals.hpp"
+#include "files/file_format.hpp"
+#include "files/settings_files.hpp"
+#include "platform/serial_devices.hpp"
+#include "print/report_lines.hpp"
+#include "records/records.hpp"
+
+namespace cli {
+
+namespace {
+
+void write_line(std::FILE* f, const std::string& line) {
+    std::string s = line + "\n";
+    std::fwrite(s.data(), 1, s.size(), f);
+    std::fflush(f);
+}
+
+std::string condition_reason(platform::FileCondition c) {
+    using platform::FileCondition;
+    switch (c) {
+    case FileCondition::file_not_found: return "no such file";
+    case FileCondition::path_not_found: return "no such directory";
+    case FileCondition::access_error: return "permission denied";
+    case FileCondition::not_ready: return "device not ready";
+    case FileCondition::not_data_file: return "not a data file of the KT730R (its first line is no data file mark)";
+    case FileCondition::damaged: return "damaged data file (truncated, or a line without its value)";
+    default: return "cannot be read";
+    }
+}
+
+}  // namespace
+
+void Context::message(const std::string& line) const { write_line(err, "kt730r: " + line); }
+void Context::result(const std::string& line) const {
+    if (!options.quiet) write_line(err, line);
+}
+void Context::print(const std::string& line) const { write_line(out, line); }
+
+bool is_subcommand(std::string_view first_argument) { return command_named(first_argument).has_value(); }
+
+bool load_data_file(const std::string& path, data::ProgrammingData& pd, std::string& error) {
+    std::string content;
+    platform::FileCondition c = platform::FileCondition::ok;
+    if (path == "-") {
+        content.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else {
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec)) {
+            error = path + ": is a directory";
+            return false;
+        }
+        c = files::read_whole_file(path, content);
+    }
+    if (c == platform::FileCondition::ok) c = files::parse_data(content, pd);
+    if (c != platform::FileCondition::ok) {
+        error = (path == "-" ? std::string("standard input") : path) + ": " + condition_reason(c);
+        return false;
+    }
+    return true;
+}
+
+data::ProgrammingData fresh_data(const std::string& directory) {
+    data::ProgrammingData pd;
+    std::string text;
+    const std::string def = (std::filesystem::path(directory) / files::default_def_name).string();
+    if (files::read_whole_file(def, text) == platform::FileCondition::ok) files::parse_default_def(text, pd.common);
+    return pd;
+}
+
+std::string printout_title(std::string_view text) {
+    std::string t;
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 32 || u > 126) continue;  // the title field takes printable characters only
+        t += static_cast<char>(std::toupper(u));
+    }
+    t = std::string(data::trim_blanks(t));
+    if (t.size() > 40) t = std::string(data::trim_blanks(t.substr(0, 40)));
+    return t.empty() ? " " : t;
+}
+
+std::string show_text(const data::ProgrammingData& pd, std::string_view title) {
+    std::string out;
+    for (const print::ReportStep& step : print::programming_data_report(pd, "", title)) {
+        if (step.kind != print::ReportStep::line) continue;
+        if (step.text == print::form_feed) {
+            out += "\f\n";
+            continue;
+        }
+        // Text fields come from a file and could hold anything; a printer must not get
+        // control characters from them.
+        for (char c : step.text) {
+            const auto u = static_cast<unsigned char>(c);
+            out += (u < 32 || u == 127) ? '?' : c;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+int run_check(const Context& c) {
+    const std::string& file = c.options.files[0];
+    data::ProgrammingData pd;
+    std::string error;
+    if (!load_data_file(file, pd, error)) {
+        c.message(error);
+        return exit_status::usage;
+    }
+    const check::Finding finding = check::find_data_fault(pd);
+    if (c.options.json) {
+        JsonObject o;
+        o.add("file", file).add("operation", "check").add("outcome", finding.fault == check::Fault::none ? "ok" : "refused");
+        o.add("systems", static_cast<int>(pd.common.system_count));
+        if (finding.fault != check::Fault::none) o.add("system", finding.system).add("reason", check::fault_line(finding));
+        c.json(o);
+    }
+    if (finding.fault == check::Fault::none) return exit_status::done;
+    c.message(file + ": " + check::fault_line(finding));
+    return exit_status::check_refused;
+}
+
+int run_show(const Context& c) {
+    const std::string& file = c.options.files[0];
+    data::ProgrammingData pd;
+    std::string error;
+    if (!load_data_file(file, pd, error)) {
+        c.message(error);
+        return exit_status::usage;
+    }
+    const std::string title =
+        printout_title(c.options.title ? *c.options.title : std::filesystem::path(file).filename().string());
+    const std::string text = show_text(pd, title);
+    if (c.options.json) {
+        c.json(JsonObject().add("file", file).add("operation", "show").add("title", title).add("text", text));
+    } else {
+        std::fwrite(text.data(), 1, text.size(), c.out);
+        std::fflush(c.out);
+    }
+    return exit_status::done;
+}
+
+int run_diff(const Context& c) {
+    data::ProgrammingData a, b;
+    std::string error;
+    if (!load_data_file(c.options.files[0], a, error) || !load_data_file(c.options.files[1], b, error)) {
+        c.message(error);
+        return exit_status::usage;
+    }
+    const auto differences = diff_data(a, b);
+    std::vector<std::string> lines;
+    for (const Difference& d : differences) lines.push_back(difference_line(d));
+    if (c.options.json) {
+        c.json(JsonObject()
+                   .add("operation", "diff")
+                   .add("files", std::vector<std::string>{c.options.files[0], c.options.files[1]})
+                   .add("outcome", differences.empty() ? "equal" : "differ")
+                   .add("differences", lines));
+    } else {
+        for (const std::string& line : lines) c.print(line);
+    }
+    return differences.empty() ? exit_status::done : 1;
+}
+
+int run_ports(const Context& c) {
+    const auto devices = platform::list_serial_devices();
+    for (const platform::SerialDevice& d : devices) {
+        if (c.options.json) {
+            JsonObject o;
+            o.add("port", d.path).add("by_id", d.by_id).add_or_null("driver", d.driver);
+            o.add_or_null("vendor_id", d.vendor_id).add_or_null("product_id", d.product_id);
+            o.add_or_null("manufacturer", d.manufacturer).add_or_null("product", d.product);
+            o.add_or_null("serial", d.serial).add("may_open", d.may_open).add_or_null("group", d.group);
+            if (!d.may_open) o.add("hint", platform::access_hint(d));
+            c.json(o);
+        } else {
+            c.print(platform::device_line(d));
+        }
+    }
+    if (devices.empty()) c.result("kt730r: no serial devices found");
+    return exit_status::done;
+}
+
+int run(const std::vector<std::string>& args, const Io& io) {
+    Parsed parsed = parse_arguments(args);
+    Context c;
+    c.out = io.out;
+    c.err = io.err;
+    c.err_is_terminal = io.err_is_terminal;
+    if (!parsed.error.empty()) {
+        c.message(parsed.error + " (try 'kt730r " + (args.empty() ? std::string("--help") : args[0] + " --help") + "')");
+        return exit_status::usage;
+    }
+    c.options = std::move(parsed.options);
+    if (c.options.help) {
+        std::string text = command_usage(c.options.command);
+        std::fwrite(text.data(), 1, text.size(), c.out);
+        return exit_status::done;
+    }
+    // The log names backups by this path; a relative one would be lost with the directory.
+    if (c.options.records_dir) {
+        std::error_code ec;
+        const auto dir = std::filesystem::absolute(*c.options.records_dir, ec);
+        records::set_records_dir(ec ? std::filesystem::path(*c.options.records_dir) : dir);
+    }
+
+    switch (c.options.command) {
+    case Command::check: return run_check(c);
+    case Command::show: return run_show(c);
+    case Command::diff: return run_diff(c);
+    case Command::ports: return run_ports(c);
+    case Command::read: return run_read(c);
+    case Command::program: return run_program(c);
+    case Command::verify: return run_verify(c);
+    }
+    return exit_status::usage;
+}
+
+int run(const std::vector<std::string>& args) {
+    const bool transfer = !args.empty() && (args[0] == "read" || args[0] == "program" || args[0] == "verify");
+    // A transfer must end by itself on SIGINT and SIGTERM: the port is released, the
+    // log line written. The reporting commands keep the default, which is what a pipe
+    // into head expects.
+    if (transfer) install_stop_signals();
+    Io io;
+    io.err_is_terminal = ::isatty(STDERR_FILENO) == 1;
+    return run(args, io);
+}
+
+}  // namespace cli

@@ -1,0 +1,51 @@
+#pragma once
+// What the subcommands share: the parsed options, the streams, and the data file loading.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "cli/arguments.hpp"
+#include "cli/json.hpp"
+#include "data/records.hpp"
+
+namespace cli {
+
+struct Context {
+    Options options;
+    std::FILE* out = stdout;
+    std::FILE* err = stderr;
+    bool err_is_terminal = false;
+
+    // "kt730r: line" on stderr: always, whatever --quiet says (it names a failure).
+    void message(const std::string& line) const;
+    // A result line on stderr, unless --quiet.
+    void result(const std::string& line) const;
+    // A line on stdout: nothing but data goes there.
+    void print(const std::string& line) const;
+    void json(const JsonObject& object) const { print(object.str()); }
+    bool progress_shown() const { return err_is_terminal && !options.quiet && !options.json; }
+};
+
+int run_check(const Context& c);
+int run_show(const Context& c);
+int run_diff(const Context& c);
+int run_ports(const Context& c);
+int run_read(const Context& c);
+int run_program(const Context& c);
+int run_verify(const Context& c);
+
+// Loads a data file ("-" is standard input). False with error "FILE: reason".
+bool load_data_file(const std::string& path, data::ProgrammingData& pd, std::string& error);
+
+// The data a fresh start of the screens holds: no systems, every slot at its defaults,
+// and the common data of default.def in directory when there is one.
+data::ProgrammingData fresh_data(const std::string& directory = ".");
+
+// The printout's title as the title dialog gives it: blanks trimmed, upper case, at most
+// 40 characters, printable characters only; " " when nothing is left.
+std::string printout_title(std::string_view text);
+// The printout of the programming data as text with LF line ends: every line the printer
+// gets, form feeds as lines of their own, no other control characters.
+std::string show_text(const data::ProgrammingData& pd, std::string_view title);
+
+}  // namespace cli

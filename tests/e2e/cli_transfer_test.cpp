@@ -1,0 +1,396 @@
+// The command line against the emulated radio: program, verify and read back; a radio that
+// differs; every bad input with its message, its exit status and nothing left behind; the
+// backups and the log lines.
+#include <gtest/gtest.h>
+
+#include <sys/file.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "e2e/cli_process.hpp"
+#include "e2e/pty_process.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::CliRun;
+using e2e::RadioProcess;
+using e2e::run_cli;
+
+const std::string samples = KT_SAMPLES_DIR;
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+std::vector<std::string> log_lines(const fs::path& records) { return lines_of(slurp(records / "programming-log.csv")); }
+
+// The CSV fields of a log line (the test data never needs quoting).
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string f; std::getline(in, f, ',');) out.push_back(f);
+    if (!line.empty() && line.back() == ',') out.emplace_back();
+    return out;
+}
+
+std::vector<std::string> names_in(const fs::path& dir) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string sha256_of(const std::string& bytes, const fs::path& scratch) {
+    std::ofstream(scratch, std::ios::binary) << bytes;
+    FILE* p = ::popen(("sha256sum " + scratch.string()).c_str(), "r");
+    char buf[65] = {};
+    if (p) {
+        if (std::fread(buf, 1, 64, p) != 64) buf[0] = 0;
+        ::pclose(p);
+    }
+    return buf;
+}
+
+// The frames of a sample as the wire carries them: SOH 13 address digits CR.
+std::string wire_frames(const std::string& sample) {
+    std::string out;
+    for (const std::string& line : lines_of(slurp(samples + "/" + sample))) {
+        if (line.size() < 37) continue;
+        out += "\x01"
+               "13" + line.substr(0, 4) + line.substr(5, 32) + "\r";
+    }
+    return out;
+}
+
+// A read gives back every field of the file but two the radio keeps only a part of: the
+// last two digits of a Motorola System ID, and the ANI digits before the first blank.
+void expect_equal_where_the_radio_carries(const CliRun& diff) {
+    EXPECT_LE(diff.status, 1) << diff.err;
+    const std::regex system_id(R"(System \d+ \(MOTOROLA TRUNK\.\): System ID [0-9A-F]{2}([0-9A-F]{2}) -> 00\1)");
+    const std::regex ani(R"(Common data: ANI code (\S*) .* -> (\S*))");
+    for (const std::string& line : lines_of(diff.out)) {
+        std::smatch m;
+        if (std::regex_match(line, m, ani)) {
+            EXPECT_EQ(m[1], m[2]) << line;
+        } else {
+            EXPECT_TRUE(std::regex_match(line, system_id)) << line;
+        }
+    }
+}
+
+class CliTransfer : public ::testing::Test {
+protected:
+    fs::path here() const { return dir.path(); }
+    fs::path records() const { return dir.path() / "records"; }
+    std::vector<std::string> with_records(std::vector<std::string> args) const {
+        args.push_back("--records");
+        args.push_back(records().string());
+        return args;
+    }
+    e2e::TempDir dir;
+};
+
+TEST_F(CliTransfer, ProgramVerifyAndReadBackGiveTheFileInEveryFieldTheRadioCarries) {
+    RadioProcess radio(here(), {"--unpaced"});
+    const std::string file = samples + "/FLEET7.dat";
+
+    const CliRun program = run_cli(with_records({"program", file, "--port", radio.port()}), here());
+    ASSERT_EQ(program.status, 0) << program.err;
+    EXPECT_EQ(program.out, "");
+    EXPECT_EQ(program.err.find('\r'), std::string::npos);  // no progress without a terminal
+    EXPECT_NE(program.err.find("U123456 on " + radio.port() + ": programmed, verified yes"), std::string::npos)
+        << program.err;
+
+    const CliRun verify = run_cli(with_records({"verify", file, "--port", radio.port()}), here());
+    EXPECT_EQ(verify.status, 0) << verify.err;
+
+    const CliRun read = run_cli(with_records({"read", "--port", radio.port(), "--json"}), here());
+    ASSERT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(read.err, "");
+    EXPECT_EQ(lines_of(read.out).size(), 1u);
+    EXPECT_NE(read.out.find("\"output\":\"U123456.dat\""), std::string::npos) << read.out;
+    ASSERT_TRUE(fs::exists(here() / "U123456.dat"));
+    expect_equal_where_the_radio_carries(run_cli({"diff", file, "U123456.dat"}, here()));
+
+    // What the radio holds is the sample's image of that Program.
+    radio.stop();
+    EXPECT_EQ(slurp(here() / "radio.img"), slurp(samples + "/FLEET7.img"));
+
+    // One log line for the one Program, with the digest of the frames on the wire.
+    const auto log = log_lines(records());
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0], "time,port,serial,data_file,frames_sha256,outcome,verified,seconds,backup");
+    const auto f = fields(log[1]);
+    ASSERT_EQ(f.size(), 9u) << log[1];
+    EXPECT_TRUE(std::regex_match(f[0], std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)"))) << f[0];
+    EXPECT_EQ(f[1], radio.port());
+    EXPECT_EQ(f[2], "U123456");
+    EXPECT_EQ(f[3], file);
+    EXPECT_EQ(f[4], sha256_of(wire_frames("FLEET7.frames"), here() / "frames.bin"));
+    EXPECT_EQ(f[5], "programmed");
+    EXPECT_EQ(f[6], "yes");
+
+    // Two reads, two backups, each a normal data file: the one before the Program holds
+    // the empty radio, the read's the file's data.
+    const auto backups = names_in(records() / "backups");
+    ASSERT_EQ(backups.size(), 2u);
+    const std::regex backup_name(R"(U123456-\d{8}T\d{6}Z(-\d+)?\.dat)");
+    for (const auto& b : backups) EXPECT_TRUE(std::regex_match(b, backup_name)) << b;
+    const fs::path before = f[8];
+    ASSERT_EQ(before.parent_path(), records() / "backups");
+    const fs::path after = records() / "backups" / (backups[0] == before.filename() ? backups[1] : backups[0]);
+    const CliRun empty = run_cli({"diff", samples + "/STARTUP.dat", before.string()}, here());
+    EXPECT_EQ(empty.status, 0) << empty.out;
+    expect_equal_where_the_radio_carries(run_cli({"diff", file, after.string()}, here()));
+}
+
+TEST_F(CliTransfer, VerifyOfARadioWithOneByteChangedNamesTheFieldAndExitsFour) {
+    const std::string file = samples + "/FLEET42.dat";
+    // The sample's image with the alert tone bit of common block A turned over.
+    std::string image = slurp(samples + "/FLEET42.img");
+    image[0x0097] = static_cast<char>(image[0x0097] ^ 0x10);
+    std::ofstream(here() / "radio.img", std::ios::binary) << image;
+    RadioProcess radio(here(), {"--unpaced"});
+
+    for (const bool json : {false, true}) {
+        std::vector<std::string> args{"verify", file, "--port", radio.port()};
+        if (json) args.push_back("--json");
+        const CliRun r = run_cli(args, here());
+        EXPECT_EQ(r.status, 4) << r.err;
+        EXPECT_NE(r.err.find("holds other data than " + file), std::string::npos) << r.err;
+        const std::regex field(R"(Common data: Alert Tone (ENABLE -> DISABLE|DISABLE -> ENABLE))");
+        EXPECT_TRUE(std::regex_search(r.out, field)) << r.out;
+        EXPECT_TRUE(std::regex_search(r.out, std::regex("Block 0090: [0-9A-F]{32} -> [0-9A-F]{32}"))) << r.out;
+        if (json) {
+            EXPECT_EQ(lines_of(r.out).size(), 1u);
+            EXPECT_NE(r.out.find("\"outcome\":\"differs\""), std::string::npos) << r.out;
+        } else {
+            EXPECT_EQ(lines_of(r.out).size(), 2u) << r.out;
+        }
+    }
+}
+
+// Each bad input: one line on stderr naming the file or device and the reason, the
+// documented status, no file left behind, and for program a log line that says so.
+struct BadInput {
+    const char* what;
+    std::vector<std::string> radio;  // emulated radio options; empty: none started
+    std::function<std::vector<std::string>(const fs::path& here, const std::string& port)> args;
+    int status;
+    std::string reason;       // a part of stderr
+    std::string log_outcome;  // program only
+};
+
+void PrintTo(const BadInput& c, std::ostream* os) { *os << c.what; }
+
+class CliBadInput : public CliTransfer, public ::testing::WithParamInterface<BadInput> {};
+
+TEST_P(CliBadInput, TellsWhyExitsAsDocumentedAndLeavesNothingBehind) {
+    const BadInput& c = GetParam();
+    const std::string whole = slurp(samples + "/FLEET7.dat");
+    std::ofstream(here() / "truncated.dat", std::ios::binary) << whole.substr(0, whole.size() - 300);
+    std::ofstream(here() / "other.dat", std::ios::binary) << "NOT A DATA FILE\r\n";
+    std::unique_ptr<RadioProcess> radio;
+    if (!c.radio.empty()) radio = std::make_unique<RadioProcess>(here(), c.radio);
+    const std::string port = radio ? radio->port() : (here() / "no-such-port").string();
+    // What the command may leave: the records and the radio's own memory.
+    auto work_files = [&] {
+        auto names = names_in(here());
+        std::erase_if(names, [](const std::string& n) { return n == "records" || n == "radio.img"; });
+        return names;
+    };
+    const auto before = work_files();
+
+    const CliRun r = run_cli(with_records(c.args(here(), port)), here());
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_TRUE(r.err.starts_with("kt730r: ")) << r.err;
+    EXPECT_EQ(work_files(), before);  // no output file, no temporary file
+
+    if (!c.log_outcome.empty()) {
+        const auto log = log_lines(records());
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(fields(log[1])[5], c.log_outcome) << log[1];
+    }
+    if (radio) radio->stop();
+}
+
+std::vector<std::string> read_into_out(const fs::path&, const std::string& port) {
+    return {"read", "--port", port, "-o", "out.dat"};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliBadInput,
+    ::testing::Values(
+        BadInput{"missing_file", {},
+                 [](const fs::path& h, const std::string& p) {
+                     return std::vector<std::string>{"program", (h / "missing.dat").string(), "--port", p};
+                 },
+                 2, "missing.dat: no such file", "refused"},
+        BadInput{"truncated_file", {},
+                 [](const fs::path& h, const std::string& p) {
+                     return std::vector<std::string>{"program", (h / "truncated.dat").string(), "--port", p};
+                 },
+                 2, "truncated.dat: damaged data file", "refused"},
+        BadInput{"not_a_data_file", {},
+                 [](const fs::path& h, const std::string& p) {
+                     return std::vector<std::string>{"verify", (h / "other.dat").string(), "--port", p};
+                 },
+                 2, "other.dat: not a data file", ""},
+        BadInput{"no_such_port", {},
+                 [](const fs::path&, const std::string& p) {
+                     return std::vector<std::string>{"program", samples + "/FLEET7.dat", "--port", p};
+                 },
+                 1, "no-such-port: No such device", "failed"},
+        BadInput{"not_a_serial_port", {},
+                 [](const fs::path&, const std::string&) {
+                     return std::vector<std::string>{"read", "--port", "/dev/null", "-o", "out.dat"};
+                 },
+                 1, "/dev/null: This is not a serial port", ""},
+        BadInput{"silent_radio", {"--unpaced", "--silent-after", "3"}, read_into_out, 1, "no answer", ""},
+        BadInput{"unplugged_while_programming", {"--unpaced", "--silent-after", "90"},
+                 [](const fs::path&, const std::string& p) {
+                     return std::vector<std::string>{"program", samples + "/FLEET7.dat", "--port", p, "--no-backup"};
+                 },
+                 1, "no answer: block write", "failed"},
+        BadInput{"another_model", {"--unpaced", "--id1", "7F"}, read_into_out, 1, "not a KT730R radio", ""},
+        BadInput{"protected_read", {"--unpaced", "--password", "OPEN1", "--message", "CALL DEALER 555"},
+                 read_into_out, 1, "protected against reading (its message: \"CALL DEALER 555\")", ""},
+        BadInput{"wrong_password", {"--unpaced", "--password", "OPEN1", "--message", "CALL DEALER 555"},
+                 [](const fs::path&, const std::string& p) {
+                     return std::vector<std::string>{"read", "--port", p, "-o", "out.dat", "--password", "open1"};
+                 },
+                 1, "wrong password", ""},
+        BadInput{"protected_program_without_password", {"--unpaced", "--password", "OPEN1", "--message", "M"},
+                 [](const fs::path&, const std::string& p) {
+                     return std::vector<std::string>{"program", samples + "/FLEET7.dat", "--port", p};
+                 },
+                 1, "or give --no-backup", "refused"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(CliTransfer, AProtectedRadioRefusedByProgramIsLeftAsItWas) {
+    RadioProcess radio(here(), {"--unpaced", "--password", "OPEN1"});
+    radio.stop();
+    const std::string image = slurp(here() / "radio.img");
+    RadioProcess again(here(), {"--unpaced"});
+    const CliRun r = run_cli(with_records({"program", samples + "/FLEET7.dat", "--port", again.port()}), here());
+    EXPECT_EQ(r.status, 1);
+    again.stop();
+    EXPECT_EQ(slurp(here() / "radio.img"), image);
+}
+
+TEST_F(CliTransfer, ThePasswordClearsTheRadioAndIsNowhereInTheRecordsOrTheJson) {
+    RadioProcess radio(here(), {"--unpaced"});
+    const std::string file = samples + "/FLEET7.dat";
+    std::ofstream(here() / "pw.txt") << "Zq7Kx9\n";
+    // Protect it, from a file; the verify after the Program clears with that password.
+    CliRun r = run_cli(with_records({"program", file, "--port", radio.port(), "--protect-file", "pw.txt", "--message",
+                                     "PROPERTY OF ACME", "--json"}),
+                       here());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"verified\":\"yes\""), std::string::npos) << r.out;
+    // Read it with the password from the environment, then program it again with it.
+    r = run_cli(with_records({"read", "--port", radio.port(), "-o", "back.dat", "--json"}), here(),
+                {"KT730R_PASSWORD=Zq7Kx9"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = run_cli(with_records({"program", file, "--port", radio.port(), "--password-file", "-", "--json"}), here(), {},
+                "Zq7Kx9\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("Zq7Kx9"), std::string::npos);
+
+    for (const auto& e : fs::recursive_directory_iterator(records())) {
+        EXPECT_EQ(e.path().string().find("Zq7Kx9"), std::string::npos) << e.path();
+        if (e.is_regular_file()) {
+            EXPECT_EQ(slurp(e.path()).find("Zq7Kx9"), std::string::npos) << e.path();
+        }
+    }
+    EXPECT_EQ(log_lines(records()).size(), 3u);
+}
+
+TEST_F(CliTransfer, ARecordsDirectoryThatCannotBeWrittenIsToldOnceAndNeverStopsTheTransfer) {
+    RadioProcess radio(here(), {"--unpaced"});
+    std::ofstream(here() / "plainfile") << "x";
+    const CliRun r = run_cli({"program", samples + "/FLEET7.dat", "--port", radio.port(), "--records",
+                              (here() / "plainfile" / "records").string()},
+                             here());
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::size_t told = 0;
+    for (const auto& line : lines_of(r.err)) told += line.starts_with("kt730r: records: ");
+    EXPECT_EQ(told, 1u) << r.err;
+    EXPECT_NE(r.err.find("programmed, verified yes"), std::string::npos) << r.err;
+}
+
+TEST_F(CliTransfer, WithoutBackupAndVerifyProgramSendsOnlyTheProgram) {
+    RadioProcess radio(here(), {"--unpaced"});
+    const CliRun r = run_cli(
+        with_records({"program", samples + "/FLEET7.dat", "--port", radio.port(), "--no-backup", "--no-verify", "--json"}),
+        here());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"outcome\":\"programmed\",\"verified\":\"no\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"backup\":null"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(records() / "backups"));
+    const auto f = fields(log_lines(records()).at(1));
+    EXPECT_EQ(f[2], "");  // the serial was never read
+    EXPECT_EQ(f[6], "no");
+    EXPECT_EQ(f[8], "");
+}
+
+TEST_F(CliTransfer, SigintInTheMiddleStopsAtTheNextRequestAndReleasesThePort) {
+    // Paced, so that the Program is still writing when the signal comes; the radio's log
+    // tells when the block writes have begun.
+    RadioProcess radio(here(), {"--log", (here() / "requests.log").string()});
+    e2e::CliProcess p(KT_PROGRAM_BIN,
+                      with_records({"program", samples + "/FLEET42.dat", "--port", radio.port(), "--no-backup"}),
+                      here());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (slurp(here() / "requests.log").find("13 0060") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    p.signal(SIGINT);
+    const CliRun r = p.wait();
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("interrupted by signal 2"), std::string::npos) << r.err;
+    EXPECT_EQ(fields(log_lines(records()).at(1))[5], "interrupted");
+    // Far fewer blocks than the whole Program went out.
+    EXPECT_EQ(slurp(here() / "requests.log").find("13 07F0"), std::string::npos);
+
+    const CliRun next = run_cli({"verify", samples + "/FLEET42.dat", "--port", radio.port()}, here());
+    EXPECT_EQ(next.status, 4) << next.err;  // the port answers, and the radio is half written
+}
+
+TEST_F(CliTransfer, ProgressIsOneLineRedrawnOnATerminal) {
+    RadioProcess radio(here(), {"--unpaced"});
+    e2e::PtyProcess p(KT_PROGRAM_BIN,
+                      with_records({"program", samples + "/FLEET7.dat", "--port", radio.port(), "--no-backup"}), here());
+    std::string seen;
+    p.on_output([&](std::string_view s) { seen += s; });
+    ASSERT_EQ(p.wait_exit(60000), 0) << seen;
+    EXPECT_NE(seen.find("\r" + radio.port() + ": programming "), std::string::npos) << seen;
+    EXPECT_TRUE(std::regex_search(seen, std::regex(R"(programming \d+/\d+ blocks)"))) << seen;
+    EXPECT_NE(seen.find("\033[K"), std::string::npos);
+    EXPECT_NE(seen.find("programmed, verified yes"), std::string::npos);
+}
+
+TEST_F(CliTransfer, TheDemoPortIsAnEmulatedRadio) {
+    const CliRun r = run_cli(with_records({"read", "--port", "demo", "--json"}), here());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"port\":\"demo\",\"serial\":\"U123456\""), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(here() / "U123456.dat"));
+}
+
+}  // namespace
