@@ -9,7 +9,7 @@
 
 #include "check/data_check.hpp"
 #include "cli/commands.hpp"
-#include "cli/data_diff.hpp"
+#include "compare/data_diff.hpp"
 #include "cli/signals.hpp"
 #include "files/file_format.hpp"
 #include "files/settings_files.hpp"
@@ -18,6 +18,11 @@
 #include "records/records.hpp"
 
 namespace cli {
+
+// The field-by-field differences live beside the data, for the screens' verify as well.
+using compare::diff_data;
+using compare::Difference;
+using compare::difference_line;
 
 namespace {
 

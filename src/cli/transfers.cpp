@@ -9,7 +9,7 @@
 
 #include "check/data_check.hpp"
 #include "cli/commands.hpp"
-#include "cli/data_diff.hpp"
+#include "compare/data_diff.hpp"
 #include "cli/progress.hpp"
 #include "cli/signals.hpp"
 #include "files/file_format.hpp"
@@ -20,6 +20,11 @@
 #include "platform/serial_port.hpp"
 
 namespace cli {
+
+// The field-by-field differences live beside the data, for the screens' verify as well.
+using compare::diff_data;
+using compare::Difference;
+using compare::difference_line;
 
 namespace {
 

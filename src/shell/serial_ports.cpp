@@ -1,6 +1,7 @@
 #include "shell/serial_ports.hpp"
 
 #include "data/state.hpp"
+#include "platform/serial_devices.hpp"
 #include "platform/serial_port.hpp"
 #include "shell/program_settings_state.hpp"
 
@@ -17,7 +18,17 @@ DeviceLister& lister() {
 
 std::vector<options::PortDevice> serial_devices_found() {
     if (lister()) return lister()();
-    return {};
+    std::vector<options::PortDevice> out;
+    for (const platform::SerialDevice& d : platform::list_serial_devices()) {
+        options::PortDevice p;
+        p.path = d.path;
+        p.by_id = d.by_id;
+        if (!d.vendor_id.empty() || !d.product_id.empty()) p.usb = d.vendor_id + ":" + d.product_id;
+        p.may_open = d.may_open;
+        p.hint = platform::access_hint(d);
+        out.push_back(std::move(p));
+    }
+    return out;
 }
 
 void set_device_lister(DeviceLister l) { lister() = std::move(l); }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 
+#include "compare/data_diff.hpp"
 #include "data/operations.hpp"
 #include "data/state.hpp"
 #include "link/memory_image.hpp"
@@ -71,9 +72,21 @@ std::string log_outcome(TransferOutcome o) {
     }
 }
 
-std::vector<std::string> difference_lines(const radio_link::VerifyResult& verify, const data::ProgrammingData&) {
+std::vector<std::string> difference_lines(const radio_link::VerifyResult& verify, const data::ProgrammingData& sent) {
+    // Both sides decoded from their blocks, so that what the radio does not carry cannot differ.
+    radio_link::image::BlockMap expected;
+    for (const auto& frame : verify.expected) expected[frame.address] = frame.digits;
+    if (auto serial = verify.blocks.find(radio_link::image::serial_number_address); serial != verify.blocks.end())
+        expected.insert(*serial);
+    const auto ours = radio_link::image::decode_read_blocks(expected, sent);
+    const auto theirs = radio_link::image::decode_read_blocks(verify.blocks, sent);
     std::vector<std::string> lines;
-    for (uint16_t address : verify.differing) lines.push_back("Block " + radio_link::address_text(address));
+    if (ours && theirs)
+        for (const compare::Difference& d : compare::diff_data(ours->data, theirs->data))
+            lines.push_back(compare::difference_line(d));
+    // Bytes no field shows (or blocks that do not decode) are named by their blocks.
+    if (lines.empty())
+        for (uint16_t address : verify.differing) lines.push_back("Block " + radio_link::address_text(address));
     return lines;
 }
 
@@ -92,6 +105,20 @@ BackupTaken take_backup(radio_link::Link& link, ProgramFront& front, std::string
                                          records::Clock::now(), records_error))
         taken.path = path->string();
     return taken;
+}
+
+void verify_programmed(radio_link::Link& link, const data::ProgrammingData& d, ProgramFront& front,
+                       ProgramReport& report) {
+    last_failure().reset();
+    const radio_link::VerifyResult v = radio_link::verify(link, d, front);
+    if (v.serial_number) report.serial = *v.serial_number;
+    if (v.outcome == TransferOutcome::done) {
+        report.verified = "yes";
+    } else if (v.outcome == TransferOutcome::differs) {
+        report.verified = "differs";
+        report.outcome = TransferOutcome::differs;
+        show_differences(difference_lines(v, d));
+    }
 }
 
 ProgramReport program_with_records(const data::ProgrammingData& d, ProgramFront& front, const ProgramSteps& steps) {
@@ -143,18 +170,7 @@ ProgramReport program_with_records(const data::ProgrammingData& d, ProgramFront&
     entry.frames_sha256 = records::frames_digest(result.sent);
     entry.outcome = log_outcome(result.outcome);
 
-    if (result.outcome == TransferOutcome::done && steps.verify) {
-        last_failure().reset();
-        const radio_link::VerifyResult v = radio_link::verify(*link, d, front);
-        if (v.serial_number) report.serial = *v.serial_number;
-        if (v.outcome == TransferOutcome::done) {
-            report.verified = "yes";
-        } else if (v.outcome == TransferOutcome::differs) {
-            report.verified = "differs";
-            report.outcome = TransferOutcome::differs;
-            show_differences(difference_lines(v, d));
-        }
-    }
+    if (result.outcome == TransferOutcome::done && steps.verify) verify_programmed(*link, d, front, report);
     if (report.outcome != TransferOutcome::differs) front.report_end(Operation::program, result.outcome);
     log();
     return report;

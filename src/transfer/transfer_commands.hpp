@@ -53,6 +53,11 @@ struct ProgramSteps {
 // the boxes, the log line, and a records failure told once at the end.
 ProgramReport program_with_records(const data::ProgrammingData& d, ProgramFront& front, const ProgramSteps& steps);
 
+// The verify after a Program: verified yes, or differs (outcome differs) after the box that
+// names the differing fields; a verify that could not finish leaves verified "no".
+void verify_programmed(radio_link::Link& link, const data::ProgrammingData& d, ProgramFront& front,
+                       ProgramReport& report);
+
 // The lines naming what differs between the data sent and what the radio holds.
 std::vector<std::string> difference_lines(const radio_link::VerifyResult& verify, const data::ProgrammingData& sent);
 

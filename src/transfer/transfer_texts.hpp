@@ -39,6 +39,10 @@ constexpr Box no_port_box{6, 22, 9, 58};
 // reason follows. The box grows by the reason's lines.
 constexpr std::string_view cannot_open_head = "Cannot open ";
 constexpr int open_failure_row1 = 8, open_failure_col1 = 10, open_failure_col2 = 70;
+// Added when the missing device is the one chosen in SetUp, Serial ports.
+constexpr std::string_view chosen_device_missing = "The device chosen in SetUp is not connected.";
+constexpr std::string_view devices_present = "Present: ";
+constexpr std::string_view no_devices_present = "No serial device is present.";
 
 constexpr std::string_view button_ok = "OK";
 constexpr std::string_view button_cancel = "Cancel";

@@ -19,10 +19,13 @@ using Edges = std::map<std::string, std::set<std::string>>;
 const Edges& allowed() {
     static const Edges edges = {
         {"shell", {"cli", "transfer", "editors", "files", "print", "options", "records", "link",
-                   "fleet", "dialogs", "check", "data", "ui", "platform"}},
+                   "fleet", "compare", "dialogs", "check", "data", "ui", "platform"}},
         // ui for the serial port and the ports listing
-        {"cli", {"link", "records", "fleet", "files", "check", "print", "data", "ui", "platform"}},
-        {"transfer", {"link", "records", "fleet", "options", "dialogs", "check", "data", "ui", "platform"}},
+        {"cli", {"link", "records", "fleet", "compare", "files", "check", "print", "data", "ui", "platform"}},
+        {"transfer", {"link", "records", "fleet", "compare", "options", "dialogs", "check", "data", "ui",
+                      "platform"}},
+        // field-by-field differences of two data sets, named as the editors name them
+        {"compare", {"data"}},
         // the identity of each radio of a fleet, held to the editors' rules
         {"fleet", {"check", "data"}},
         {"editors", {"dialogs", "check", "data", "ui"}},

@@ -1,4 +1,4 @@
-#include "cli/data_diff.hpp"
+#include "compare/data_diff.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -6,7 +6,7 @@
 #include "data/fixed_text.hpp"
 #include "data/tables.hpp"
 
-namespace cli {
+namespace compare {
 
 namespace {
 
@@ -236,4 +236,4 @@ std::string difference_line(const Difference& d) {
     return d.place + ": " + d.field + " " + d.before + " -> " + d.after;
 }
 
-}  // namespace cli
+}  // namespace compare

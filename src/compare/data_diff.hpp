@@ -10,7 +10,7 @@
 
 #include "data/records.hpp"
 
-namespace cli {
+namespace compare {
 
 struct Difference {
     std::string place;   // "Common data", "System 2 (LTR TRUNK.)", "System 2 (LTR TRUNK.), Group"
@@ -29,4 +29,4 @@ std::string difference_line(const Difference& d);
 // The name of a system kind without its padding ("LTR TRUNK."); "kind N" outside the table.
 std::string kind_name(int system_type);
 
-}  // namespace cli
+}  // namespace compare

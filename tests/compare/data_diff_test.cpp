@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "cli/data_diff.hpp"
+#include "compare/data_diff.hpp"
 
 namespace {
 
@@ -51,7 +51,7 @@ TEST_P(DiffNaming, NamesTheFieldWithBothValues) {
     ProgrammingData b = a;
     GetParam().change(b);
     std::vector<std::string> lines;
-    for (const auto& d : cli::diff_data(a, b)) lines.push_back(cli::difference_line(d));
+    for (const auto& d : compare::diff_data(a, b)) lines.push_back(compare::difference_line(d));
     EXPECT_EQ(lines, GetParam().lines);
 }
 
@@ -135,9 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(DiffNaming, AKindNumberTheRadioReadsAsLtrIsNamedLtr) {
-    EXPECT_EQ(cli::kind_name(2), "LTR TRUNK.");
-    EXPECT_EQ(cli::kind_name(1), "MOTOROLA TRUNK.");
-    EXPECT_EQ(cli::kind_name(0), "CONVENTIONAL");
+    EXPECT_EQ(compare::kind_name(2), "LTR TRUNK.");
+    EXPECT_EQ(compare::kind_name(1), "MOTOROLA TRUNK.");
+    EXPECT_EQ(compare::kind_name(0), "CONVENTIONAL");
 }
 
 }  // namespace
