@@ -19,6 +19,8 @@
 
 namespace cli {
 
+// The field-by-field differences live beside the data, for the screens' verify as well.
+
 namespace {
 
 void write_line(std::FILE* f, const std::string& line) {

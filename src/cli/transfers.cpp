@@ -21,6 +21,8 @@
 
 namespace cli {
 
+// The field-by-field differences live beside the data, for the screens' verify as well.
+
 namespace {
 
 namespace rl = radio_link;

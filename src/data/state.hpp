@@ -21,6 +21,14 @@ struct RunState {
     std::string data_path;
     std::string data_file_name;
 
+    // kt730r.cfg, the settings the DOS release never had (files/program_settings.hpp).
+    // comN_device is the device chosen in SetUp for COMn, never a --comN or --demo path
+    // given for one run; empty means the built-in device.
+    bool verify_after_program = false;
+    bool backup_before_program = false;
+    std::string com1_device;
+    std::string com2_device;
+
     std::string serial_number;
     std::string message_id;        // up to 23 characters
     std::string reading_password;  // up to 8 characters; never logged or written to a file

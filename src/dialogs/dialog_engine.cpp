@@ -92,6 +92,7 @@ int field_mode(const Field& f) {
     case Kind::digits: return ui::mode_digits;
     case Kind::hex: return ui::mode_hex;
     case Kind::text: return ui::mode_text;
+    case Kind::text_as_typed: return ui::mode_text_as_typed;
     case Kind::fixed_point: return ui::mode_fixed_point;
     case Kind::path: return ui::mode_path;
     case Kind::file_name: return ui::mode_file_name;
@@ -110,6 +111,7 @@ bool is_typed(const Field& f) {
     case Kind::digits:
     case Kind::hex:
     case Kind::text:
+    case Kind::text_as_typed:
     case Kind::fixed_point:
     case Kind::path:
     case Kind::file_name:

@@ -12,6 +12,7 @@
 
 #include "link/emulated_radio.hpp"
 #include "shell/options.hpp"
+#include "shell/program_settings_state.hpp"
 #include "shell/session.hpp"
 #include "platform/printer_port.hpp"
 #include "platform/serial_port.hpp"
@@ -47,6 +48,8 @@ int run(int argc, char** argv) {
         return 0;
     }
 
+    // The devices chosen in SetUp first; --com1, --com2 and --demo override them for this run.
+    load_program_settings();
     if (o.com1) platform::set_com_path(1, *o.com1);
     if (o.com2) platform::set_com_path(2, *o.com2);
     if (o.printer) {

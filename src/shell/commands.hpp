@@ -27,5 +27,8 @@ void command_system_data();
 // the failing system and ends the command); then the Monitor prompt, link, program_radio.
 void command_program();
 void command_read();     // Monitor prompt, link, read_radio
+// Program fleet: the data check as Program, then the Fleet plan step and one Program per
+// radio until Done.
+void command_program_fleet();
 
 }  // namespace shell

@@ -2,25 +2,38 @@
 #include "data/state.hpp"
 #include "editors/system_editors.hpp"
 #include "shell/commands.hpp"
+#include "transfer/program_fleet.hpp"
 #include "transfer/screen_link.hpp"
 #include "transfer/transfer_commands.hpp"
 
 namespace shell {
 
-void command_program() {
+namespace {
+// False after a fault, which was shown already; the user mends the system in its editor.
+bool data_checked() {
     auto& st = data::state();
     if (st.data.common.system_count > 0) {
         check::check_failed = 0;
-        // A fault was shown already; the user mends the system in its editor.
         if (check::check_data()) {
             editors::edit_systems_from(st.current_system);
-            return;
+            return false;
         }
     }
+    return true;
+}
+}  // namespace
+
+void command_program() {
+    if (!data_checked()) return;
     if (transfer::prompt_monitor_button() != 1) return;
     if (!transfer::open_radio_link()) return;
     transfer::program_radio();
     transfer::close_radio_link();
+}
+
+void command_program_fleet() {
+    if (!data_checked()) return;
+    transfer::program_fleet();
 }
 
 void command_read() {

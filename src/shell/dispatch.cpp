@@ -8,6 +8,7 @@
 #include "dialogs/help_texts.hpp"
 #include "shell/commands.hpp"
 #include "shell/menu_bar.hpp"
+#include "shell/serial_ports.hpp"
 #include "files/save_routine.hpp"
 #include "shell/title_box.hpp"
 #include "transfer/screen_link.hpp"
@@ -43,6 +44,8 @@ void do_monochrome() { set_monitor(0); }
 void do_com1() { set_com_port(1); }
 void do_com2() { set_com_port(2); }
 void do_default_path() { command_default_path(); }
+void do_verify_switch() { toggle_verify_after_program(); }
+void do_backup_switch() { toggle_backup_before_program(); }
 
 struct Command {
     int menu;
@@ -51,7 +54,7 @@ struct Command {
 };
 
 // The separator and the titles on the right of the bar have no command.
-constexpr std::array<Command, 20> commands{{
+constexpr std::array<Command, 24> commands{{
     {menu::file, file_item::load, do_load},
     {menu::file, file_item::save, do_save},
     {menu::file, file_item::del, do_delete},
@@ -65,12 +68,16 @@ constexpr std::array<Command, 20> commands{{
     {menu::data, data_item::print_fcc, do_print_fcc},
     {menu::transfer, transfer_item::program, program_command},
     {menu::transfer, transfer_item::read, read_command},
+    {menu::transfer, transfer_item::program_fleet, program_fleet_command},
     {menu::setup, setup_item::colour, do_colour},
     {menu::setup, setup_item::monochrome, do_monochrome},
     {menu::setup, setup_item::com1, do_com1},
     {menu::setup, setup_item::com2, do_com2},
     {menu::setup, setup_item::save_defaults, save_common_defaults},
     {menu::setup, setup_item::default_path, do_default_path},
+    {menu::setup, setup_item::verify_after_program, do_verify_switch},
+    {menu::setup, setup_item::backup_before_program, do_backup_switch},
+    {menu::setup, setup_item::serial_ports, command_serial_ports},
     {0, 0, nullptr},
 }};
 
@@ -106,15 +113,28 @@ bool refuse_without_com_port() {
     return true;
 }
 
-void program_command() {
-    if (refuse_without_com_port()) return;
+namespace {
+// Program's refusals: no port; no systems unless the user agrees to clear the radio.
+bool program_refused() {
+    if (refuse_without_com_port()) return true;
     if (data::state().data.common.system_count == 0) {
         ui::beep();
         int choice = ui::message_box(ui::print_centred, "No system available|Clear data in the KT730R ?", 8,
                                      25, 12, 55, "OK", "Cancel");
-        if (choice != 1) return;
+        if (choice != 1) return true;
     }
+    return false;
+}
+}  // namespace
+
+void program_command() {
+    if (program_refused()) return;
     command_program();
+}
+
+void program_fleet_command() {
+    if (program_refused()) return;
+    command_program_fleet();
 }
 
 void read_command() {
@@ -132,6 +152,18 @@ void set_monitor(int colour_monitor) {
 
 void set_com_port(int port) {
     data::state().com_port = static_cast<int16_t>(port);
+    set_setup_checks();
+}
+
+void toggle_verify_after_program() {
+    auto& s = data::state();
+    s.verify_after_program = !s.verify_after_program;
+    set_setup_checks();
+}
+
+void toggle_backup_before_program() {
+    auto& s = data::state();
+    s.backup_before_program = !s.backup_before_program;
     set_setup_checks();
 }
 

@@ -16,9 +16,14 @@ void clear_all_data();        // Data, Clear (F3)
 void show_main_help();        // File, Help (F1)
 void program_command();       // Transfer, Program (F6): refusals, then command_program
 void read_command();          // Transfer, Read (F7): refusal, then command_read
+void program_fleet_command(); // Transfer, Program fleet: Program's refusals, then command_program_fleet
 void set_monitor(int colour_monitor);  // SetUp, Color / Monochrome Monitor
 void set_com_port(int port);           // SetUp, COM1 / COM2
 void save_common_defaults();           // SetUp, Save common data as default
+// SetUp, Verify after Program / Backup before Program: each flips its switch and its mark;
+// kt730r.cfg takes them at exit.
+void toggle_verify_after_program();
+void toggle_backup_before_program();
 
 // "COM port is unavailable": true (after the message) when no port is chosen.
 bool refuse_without_com_port();

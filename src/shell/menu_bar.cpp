@@ -12,7 +12,7 @@ namespace {
 
 namespace k = ui::key;
 
-constexpr std::array<MenuEntry, 28> table{{
+constexpr std::array<MenuEntry, 32> table{{
     {1, 0, "File", 1, 0},
     {1, 1, "Load      F4", 1, k::f4},
     {1, 2, "Save      F2", 1, k::f2},
@@ -30,6 +30,7 @@ constexpr std::array<MenuEntry, 28> table{{
     {3, 0, " Transfer", 2, 0},
     {3, 1, "Program      F6", 1, k::f6},
     {3, 2, "Read         F7", 1, k::f7},
+    {3, 3, "Program fleet", 9, 0},
     {4, 0, " SetUp", 2, 0},
     {4, 1, " Color Monitor      ", 2, 0},
     {4, 2, " Monochrome Monitor ", 2, 0},
@@ -37,6 +38,9 @@ constexpr std::array<MenuEntry, 28> table{{
     {4, 4, " COM2               ", 5, 0},
     {4, 5, " Save common data as default", 2, 0},
     {4, 6, " Default data path", 2, 0},
+    {4, 7, " Verify after Program", 2, 0},
+    {4, 8, " Backup before Program", 2, 0},
+    {4, 9, " Serial ports", 9, 0},
     {5, 0, "      ", 1, 0},
     {6, 0, "      Alt= Menu", 1, 0},
     {7, 0, " ** KT730R", 1, 0},
@@ -66,6 +70,8 @@ void set_setup_checks() {
     bool com1 = s.com_port == 1;
     ui::menu_item_check(menu::setup, setup_item::com1, com1);
     ui::menu_item_check(menu::setup, setup_item::com2, !com1);
+    ui::menu_item_check(menu::setup, setup_item::verify_after_program, s.verify_after_program);
+    ui::menu_item_check(menu::setup, setup_item::backup_before_program, s.backup_before_program);
 }
 
 void build_screen() {

@@ -19,10 +19,11 @@ namespace data_item {
 constexpr int common_data = 1, system_data = 2, clear = 3, display_fcc = 4, print_fcc = 5;
 }
 namespace transfer_item {
-constexpr int program = 1, read = 2;
+constexpr int program = 1, read = 2, program_fleet = 3;
 }
 namespace setup_item {
-constexpr int colour = 1, monochrome = 2, com1 = 3, com2 = 4, save_defaults = 5, default_path = 6;
+constexpr int colour = 1, monochrome = 2, com1 = 3, com2 = 4, save_defaults = 5, default_path = 6,
+              verify_after_program = 7, backup_before_program = 8, serial_ports = 9;
 }
 
 struct MenuEntry {
@@ -39,7 +40,7 @@ std::span<const MenuEntry> menu_table();
 using MenuColours = ui::MenuColours;
 MenuColours menu_colours_for(int colour_monitor);
 
-// Sets the SetUp check marks from colour_monitor and com_port.
+// Sets the SetUp check marks from colour_monitor, com_port and the two Program switches.
 void set_setup_checks();
 
 // Defines the whole menu bar again, sets the colours and clears the screen to the colours

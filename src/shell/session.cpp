@@ -5,6 +5,7 @@
 #include "shell/dispatch.hpp"
 #include "shell/menu_bar.hpp"
 #include "files/save_routine.hpp"
+#include "shell/program_settings_state.hpp"
 #include "files/settings_files.hpp"
 #include "shell/title_box.hpp"
 #include "ui/toolkit.hpp"
@@ -78,7 +79,10 @@ void outer_loop() {
 }
 
 void finish() {
-    files::save_routine(files::SettingsFile::display_cfg);
+    const bool display_cfg_written =
+        files::save_routine(files::SettingsFile::display_cfg) == platform::FileCondition::ok;
+    // One cause, one message: kt730r.cfg tells of its own failure only when display.cfg was written.
+    save_program_settings(std::string(files::program_settings_name), display_cfg_written);
 
     ui::mouse_hide();
     ui::screen_colour(ui::bright_white, ui::black);

@@ -14,7 +14,7 @@ void menu_loop();
 bool confirm_exit();
 // Title box, menu loop and confirmation until the user confirms.
 void outer_loop();
-// Writes display.cfg and shows the exit screen.
+// Writes display.cfg and kt730r.cfg and shows the exit screen.
 void finish();
 // All of the above.
 void run_session();

@@ -2,8 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "data/state.hpp"
+#include "platform/serial_devices.hpp"
 #include "transfer/transfer_texts.hpp"
 #include "ui/toolkit.hpp"
 
@@ -21,10 +23,36 @@ Session& session() {
     return s;
 }
 
+PresentDevices& devices_lister() {
+    static PresentDevices lister;
+    return lister;
+}
+
+std::vector<std::string> present_devices() {
+    if (devices_lister()) return devices_lister()();
+    std::vector<std::string> paths;
+    for (const auto& d : platform::list_serial_devices()) paths.push_back(d.path);
+    return paths;
+}
+
+// A device chosen in SetUp that is not there: which ones are.
+std::string missing_choice_lines(int port, const std::string& path, const platform::PortError& error) {
+    if (error.kind != platform::PortFailure::no_device) return {};
+    const auto& st = data::state();
+    const std::string& chosen = port == 1 ? st.com1_device : port == 2 ? st.com2_device : std::string();
+    if (chosen.empty() || chosen != path) return {};
+    std::string lines = "|" + std::string(text::chosen_device_missing) + "|";
+    const auto found = present_devices();
+    if (found.empty()) return lines + std::string(text::no_devices_present);
+    lines += text::devices_present;
+    for (std::size_t i = 0; i < found.size(); ++i) lines += (i ? ", " : "") + found[i];
+    return lines;
+}
+
 void show_open_failure(int port, const std::string& path, const platform::PortError& error) {
     const int width = text::open_failure_col2 - text::open_failure_col1 + 1 - 2;
     std::string message = std::string(text::cannot_open_head) + platform::com_name(port) + " (" + path + ")|" +
-                          platform::port_failure_reason(error);
+                          platform::port_failure_reason(error) + missing_choice_lines(port, path, error);
     // Cut every line to the box; count them for its height.
     std::string fitted;
     int lines = 0;
@@ -44,6 +72,8 @@ void show_open_failure(int port, const std::string& path, const platform::PortEr
 }
 
 }  // namespace
+
+void set_present_devices(PresentDevices lister) { devices_lister() = std::move(lister); }
 
 void report_no_port() {
     ui::beep();

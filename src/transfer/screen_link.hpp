@@ -1,16 +1,25 @@
 #pragma once
 // The screens' one open link: the port of the chosen COM port, opened by a Transfer
 // command and closed when it ends, and the small screen pieces every transfer shares.
+#include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "link/radio_link.hpp"
 
 namespace transfer {
 
 // Opens the port of data::state().com_port; on failure beeps, names the device and the
-// reason in a box with "Cancel", restores the mouse pointer and returns false.
+// reason in a box with "Cancel", restores the mouse pointer and returns false. When the
+// device is one chosen in SetUp, Serial ports and it is missing, the box says so and
+// names the serial devices that are present.
 bool open_radio_link();
 void close_radio_link();  // safe to call when nothing is open
+// The devices named then: this machine's; tests give a fake list (an empty function goes
+// back to this machine's).
+using PresentDevices = std::function<std::vector<std::string>()>;
+void set_present_devices(PresentDevices lister);
 bool radio_link_open();
 radio_link::Link* current_link();  // nullptr when closed
 

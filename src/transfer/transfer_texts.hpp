@@ -39,6 +39,10 @@ constexpr Box no_port_box{6, 22, 9, 58};
 // reason follows. The box grows by the reason's lines.
 constexpr std::string_view cannot_open_head = "Cannot open ";
 constexpr int open_failure_row1 = 8, open_failure_col1 = 10, open_failure_col2 = 70;
+// Added when the missing device is the one chosen in SetUp, Serial ports.
+constexpr std::string_view chosen_device_missing = "The device chosen in SetUp is not connected.";
+constexpr std::string_view devices_present = "Present: ";
+constexpr std::string_view no_devices_present = "No serial device is present.";
 
 constexpr std::string_view button_ok = "OK";
 constexpr std::string_view button_cancel = "Cancel";
@@ -111,5 +115,23 @@ constexpr Box clearance_help_box{5, 28, 20, 75};
 // --- records --------------------------------------------------------------------------------
 constexpr std::string_view records_failed_head = "Cannot write the records|";
 constexpr Box records_failed_box{8, 10, 12, 70};
+
+// --- backup and verify (SetUp, Backup before Program / Verify after Program) ---------------
+constexpr std::string_view no_backup = "No backup of the radio could be taken|Nothing was programmed";
+constexpr Box no_backup_box{8, 20, 12, 60};
+constexpr std::string_view verify_status_title = "Verifying KT730R radio";
+constexpr int verify_status_width = 24;
+// The differing fields follow the head, one a line, as many as the box holds.
+constexpr std::string_view differs_head = "The radio does not hold what was sent:";
+constexpr int differs_row1 = 4, differs_col1 = 3, differs_col2 = 78, differs_max_lines = 12;
+
+// --- Program fleet --------------------------------------------------------------------------
+constexpr std::string_view fleet_next_prompt = "Connect the next radio, then press Enter";
+constexpr std::string_view fleet_next_values = "Next radio: ";
+constexpr int fleet_box_row1 = 8, fleet_box_col1 = 12, fleet_box_col2 = 68;
+constexpr std::string_view button_next = "Next";
+constexpr std::string_view button_done = "Done";
+constexpr std::string_view no_plan_row = "No row of the plan is left for this radio|It was not programmed";
+constexpr Box no_plan_row_box{8, 10, 12, 70};
 
 }  // namespace transfer::text

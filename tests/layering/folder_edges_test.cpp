@@ -22,7 +22,8 @@ const Edges& allowed() {
                    "fleet", "dialogs", "check", "data", "ui", "platform"}},
         // ui for the serial port and the ports listing
         {"cli", {"link", "records", "fleet", "files", "check", "print", "data", "ui", "platform"}},
-        {"transfer", {"link", "records", "fleet", "options", "dialogs", "check", "data", "ui", "platform"}},
+        {"transfer", {"link", "records", "fleet", "options", "dialogs", "check", "data", "ui",
+                      "platform"}},
         // the identity of each radio of a fleet, held to the editors' rules
         {"fleet", {"check", "data"}},
         {"editors", {"dialogs", "check", "data", "ui"}},

@@ -1,0 +1,153 @@
+#include "transfer/fleet_plan_dialog.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "dialogs/dialog_engine.hpp"
+#include "ui/toolkit.hpp"
+
+namespace transfer {
+
+using namespace dialogs;
+
+namespace {
+
+constexpr int top = 7, left = 8, bottom = 16, right = 72;
+constexpr int width = right - left + 1;
+constexpr int plan_field = 1, unit_field = 2, ani_field = 3;
+constexpr int edit_col = 23;
+// Edit fields 16..18, clear of any editor's.
+constexpr int first_handle = 16;
+
+// An error in the editors' form, its long lines wrapped at blanks to fit the box.
+void refuse(std::string message) {
+    constexpr std::size_t line_width = 60;
+    // The fleet rules write the editors' line breaks as " / ": a box has lines of its own.
+    for (std::size_t at; (at = message.find(" / ")) != std::string::npos;) message.replace(at, 3, "|");
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t bar = message.find('|', start);
+        std::string line = message.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+        while (line.size() > line_width) {
+            std::size_t cut = line.rfind(' ', line_width);
+            if (cut == std::string::npos || cut == 0) cut = line_width;
+            lines.push_back(line.substr(0, cut));
+            line = line.substr(cut + (line[cut] == ' ' ? 1 : 0));
+        }
+        lines.push_back(line);
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+    if (lines.size() > 6) lines.resize(6);
+    std::string fitted;
+    for (const auto& l : lines) fitted += (fitted.empty() ? "" : "|") + l;
+    const int n = static_cast<int>(lines.size());
+    show_error(fitted, 9, 8, 11 + n, 72);
+}
+
+bool read_plan(const std::string& name, std::string& text) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return !in.bad();
+}
+
+// The choice the fields describe, or false after telling what is wrong.
+bool take(const data::ProgrammingData& d, const std::string& plan_file, const std::string& unit,
+          const std::string& ani, FleetPlanChoice& out) {
+    FleetPlanChoice choice;
+    if (!plan_file.empty()) {
+        if (!unit.empty() || !ani.empty()) {
+            refuse("A plan file, or first values to count up from,|not both");
+            return false;
+        }
+        std::string text;
+        if (!read_plan(plan_file, text)) {
+            refuse("Cannot read the plan file|" + plan_file);
+            return false;
+        }
+        std::string error;
+        if (!fleet::parse_plan(text, plan_file, d, choice.plan, error)) {
+            refuse(error);
+            return false;
+        }
+        if (choice.plan.rows.empty()) {
+            refuse("The plan file has no radio in it|" + plan_file);
+            return false;
+        }
+        choice.plan_file = plan_file;
+    } else {
+        if (!unit.empty()) {
+            choice.counting.unit_start = fleet::parse_unit_start(unit);
+            if (!choice.counting.unit_start) {
+                refuse("First unit number: up to three hexadecimal digits");
+                return false;
+            }
+        }
+        if (!ani.empty()) choice.counting.ani_start = ani;
+        if (choice.counting.active()) {
+            fleet::Identity first;
+            std::string error;
+            if (!fleet::counted_identity(d, choice.counting, 1, first, error)) {
+                refuse(error);
+                return false;
+            }
+        }
+    }
+    out = std::move(choice);
+    return true;
+}
+
+}  // namespace
+
+bool ask_fleet_plan(const data::ProgrammingData& data, FleetPlanChoice& out) {
+    const int window = ui::free_window_handle();
+    ui::open_dialog_window(window, top, left, bottom, right);
+    print_at(0, (width - static_cast<int>(fleet_plan_title.size())) / 2, fleet_plan_title);
+    for (int r = 2; r <= 4; ++r) print_at(r, edit_col - 2, ":");
+    print_at(6, 3, "Nothing filled in: every radio gets the data as loaded");
+    ui::window_line(7);
+
+    Dialog d;
+    d.fields = {
+        typed(Kind::text_as_typed, "Plan file", 2, 3, first_handle, "", 2, edit_col, 40, 255),
+        typed(Kind::hex, "First unit number", 3, 3, first_handle + 1, "", 3, edit_col, 3, 3),
+        typed(Kind::text, "First ANI code", 4, 3, first_handle + 2, "", 4, edit_col, 16, 16),
+    };
+    d.button_count = 2;
+    d.open_buttons = [] {
+        open_push_button(1, ui::button_default, "OK", 8, 18);
+        open_push_button(2, ui::button_normal, "Cancel", 8, 36);
+    };
+    auto text_of = [&](int k) { return trim(field_text(d, k)); };
+    bool accepted = false;
+    auto accept = [&] {
+        if (!take(data, text_of(plan_field), text_of(unit_field), text_of(ani_field), out)) return;
+        accepted = true;
+        d.done = true;
+    };
+    // Enter with nothing filled in takes the step at once: no plan, no counting.
+    d.key = [&](int event) {
+        if (event != ui::ev_enter || d.focus_field == 0) return false;
+        if (!text_of(plan_field).empty() || !text_of(unit_field).empty() || !text_of(ani_field).empty())
+            return false;
+        accept();
+        return true;
+    };
+    d.press = [&](int b) {
+        if (b == 1)
+            accept();
+        else
+            d.done = true;
+    };
+    run_dialog(d);
+    ui::close_window(window);
+    return accepted;
+}
+
+}  // namespace transfer

@@ -1,0 +1,26 @@
+#pragma once
+// Program fleet's "Fleet plan" step: a plan file of one row per radio, or a first unit
+// number (and ANI code) to count up from, or neither. Every value is held to the editors'
+// rules here, before any radio is touched.
+#include <optional>
+#include <string>
+
+#include "data/records.hpp"
+#include "fleet/plan.hpp"
+
+namespace transfer {
+
+struct FleetPlanChoice {
+    std::string plan_file;  // empty: no plan
+    fleet::Plan plan;
+    fleet::Counting counting;
+    bool neither() const { return plan_file.empty() && !counting.active(); }
+};
+
+// False when the dealer cancelled (Cancel, Esc). Enter on the step as it opens, with
+// nothing filled in, is "neither": every radio gets the data as loaded.
+bool ask_fleet_plan(const data::ProgrammingData& d, FleetPlanChoice& out);
+
+inline constexpr std::string_view fleet_plan_title = "FLEET PLAN";
+
+}  // namespace transfer

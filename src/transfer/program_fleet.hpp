@@ -1,0 +1,18 @@
+#pragma once
+// Transfer, Program fleet: the Fleet plan step, then one Program per radio, each with the
+// same checks and boxes as Program (F6), its records and its own identity, until the
+// dealer chooses Done (or Esc) in the box shown after each radio.
+#include <string>
+
+#include "fleet/plan.hpp"
+#include "link/transfer.hpp"
+
+namespace transfer {
+
+// The shell has made the refusals and the data check of Program already.
+void program_fleet();
+
+// The first line of the box after a radio: "Radio 3 programmed: U4A7C01".
+std::string fleet_outcome_line(int radio, radio_link::TransferOutcome outcome, const std::string& serial);
+
+}  // namespace transfer

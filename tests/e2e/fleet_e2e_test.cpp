@@ -1,0 +1,149 @@
+// The real program: Transfer, Program fleet on two radios one after the other, the emulated
+// radio replaced between them by one with another serial; each radio gets its own unit
+// number, both are logged.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/program_steps.hpp"
+#include "e2e/terminal.hpp"
+
+extern char** environ;
+
+namespace {
+
+using e2e::Terminal;
+namespace keys = e2e::keys;
+namespace fs = std::filesystem;
+
+constexpr int link_wait_ms = 30000;
+
+// One emulated radio on a link path; stopped (SIGTERM: it saves its memory and removes the
+// link) when it goes out of scope.
+class Radio {
+public:
+    Radio(const fs::path& link, const std::string& serial, const fs::path& memory) {
+        std::vector<std::string> args = {KT_RADIO_BIN, "--link", link.string(), "--serial", serial,
+                                         "--memory", memory.string(), "--unpaced", "--quiet"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, KT_RADIO_BIN, nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (pid_ > 0 && !fs::exists(link) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        up_ = pid_ > 0 && fs::exists(link);
+    }
+    ~Radio() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    bool up() const { return up_; }
+
+private:
+    pid_t pid_ = -1;
+    bool up_ = false;
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string read_path(const fs::path& p) { return e2e::read_file(p); }
+
+TEST(FleetEndToEnd, TwoRadiosOneAfterTheOtherEachWithItsUnitNumberBothLogged) {
+    e2e::TempDir radios;
+    const fs::path link = radios.path() / "radio";
+    // The records go to the program's working directory, never to the user's own.
+    const std::string script = "XDG_DATA_HOME=\"$PWD/xdg\" exec \"$0\" --com1 \"$1\"";
+    Terminal t({"-c", script, Terminal::default_program(), link.string()},
+               {{"FLEET7.dat", e2e::sample("FLEET7.dat")}}, "/bin/sh");
+
+    auto first = std::make_unique<Radio>(link, "4A7C01", radios.path() / "first.img");
+    ASSERT_TRUE(first->up());
+    ASSERT_TRUE(t.wait_for_at(20, 23, "  MERIDIAN FIELD RADIO LIMITED.  ")) << t.dump();
+    ASSERT_NO_FATAL_FAILURE(e2e::load_named(t, "FLEET7"));
+
+    // Transfer, Program fleet: the Fleet plan step, counting up from unit 061 (the fleet map of FLEET7 wants a first digit 0).
+    t.send(keys::alt('t'));
+    ASSERT_TRUE(t.wait_for("Program fleet")) << t.dump();
+    t.send("f");
+    ASSERT_TRUE(t.wait_for("FLEET PLAN")) << t.dump();
+    t.settle();
+    t.send(keys::down);
+    t.settle(60, 2000);
+    t.send("061");
+    t.settle(60, 2000);
+    t.send(keys::tab);  // to OK
+    t.settle(60, 2000);
+    t.send(keys::enter);
+    ASSERT_TRUE(t.wait_gone("FLEET PLAN")) << t.dump();
+
+    // The first radio: as Program does it, then the fleet's box.
+    ASSERT_TRUE(t.wait_for("Press the Monitor button down while")) << t.dump();
+    t.send(keys::enter);
+    ASSERT_TRUE(t.wait_for("Would you like password protection?", link_wait_ms)) << t.dump();
+    t.send(keys::tab);
+    t.send(keys::enter);  // NO
+    ASSERT_TRUE(t.wait_for("KT730R radio is programmed", link_wait_ms)) << t.dump();
+    t.send(keys::enter);
+    ASSERT_TRUE(t.wait_for("Radio 1 programmed: U4A7C01")) << t.dump();
+    // The box is whole once its last button is drawn.
+    ASSERT_TRUE(t.wait_for("< Done >")) << t.dump();
+    EXPECT_TRUE(t.screen_contains("Connect the next radio, then press Enter")) << t.dump();
+    EXPECT_TRUE(t.screen_contains("Next radio: unit 062")) << t.dump();
+    EXPECT_TRUE(t.screen_contains("< Next >")) << t.dump();
+    EXPECT_TRUE(t.screen_contains("< Done >")) << t.dump();
+
+    // Another radio on the cable.
+    first.reset();
+    Radio second(link, "5B8D02", radios.path() / "second.img");
+    ASSERT_TRUE(second.up());
+    t.send(keys::enter);  // Next
+    ASSERT_TRUE(t.wait_for("Press the Monitor button down while")) << t.dump();
+    t.send(keys::enter);
+    // The protection answer of the first radio is used again: no question.
+    ASSERT_TRUE(t.wait_for("KT730R radio is programmed", link_wait_ms)) << t.dump();
+    EXPECT_FALSE(t.screen_contains("Would you like password protection?"));
+    t.send(keys::enter);
+    ASSERT_TRUE(t.wait_for("Radio 2 programmed: U5B8D02")) << t.dump();
+    ASSERT_TRUE(t.wait_for("< Done >")) << t.dump();
+    EXPECT_TRUE(t.screen_contains("Next radio: unit 063")) << t.dump();
+    t.send(keys::esc);  // Done
+    ASSERT_TRUE(t.wait_gone("Radio 2 programmed")) << t.dump();
+    t.settle();
+    EXPECT_FALSE(t.screen_contains("Press the Monitor button down while")) << t.dump();
+    ASSERT_NO_FATAL_FAILURE(e2e::quit(t));
+
+    const auto log = lines_of(t.dir().read("xdg/kt730r/programming-log.csv"));
+    ASSERT_EQ(log.size(), 3u) << t.dir().read("xdg/kt730r/programming-log.csv");
+    EXPECT_NE(log[1].find("," + link.string() + ",U4A7C01,,"), std::string::npos) << log[1];
+    EXPECT_NE(log[2].find("," + link.string() + ",U5B8D02,,"), std::string::npos) << log[2];
+    for (std::size_t i = 1; i < log.size(); ++i) EXPECT_NE(log[i].find(",programmed,no,"), std::string::npos) << log[i];
+    // Each radio holds its own identity: the frames sent differ, and so do the radios.
+    EXPECT_NE(log[1].substr(log[1].find(",U4A7C01,")), log[2].substr(log[2].find(",U5B8D02,")));
+    const std::string a = read_path(radios.path() / "first.img"), b = read_path(radios.path() / "second.img");
+    ASSERT_EQ(a.size(), 2048u);
+    ASSERT_EQ(b.size(), 2048u);
+    std::vector<int> differing;
+    for (int i = 0; i < 2048; ++i)
+        if (a[static_cast<std::size_t>(i)] != b[static_cast<std::size_t>(i)]) differing.push_back(i);
+    // The serial number and the group block of the Motorola system, nothing else.
+    ASSERT_FALSE(differing.empty());
+    for (int at : differing) EXPECT_TRUE((at >= 0x31 && at <= 0x33) || at >= 0x100) << std::hex << at;
+}
+
+}  // namespace

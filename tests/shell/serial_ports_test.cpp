@@ -1,0 +1,213 @@
+// SetUp, Serial ports on a fake device list: what is listed, the choice of COM1 and COM2,
+// the names kept (by-id where there is one), what OK, Cancel and Esc change.
+#include <string>
+#include <vector>
+
+#include "files/program_settings.hpp"
+#include "options/serial_ports_dialog.hpp"
+#include "platform/serial_port.hpp"
+#include "shell/serial_ports.hpp"
+#include "shell/shell_fixture.hpp"
+#include "ui/keys.hpp"
+
+namespace {
+
+using options::PortDevice;
+using shell_test::ShellScreen;
+namespace key = ui::key;
+
+const std::string adapter_id = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+
+std::vector<PortDevice> two_devices() {
+    return {
+        {"/dev/ttyS0", {}, "", false, "join the group dialout"},
+        {"/dev/ttyUSB0", {adapter_id}, "0403:6001", true, ""},
+    };
+}
+
+TEST(SerialPortOptions, BuiltInThenEveryDeviceByItsKeptNameThenAMissingOne) {
+    struct Case {
+        const char* name;
+        std::string kept;
+        std::vector<std::string> names, texts;
+    };
+    const Case cases[] = {
+        {"nothing kept", "", {"", "/dev/ttyS0", adapter_id}, {"/dev/ttyS1 (built-in)", "/dev/ttyS0", adapter_id}},
+        {"kept by by-id", adapter_id, {"", "/dev/ttyS0", adapter_id}, {"/dev/ttyS1 (built-in)", "/dev/ttyS0", adapter_id}},
+        // Kept by its path before it had a by-id name: the path is what stays kept.
+        {"kept by path", "/dev/ttyUSB0", {"", "/dev/ttyS0", "/dev/ttyUSB0"},
+         {"/dev/ttyS1 (built-in)", "/dev/ttyS0", "/dev/ttyUSB0"}},
+        {"kept, unplugged", "/dev/serial/by-id/usb-gone", {"", "/dev/ttyS0", adapter_id, "/dev/serial/by-id/usb-gone"},
+         {"/dev/ttyS1 (built-in)", "/dev/ttyS0", adapter_id, "/dev/serial/by-id/usb-gone (missing)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto options = options::port_options(two_devices(), "/dev/ttyS1", c.kept);
+        std::vector<std::string> names, texts;
+        for (const auto& o : options) {
+            names.push_back(o.name);
+            texts.push_back(o.text);
+        }
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(texts, c.texts);
+    }
+    EXPECT_EQ(options::saved_name(two_devices()[1]), adapter_id);
+    EXPECT_EQ(options::saved_name(two_devices()[0]), "/dev/ttyS0");
+    EXPECT_FALSE(options::names_device("", two_devices()[0]));
+}
+
+class SerialPorts : public ShellScreen {
+protected:
+    void SetUp() override {
+        ShellScreen::SetUp();
+        shell::set_device_lister([this] { return devices; });
+    }
+    void TearDown() override {
+        shell::set_device_lister({});
+        platform::set_com_path(1, platform::default_com1_path);
+        platform::set_com_path(2, platform::default_com2_path);
+        ShellScreen::TearDown();
+    }
+    void open_dialog() {
+        be().feed_key(key::alt('S'));
+        be().feed_key('p');  // the hot letter of " Serial ports"
+    }
+    // The text after a port's caption and its key hint.
+    std::string value_of(const std::string& port) {
+        const int r = find_row(port + " [+/-] :");
+        if (r == 0) return "";
+        std::string v = row(r).substr(static_cast<std::size_t>(find_col(r, "[+/-] :") + 7));
+        while (!v.empty() && (v.back() == ' ' || v.back() == '|')) v.pop_back();
+        while (!v.empty() && v.front() == ' ') v.erase(0, 1);
+        return v;
+    }
+    std::vector<PortDevice> devices = two_devices();
+};
+
+TEST_F(SerialPorts, ListsEveryDeviceWithItsNameUsbIdsAndAccess) {
+    start();
+    open_dialog();
+    ASSERT_TRUE(run_until_input_ends());
+    ASSERT_TRUE(on_screen("SERIAL PORTS")) << dump();
+    const int head = find_row("By-id name");
+    ASSERT_NE(head, 0) << dump();
+    EXPECT_NE(row(head).find("USB"), std::string::npos);
+    EXPECT_NE(row(head).find("Open"), std::string::npos);
+    const int s0 = find_row("/dev/ttyS0  ");
+    const int usb0 = find_row("/dev/ttyUSB0");
+    ASSERT_EQ(s0, head + 1) << dump();
+    ASSERT_EQ(usb0, head + 2) << dump();
+    EXPECT_NE(row(usb0).find("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"), std::string::npos) << dump();
+    EXPECT_NE(row(usb0).find("0403:6001"), std::string::npos);
+    EXPECT_NE(row(usb0).find("yes"), std::string::npos);
+    EXPECT_NE(row(s0).find(" no"), std::string::npos);
+    EXPECT_TRUE(on_screen("/dev/ttyS0: join the group dialout")) << dump();
+    EXPECT_EQ(value_of("COM1"), "/dev/ttyS0 (built-in)") << dump();
+    EXPECT_EQ(value_of("COM2"), "/dev/ttyS1 (built-in)") << dump();
+    EXPECT_TRUE(on_screen("< OK >"));
+    EXPECT_TRUE(on_screen("< Cancel >"));
+
+    fresh();
+    devices.clear();
+    open_dialog();
+    ASSERT_TRUE(run_until_input_ends());
+    EXPECT_TRUE(on_screen("No serial devices found")) << dump();
+}
+
+TEST_F(SerialPorts, KeysStepEachPortThroughTheBuiltInDeviceAndTheDevicesFound) {
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+        std::string com1, com2;
+    };
+    const Case cases[] = {
+        {"space twice", {key::space, key::space}, adapter_id, "/dev/ttyS1 (built-in)"},
+        {"plus then right", {'+', key::right}, adapter_id, "/dev/ttyS1 (built-in)"},
+        {"minus wraps to the last", {key::down, '-'}, "/dev/ttyS0 (built-in)", adapter_id},
+        {"left, left", {key::down, key::left, key::left}, "/dev/ttyS0 (built-in)", "/dev/ttyS0"},
+        {"space wraps to the first", {key::space, key::space, key::space}, "/dev/ttyS0 (built-in)",
+         "/dev/ttyS1 (built-in)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        open_dialog();
+        for (int k : c.keys) be().feed_key(k);
+        ASSERT_TRUE(run_until_input_ends());
+        EXPECT_EQ(value_of("COM1"), c.com1) << dump();
+        EXPECT_EQ(value_of("COM2"), c.com2) << dump();
+    }
+}
+
+TEST_F(SerialPorts, OkKeepsTheChoiceByIdWhereThereIsOneAndUsesItAtOnce) {
+    start();
+    open_dialog();
+    be().feed_key(key::space);  // COM1: the first device
+    be().feed_key(key::space);  // COM1: the adapter
+    be().feed_key(key::down);
+    be().feed_key(key::space);  // COM2: /dev/ttyS0
+    be().feed_key(key::enter);
+    be().feed_key(key::enter);  // OK
+    be().feed_key(key::ctrl_x);
+    be().feed_key(key::enter);
+    shell::outer_loop();
+    EXPECT_EQ(data::state().com1_device, adapter_id);
+    EXPECT_EQ(data::state().com2_device, "/dev/ttyS0");
+    EXPECT_EQ(platform::com_path(1), adapter_id);
+    EXPECT_EQ(platform::com_path(2), "/dev/ttyS0");
+    shell::finish();
+    const auto kept = files::load_program_settings("kt730r.cfg");
+    EXPECT_EQ(kept.com1, adapter_id);
+    EXPECT_EQ(kept.com2, "/dev/ttyS0");
+}
+
+TEST_F(SerialPorts, CancelEscAndAnUnchangedOkChangeNothing) {
+    const std::string gone = "/dev/serial/by-id/usb-gone";
+    // A kept device that is not plugged in is shown as missing and stays chosen.
+    start();
+    data::state().com1_device = gone;
+    open_dialog();
+    ASSERT_TRUE(run_until_input_ends());
+    EXPECT_EQ(value_of("COM1"), gone + " (missing)") << dump();
+
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+    };
+    const Case cases[] = {
+        {"Esc", {key::space, key::esc}},
+        {"Cancel", {key::space, key::tab, key::tab, key::enter}},
+        {"OK unchanged", {key::tab, key::enter}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        data::state().com1_device = gone;
+        platform::set_com_path(1, "/tmp/radio-of-this-run");  // as --com1 or --demo set it
+        open_dialog();
+        for (int k : c.keys) be().feed_key(k);
+        ASSERT_TRUE(run_until_input_ends());
+        EXPECT_FALSE(on_screen("SERIAL PORTS")) << dump();
+        EXPECT_EQ(data::state().com1_device, gone);
+        EXPECT_EQ(data::state().com2_device, "");
+        EXPECT_EQ(platform::com_path(1), "/tmp/radio-of-this-run");
+        EXPECT_EQ(platform::com_path(2), platform::default_com2_path);
+    }
+}
+
+TEST_F(SerialPorts, BackToTheBuiltInDeviceForgetsTheKeptOne) {
+    start();
+    data::state().com2_device = adapter_id;
+    platform::set_com_path(2, adapter_id);
+    open_dialog();
+    be().feed_key(key::down);
+    be().feed_key(key::space);  // COM2: after the last device wraps to the built-in one
+    be().feed_key(key::tab);
+    be().feed_key(key::enter);
+    ASSERT_TRUE(run_until_input_ends());
+    EXPECT_FALSE(on_screen("SERIAL PORTS")) << dump();
+    EXPECT_EQ(data::state().com2_device, "");
+    EXPECT_EQ(platform::com_path(2), platform::default_com2_path);
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+// SetUp's Backup before Program and Verify after Program on the screens' Program, the open
+// failure box of a missing chosen device, and the Fleet plan step.
+#include "transfer/program_fixture.hpp"
+
+#include <filesystem>
+
+#include "files/file_format.hpp"
+#include "transfer/fleet_plan_dialog.hpp"
+#include "transfer/program_front.hpp"
+
+namespace program_test {
+namespace {
+
+namespace fs = std::filesystem;
+using radio_link::TransferOutcome;
+using ui::key::enter;
+
+class BackupVerify : public LinkFlow {
+protected:
+    fs::path records() const { return dir.file("records"); }
+    std::vector<std::string> log() const {
+        std::ifstream in(records() / "programming-log.csv");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    std::vector<fs::path> backups() const {
+        std::vector<fs::path> files;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(records() / "backups", ec)) files.push_back(e.path());
+        return files;
+    }
+};
+
+TEST_F(BackupVerify, BothOffProgramMakesNoReadAtAll) {
+    data::state().data.common.system_count = 1;
+    conventional_system(1);
+    start_radio({});
+    choose_second();  // NO to the inquiry
+    keys({enter});    // programmed
+    EXPECT_EQ(transfer::program_radio(), TransferOutcome::done);
+    EXPECT_EQ(count_lines("14 "), 0);
+    EXPECT_TRUE(backups().empty());
+}
+
+TEST_F(BackupVerify, BackupIsReadFirstKeptByTheSerialAndNamedInTheLog) {
+    data::state().data.common.system_count = 1;
+    conventional_system(1);
+    data::state().backup_before_program = true;
+    start_radio({"--serial", "4A7C01"});
+    const auto before = fresh_memory();
+    choose_second();  // NO to the inquiry
+    keys({enter});    // programmed
+    EXPECT_EQ(transfer::program_radio(), TransferOutcome::done);
+    EXPECT_EQ(screen->pending(), 0u);
+
+    // The reads came before the first write.
+    const auto lines = log_lines();
+    std::size_t first_read = lines.size(), first_write = lines.size();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (first_read == lines.size() && lines[i].rfind("14 0030", 0) == 0) first_read = i;
+        if (first_write == lines.size() && lines[i].rfind("13 ", 0) == 0) first_write = i;
+    }
+    EXPECT_LT(first_read, first_write);
+
+    const auto files = backups();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].filename().string().rfind("U4A7C01-", 0), 0u) << files[0];
+    data::ProgrammingData kept;
+    ASSERT_EQ(files::read_data_file(files[0].string(), kept), platform::FileCondition::ok);
+    // What the radio held before, not what was sent.
+    const auto held = radio_link::image::decode_read_blocks(radio_link::image::read_blocks_from(before), kept);
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(frame_texts(radio_link::image::program_frames(kept)),
+              frame_texts(radio_link::image::program_frames(held->data)));
+    EXPECT_NE(frame_texts(radio_link::image::program_frames(kept)),
+              frame_texts(radio_link::image::program_frames(data::state().data)));
+
+    const auto entries = log();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_NE(entries[1].find(",U4A7C01,"), std::string::npos) << entries[1];
+    EXPECT_NE(entries[1].find(",programmed,no,"), std::string::npos) << entries[1];
+    EXPECT_NE(entries[1].find(files[0].string()), std::string::npos) << entries[1];
+}
+
+TEST_F(BackupVerify, NoBackupMeansNothingIsWritten) {
+    data::state().data.common.system_count = 1;
+    conventional_system(1);
+    data::state().backup_before_program = true;
+    start_radio({"--silent-after", "1"});  // the flag is answered, then nothing
+    choose_first();  // Communication failed | Abort programming process: Yes
+    keys({enter});   // No backup of the radio could be taken
+    EXPECT_EQ(transfer::program_radio(), TransferOutcome::no_answer);
+    EXPECT_EQ(screen->pending(), 0u);
+    EXPECT_TRUE(block_writes().empty());
+    EXPECT_TRUE(byte_writes().empty());
+    const auto entries = log();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_NE(entries[1].find(",refused,no,"), std::string::npos) << entries[1];
+}
+
+TEST_F(BackupVerify, VerifyReadsBackEveryBlockWrittenAndLogsYes) {
+    data::state().data.common.system_count = 2;
+    motorola_system(1);
+    ltr_system(2);
+    data::state().verify_after_program = true;
+    start_radio({});
+    choose_second();  // NO
+    keys({enter});    // programmed, after the verify
+    EXPECT_EQ(transfer::program_radio(), TransferOutcome::done);
+    EXPECT_EQ(screen->pending(), 0u);
+    const auto written = block_writes();
+    int reads_of_written = 0;
+    for (const auto& f : written) reads_of_written += count_lines("14 " + radio_link::address_text(f.address));
+    EXPECT_EQ(reads_of_written, static_cast<int>(written.size()));
+    const auto entries = log();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_NE(entries[1].find(",U123456,"), std::string::npos) << entries[1];
+    EXPECT_NE(entries[1].find(",programmed,yes,"), std::string::npos) << entries[1];
+}
+
+TEST_F(BackupVerify, ARadioHoldingOtherDataNamesTheFieldsThatDiffer) {
+    data::state().data.common.system_count = 1;
+    motorola_system(1);
+    start_radio({});
+    choose_second();
+    keys({enter});
+    ASSERT_EQ(transfer::program_radio(), TransferOutcome::done);
+
+    // The radio holds the data above; the data now say another unit number.
+    data::state().data.groups[1].unit_number = "124";
+    reopen();
+    transfer::ProgramFront front;
+    transfer::ProgramReport report;
+    report.outcome = TransferOutcome::done;
+    EXPECT_THROW(transfer::verify_programmed(*transfer::current_link(), data::state().data, front, report),
+                 ui::ScriptExhausted);
+    EXPECT_TRUE(on_screen("The radio does not hold what was sent:"));
+    EXPECT_TRUE(on_screen("Unit Number 124 -> 123"));
+
+    screen = start_patient_user();
+    reopen();
+    keys({enter});
+    transfer::verify_programmed(*transfer::current_link(), data::state().data, front, report);
+    EXPECT_EQ(report.verified, "differs");
+    EXPECT_EQ(report.outcome, TransferOutcome::differs);
+}
+
+TEST_F(BackupVerify, MissingChosenDeviceNamesTheDevicesPresent) {
+    const std::string gone = dir.file("gone");
+    struct Case {
+        const char* name;
+        bool chosen;
+        std::vector<std::string> present;
+        std::vector<std::string> shows, hides;
+    };
+    const Case cases[] = {
+        {"chosen, two present", true, {"/dev/ttyS0", "/dev/ttyUSB1"},
+         {"No such device.", "The device chosen in SetUp is not connected.", "Present: /dev/ttyS0, /dev/ttyUSB1"}, {}},
+        {"chosen, none present", true, {}, {"No serial device is present."}, {"Present:"}},
+        {"given for the run only", false, {"/dev/ttyS0"}, {"No such device."},
+         {"The device chosen in SetUp", "Present:"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen = start_patient_user();
+        data::state().com1_device = c.chosen ? gone : "";
+        data::state().com_port = 1;
+        platform::set_com_path(1, gone);
+        transfer::set_present_devices([&] { return c.present; });
+        EXPECT_THROW(transfer::open_radio_link(), ui::ScriptExhausted);
+        EXPECT_TRUE(on_screen("Cannot open COM1 (" + gone + ")"));
+        for (const auto& s : c.shows) EXPECT_TRUE(on_screen(s)) << s;
+        for (const auto& s : c.hides) EXPECT_FALSE(on_screen(s)) << s;
+    }
+    transfer::set_present_devices({});
+    platform::set_com_path(1, platform::default_com1_path);
+}
+
+// --- the Fleet plan step -----------------------------------------------------------------
+
+class FleetPlanStep : public LinkFlow {
+protected:
+    bool run(transfer::FleetPlanChoice& out) { return transfer::ask_fleet_plan(data::state().data, out); }
+};
+
+TEST_F(FleetPlanStep, EnterAtOnceMeansNeitherAndEscCancels) {
+    data::state().data.common.system_count = 1;
+    motorola_system(1);
+    transfer::FleetPlanChoice out;
+    keys({enter});
+    EXPECT_TRUE(run(out));
+    EXPECT_TRUE(out.neither());
+    EXPECT_EQ(screen->pending(), 0u);
+    ui::flush();
+    EXPECT_FALSE(on_screen("FLEET PLAN"));
+
+    keys({ui::key::esc});
+    EXPECT_FALSE(run(out));
+}
+
+TEST_F(FleetPlanStep, FirstUnitNumberAndAniCodeCountUp) {
+    data::state().data.common.system_count = 1;
+    motorola_system(1);  // size code 4 (fleet map D): unit numbers of three digits
+    transfer::FleetPlanChoice out;
+    keys({ui::key::down});
+    type("1a0");
+    keys({enter});
+    type("1001");
+    keys({enter, enter});  // to OK, then OK
+    ASSERT_TRUE(run(out));
+    EXPECT_FALSE(out.neither());
+    ASSERT_TRUE(out.counting.unit_start.has_value());
+    EXPECT_EQ(*out.counting.unit_start, 0x1A0);
+    EXPECT_EQ(out.counting.ani_start, "1001");
+}
+
+TEST_F(FleetPlanStep, BadValuesAreRefusedBeforeAnyRadio) {
+    data::state().data.common.system_count = 1;
+    motorola_system(1);
+    std::ofstream(dir.file("plan.csv")) << "unit_number,ani_code\n101,1001\nXYZ,1002\n";
+    struct Case {
+        const char* name;
+        std::vector<int> keys_before;
+        std::string typed;
+        std::vector<int> keys_after;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing plan file", {}, dir.file("nothing.csv"), {enter, enter, enter, enter}, "Cannot read the plan file"},
+        {"bad cell", {}, dir.file("plan.csv"), {enter, enter, enter, enter}, "row 3"},
+        {"plan and counting", {}, dir.file("plan.csv"), {ui::key::down, '1', enter, enter, enter}, "not both"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen = start_patient_user();
+        for (int k : c.keys_before) screen->feed_key(k);
+        type(c.typed);
+        for (int k : c.keys_after) screen->feed_key(k);
+        transfer::FleetPlanChoice out;
+        EXPECT_THROW(run(out), ui::ScriptExhausted);
+        EXPECT_TRUE(on_screen(c.message)) << c.message;
+        EXPECT_TRUE(on_screen("FLEET PLAN"));
+        EXPECT_GE(screen->beep_count(), 1);
+    }
+}
+
+TEST_F(FleetPlanStep, APlanFileGivesItsRowsInOrder) {
+    data::state().data.common.system_count = 1;
+    motorola_system(1);
+    std::ofstream(dir.file("Plan.csv")) << "unit_number,ani_code\n101,1001\n102,1002\n";
+    transfer::FleetPlanChoice out;
+    type(dir.file("Plan.csv"));  // as typed: the letter case of a path matters
+    keys({enter, enter, enter, enter});
+    ASSERT_TRUE(run(out));
+    EXPECT_EQ(out.plan_file, dir.file("Plan.csv"));
+    ASSERT_EQ(out.plan.rows.size(), 2u);
+    EXPECT_EQ(out.plan.rows[1].identity.unit_numbers.at(1), "102");
+    EXPECT_EQ(out.plan.rows[1].identity.ani_code, "1002");
+}
+
+}  // namespace
+}  // namespace program_test
