@@ -1,5 +1,7 @@
 #include "dialogs/dialog_engine.hpp"
 
+#include <algorithm>
+
 #include "ui/toolkit.hpp"
 
 namespace dialogs {
@@ -218,7 +220,7 @@ void handle_event(Dialog& d, int event) {
     if (event == ui::ev_shift_tab && d.shift_tab_as_tab) event = ui::ev_tab;
     switch (event) {
     case ui::ev_field: {
-        const int clicked = field_of_handle(d, ui::dialog_query(2));
+        const int clicked = field_of_handle(d, ui::clicked_field());
         if (clicked == 0) return;
         if (clicked != k) {
             if (k != 0 && !may_leave(d)) return;
@@ -244,7 +246,7 @@ void handle_event(Dialog& d, int event) {
         }
         return;
     case ui::ev_button: {
-        const int b = ui::dialog_query(1);
+        const int b = ui::clicked_button();
         if (b < 1 || b > d.button_count) return;
         take_default_button(d.button_count);
         press_button(d, b);
@@ -325,8 +327,11 @@ void open_field(Dialog& d, int k) {
         text = "EDIT";
     else if (is_typed(f))
         text = f.text;
-    ui::open_edit_field(f.handle, text, f.edit_row, f.edit_col, f.fg < 0 ? ui::window_text_fg() : f.fg,
-                        f.bg < 0 ? ui::window_text_bg() : f.bg, f.edit_width, f.edit_length);
+    ui::open_edit_field(f.handle, {.text = text, .row = f.edit_row, .col = f.edit_col,
+                                   .visible_length = f.edit_width,
+                                   .max_length = std::max(1, f.edit_length),
+                                   .fg = f.fg < 0 ? ui::window_text_fg() : f.fg,
+                                   .bg = f.bg < 0 ? ui::window_text_bg() : f.bg});
     if (f.masked) ui::mask_edit_field(f.handle);
 }
 
@@ -438,8 +443,8 @@ void run_dialog(Dialog& d) {
             if (edit_open(f)) edited = f.handle;
             if (f.kind == Kind::list) cursor_button = default_look_button(d);
         }
-        ui::wait_for_dialog_event(cursor_button, edited, mode, point);
-        const int event = ui::dialog_query(0);
+        const int event = ui::wait_for_dialog_event(
+            {.button = cursor_button, .field = edited, .mode = mode, .point_position = point});
         if (d.key && d.key(event)) continue;
         handle_event(d, event);
     }

@@ -178,7 +178,8 @@ void tab_focus(int& field, int& button, int button_count, int first_button, int 
 
 void open_push_button(int handle, int state, std::string_view label, int row, int col) {
     const int width = static_cast<int>(label.size()) + 4;
-    ui::open_button(handle, state, label, row, col, row, col + width - 1, ui::button_push);
+    ui::open_button(handle, {.state = state, .label = label, .row1 = row, .col1 = col, .row2 = row,
+                             .col2 = col + width - 1});
 }
 
 void open_ok_cancel_help(int row, int col1, int col2, int col3) {
