@@ -168,6 +168,3 @@ void report_cannot_program();
 bool check_radio_identity(bool check_second_byte);
 
 }  // namespace radio_link
-
-// The shell and the fuzz targets still use the earlier name.
-namespace radio = radio_link;
