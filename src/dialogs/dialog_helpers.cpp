@@ -34,7 +34,6 @@ struct Message {
 };
 
 constexpr Message messages[] = {
-    {2, "COM port is unavailable", 6, 22, 9, 58, "Cancel", {}},
     {6, "Delete this system ???", 9, 25, 11, 55, "Yes", "No"},
     {8,
      "Invalid FCC Code|"

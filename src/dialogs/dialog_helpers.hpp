@@ -80,7 +80,7 @@ std::string editor_header_text(int kind);
 // Round to nearest, halves to the even neighbour, of (width - length) / 2.
 int centred_column(int width, int length);
 
-// The editors' shared message boxes (2, 6, 8, 9), after a beep. Returns the chosen button.
+// The editors' shared message boxes (6, 8, 9), after a beep. Returns the chosen button.
 int show_editor_message(int n);
 // Beep, then a message box in centred style with one "OK" button (screen rows, columns).
 int show_error(std::string_view text, int row1, int col1, int row2, int col2);
