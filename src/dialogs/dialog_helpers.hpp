@@ -45,8 +45,9 @@ void show_field_label(int highlight, int row, int col, std::string_view caption)
 void show_field_value(int highlight, Format format, int row, int col, int width, int value);
 // Prints the text of edit field `handle` at (row, col) in normal colours.
 void redraw_field_text(int handle, int row, int col);
-// Prints text at (row, col) in the given colours, the window colours restored afterwards.
+// Prints text at (row, col) in the window's colours.
 void print_at(int row, int col, std::string_view text);
+// The same in the given colours, the window colours restored afterwards.
 void print_coloured(int row, int col, std::string_view text, int fg, int bg);
 // The "F4"/"F7" key name over the brackets of a hint: bright white on black on a
 // monochrome monitor, red on white on a colour one.
