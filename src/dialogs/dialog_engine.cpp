@@ -6,19 +6,31 @@
 
 namespace dialogs {
 
-Field selector(std::string caption, int row, int col, int handle, int16_t* value, int min, int max,
-               Keys keys, Format format, int value_row, int value_col, int value_width,
-               int edit_width) {
+namespace {
+
+// What every field with a caption and an edit field starts from.
+Field captioned(Kind kind, std::string caption, int row, int col, int handle, int edit_row,
+                int edit_col, int edit_width, int edit_length) {
     Field f;
     f.caption = std::move(caption);
     f.caption_row = row;
     f.caption_col = col;
-    f.kind = Kind::selector;
+    f.kind = kind;
     f.handle = handle;
-    f.edit_row = value_row;
-    f.edit_col = value_col;
+    f.edit_row = edit_row;
+    f.edit_col = edit_col;
     f.edit_width = edit_width;
-    f.edit_length = edit_width;
+    f.edit_length = edit_length;
+    return f;
+}
+
+}  // namespace
+
+Field selector(std::string caption, int row, int col, int handle, int16_t* value, int min, int max,
+               Keys keys, Format format, int value_row, int value_col, int value_width,
+               int edit_width) {
+    Field f = captioned(Kind::selector, std::move(caption), row, col, handle, value_row, value_col,
+                        edit_width, edit_width);
     f.value = value;
     f.min = min;
     f.max = max;
@@ -38,32 +50,16 @@ Field on_off(std::string caption, int row, int col, int handle, int16_t* value, 
 
 Field typed(Kind kind, std::string caption, int row, int col, int handle, std::string text,
             int edit_row, int edit_col, int edit_width, int edit_length) {
-    Field f;
-    f.caption = std::move(caption);
-    f.caption_row = row;
-    f.caption_col = col;
-    f.kind = kind;
-    f.handle = handle;
+    Field f = captioned(kind, std::move(caption), row, col, handle, edit_row, edit_col, edit_width,
+                        edit_length);
     f.text = std::move(text);
-    f.edit_row = f.text_row = edit_row;
-    f.edit_col = f.text_col = edit_col;
-    f.edit_width = edit_width;
-    f.edit_length = edit_length;
+    f.text_row = edit_row;
+    f.text_col = edit_col;
     return f;
 }
 
 Field sub_dialog(std::string caption, int row, int col, int handle, int edit_row, int edit_col) {
-    Field f;
-    f.caption = std::move(caption);
-    f.caption_row = row;
-    f.caption_col = col;
-    f.kind = Kind::sub_dialog;
-    f.handle = handle;
-    f.edit_row = edit_row;
-    f.edit_col = edit_col;
-    f.edit_width = 6;
-    f.edit_length = 6;
-    return f;
+    return captioned(Kind::sub_dialog, std::move(caption), row, col, handle, edit_row, edit_col, 6, 6);
 }
 
 Field plain(Kind kind, int handle, std::string text, int row, int col, int width, int length) {
