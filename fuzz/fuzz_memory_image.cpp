@@ -7,7 +7,7 @@
 
 #include "link/memory_image.hpp"
 
-using namespace radio::image;
+using namespace radio_link::image;
 
 namespace {
 

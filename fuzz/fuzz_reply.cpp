@@ -15,41 +15,44 @@ void check(bool ok) {
 }
 
 void check_reply(std::string_view sent, std::string_view received) {
-    radio::Reply r = radio::parse_reply(sent, received);
+    radio_link::Reply r = radio_link::parse_reply(sent, received);
     check(r.used <= received.size());
-    const radio::AnswerKind kind = radio::answer_kind(sent);
+    const radio_link::AnswerKind kind = radio_link::answer_kind(sent);
     switch (r.status) {
-    case radio::ReplyStatus::data: {
-        check(kind == radio::AnswerKind::byte_value || kind == radio::AnswerKind::block_data);
-        const std::size_t digits = kind == radio::AnswerKind::byte_value ? 2 : 32;
-        check(radio::is_hex_digits(r.data, digits));
+    case radio_link::ReplyStatus::data: {
+        check(kind == radio_link::AnswerKind::byte_value ||
+              kind == radio_link::AnswerKind::block_data);
+        const std::size_t digits = kind == radio_link::AnswerKind::byte_value ? 2 : 32;
+        check(radio_link::is_hex_digits(r.data, digits));
         check(received.substr(0, sent.size()) == sent);
-        std::string line = std::string(1, radio::soh) + std::string(sent.substr(1, 2)) + r.data + radio::cr;
+        std::string line = std::string(1, radio_link::soh) + std::string(sent.substr(1, 2)) + r.data +
+                           radio_link::cr;
         check(r.line == line);
         check(received.substr(sent.size(), line.size()) == line);
         check(r.used == sent.size() + line.size());
         break;
     }
-    case radio::ReplyStatus::acknowledged:
-    case radio::ReplyStatus::not_acknowledged:
-        check(kind == radio::AnswerKind::acknowledge);
+    case radio_link::ReplyStatus::acknowledged:
+    case radio_link::ReplyStatus::not_acknowledged:
+        check(kind == radio_link::AnswerKind::acknowledge);
         check(received.substr(0, sent.size()) == sent);
         check(received.size() > sent.size());
-        check(received[sent.size()] == (r.status == radio::ReplyStatus::acknowledged ? radio::ack : radio::nak));
+        check(received[sent.size()] ==
+              (r.status == radio_link::ReplyStatus::acknowledged ? radio_link::ack : radio_link::nak));
         check(r.data.empty());
         break;
-    case radio::ReplyStatus::incomplete:
+    case radio_link::ReplyStatus::incomplete:
         // Nothing decided: every prefix of an incomplete reply is incomplete too.
-        check(kind != radio::AnswerKind::unknown);
+        check(kind != radio_link::AnswerKind::unknown);
         if (!received.empty())
-            check(radio::parse_reply(sent, received.substr(0, received.size() - 1)).status ==
-                  radio::ReplyStatus::incomplete);
+            check(radio_link::parse_reply(sent, received.substr(0, received.size() - 1)).status ==
+                  radio_link::ReplyStatus::incomplete);
         break;
-    case radio::ReplyStatus::bad_echo:
-    case radio::ReplyStatus::malformed:
+    case radio_link::ReplyStatus::bad_echo:
+    case radio_link::ReplyStatus::malformed:
         check(r.data.empty());
         // A decided failure stays one however much more arrives.
-        check(radio::parse_reply(sent, std::string(received) + "\x06\r").status == r.status);
+        check(radio_link::parse_reply(sent, std::string(received) + "\x06\r").status == r.status);
         break;
     }
 }
@@ -60,11 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
     if (size == 0) return 0;
     std::string_view in(reinterpret_cast<const char*>(bytes) + 1, size - 1);
     const std::string requests[] = {
-        radio::reset_frame(),
-        radio::read_byte_frame("001F"),
-        radio::read_block_frame("0030"),
-        radio::write_block_frame("0090", "0123456789ABCDEF0123456789ABCDEF"),
-        radio::write_byte_frame("07C8", "AA"),
+        radio_link::reset_frame(),
+        radio_link::read_byte_frame("001F"),
+        radio_link::read_block_frame("0030"),
+        radio_link::write_block_frame("0090", "0123456789ABCDEF0123456789ABCDEF"),
+        radio_link::write_byte_frame("07C8", "AA"),
     };
     const unsigned pick = bytes[0];
     if (pick < 200) {
@@ -78,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t size) {
         std::string_view sent = in.substr(0, cut);
         std::string_view received = cut == std::string_view::npos ? std::string_view() : in.substr(cut + 1);
         check_reply(sent, received);
-        (void)radio::normalise_address(sent);
+        (void)radio_link::normalise_address(sent);
     }
     return 0;
 }

@@ -17,7 +17,7 @@ extern int16_t check_failed;
 bool check_data();
 
 // The fault the check would report, without any screen: 0 when none, else the faulty
-// system's number; kind tells which message applies.
+// system's number; fault tells which message applies.
 enum class Fault { none, blank_motorola, blank_ltr, blank_group };
 struct Finding {
     Fault fault = Fault::none;

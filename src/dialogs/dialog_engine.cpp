@@ -1,22 +1,36 @@
 #include "dialogs/dialog_engine.hpp"
 
+#include <algorithm>
+
 #include "ui/toolkit.hpp"
 
 namespace dialogs {
 
-Field selector(std::string caption, int row, int col, int handle, int16_t* value, int min, int max,
-               Keys keys, Format format, int value_row, int value_col, int value_width,
-               int edit_width) {
+namespace {
+
+// What every field with a caption and an edit field starts from.
+Field captioned(Kind kind, std::string caption, int row, int col, int handle, int edit_row,
+                int edit_col, int edit_width, int edit_length) {
     Field f;
     f.caption = std::move(caption);
     f.caption_row = row;
     f.caption_col = col;
-    f.kind = Kind::selector;
+    f.kind = kind;
     f.handle = handle;
-    f.edit_row = value_row;
-    f.edit_col = value_col;
+    f.edit_row = edit_row;
+    f.edit_col = edit_col;
     f.edit_width = edit_width;
-    f.edit_length = edit_width;
+    f.edit_length = edit_length;
+    return f;
+}
+
+}  // namespace
+
+Field selector(std::string caption, int row, int col, int handle, int16_t* value, int min, int max,
+               Keys keys, Format format, int value_row, int value_col, int value_width,
+               int edit_width) {
+    Field f = captioned(Kind::selector, std::move(caption), row, col, handle, value_row, value_col,
+                        edit_width, edit_width);
     f.value = value;
     f.min = min;
     f.max = max;
@@ -36,32 +50,16 @@ Field on_off(std::string caption, int row, int col, int handle, int16_t* value, 
 
 Field typed(Kind kind, std::string caption, int row, int col, int handle, std::string text,
             int edit_row, int edit_col, int edit_width, int edit_length) {
-    Field f;
-    f.caption = std::move(caption);
-    f.caption_row = row;
-    f.caption_col = col;
-    f.kind = kind;
-    f.handle = handle;
+    Field f = captioned(kind, std::move(caption), row, col, handle, edit_row, edit_col, edit_width,
+                        edit_length);
     f.text = std::move(text);
-    f.edit_row = f.text_row = edit_row;
-    f.edit_col = f.text_col = edit_col;
-    f.edit_width = edit_width;
-    f.edit_length = edit_length;
+    f.text_row = edit_row;
+    f.text_col = edit_col;
     return f;
 }
 
 Field sub_dialog(std::string caption, int row, int col, int handle, int edit_row, int edit_col) {
-    Field f;
-    f.caption = std::move(caption);
-    f.caption_row = row;
-    f.caption_col = col;
-    f.kind = Kind::sub_dialog;
-    f.handle = handle;
-    f.edit_row = edit_row;
-    f.edit_col = edit_col;
-    f.edit_width = 6;
-    f.edit_length = 6;
-    return f;
+    return captioned(Kind::sub_dialog, std::move(caption), row, col, handle, edit_row, edit_col, 6, 6);
 }
 
 Field plain(Kind kind, int handle, std::string text, int row, int col, int width, int length) {
@@ -220,7 +218,7 @@ void handle_event(Dialog& d, int event) {
     if (event == ui::ev_shift_tab && d.shift_tab_as_tab) event = ui::ev_tab;
     switch (event) {
     case ui::ev_field: {
-        const int clicked = field_of_handle(d, ui::dialog_query(2));
+        const int clicked = field_of_handle(d, ui::clicked_field());
         if (clicked == 0) return;
         if (clicked != k) {
             if (k != 0 && !may_leave(d)) return;
@@ -246,7 +244,7 @@ void handle_event(Dialog& d, int event) {
         }
         return;
     case ui::ev_button: {
-        const int b = ui::dialog_query(1);
+        const int b = ui::clicked_button();
         if (b < 1 || b > d.button_count) return;
         take_default_button(d.button_count);
         press_button(d, b);
@@ -327,8 +325,11 @@ void open_field(Dialog& d, int k) {
         text = "EDIT";
     else if (is_typed(f))
         text = f.text;
-    ui::open_edit_field(f.handle, text, f.edit_row, f.edit_col, f.fg < 0 ? ui::window_text_fg() : f.fg,
-                        f.bg < 0 ? ui::window_text_bg() : f.bg, f.edit_width, f.edit_length);
+    ui::open_edit_field(f.handle, {.text = text, .row = f.edit_row, .col = f.edit_col,
+                                   .visible_length = f.edit_width,
+                                   .max_length = std::max(1, f.edit_length),
+                                   .fg = f.fg < 0 ? ui::window_text_fg() : f.fg,
+                                   .bg = f.bg < 0 ? ui::window_text_bg() : f.bg});
     if (f.masked) ui::mask_edit_field(f.handle);
 }
 
@@ -440,8 +441,8 @@ void run_dialog(Dialog& d) {
             if (edit_open(f)) edited = f.handle;
             if (f.kind == Kind::list) cursor_button = default_look_button(d);
         }
-        ui::wait_for_dialog_event(cursor_button, edited, mode, point);
-        const int event = ui::dialog_query(0);
+        const int event = ui::wait_for_dialog_event(
+            {.button = cursor_button, .field = edited, .mode = mode, .point_position = point});
         if (d.key && d.key(event)) continue;
         handle_event(d, event);
     }

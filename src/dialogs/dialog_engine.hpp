@@ -115,7 +115,7 @@ struct Dialog {
     bool move_on_failed_check = false;
     std::vector<int> saved_button_states;  // kept while a sub-dialog runs
 
-    // Opens the button row (run_dialog calls it, and reopen_after_sub_dialog again).
+    // Opens the button row (run_dialog calls it, and resume_after_sub_dialog again).
     std::function<void()> open_buttons;
     // The check when the focus leaves field k; false keeps the focus there.
     std::function<bool(int k)> leave_check;

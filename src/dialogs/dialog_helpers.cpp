@@ -34,7 +34,6 @@ struct Message {
 };
 
 constexpr Message messages[] = {
-    {2, "COM port is unavailable", 6, 22, 9, 58, "Cancel", {}},
     {6, "Delete this system ???", 9, 25, 11, 55, "Yes", "No"},
     {8,
      "Invalid FCC Code|"
@@ -178,7 +177,8 @@ void tab_focus(int& field, int& button, int button_count, int first_button, int 
 
 void open_push_button(int handle, int state, std::string_view label, int row, int col) {
     const int width = static_cast<int>(label.size()) + 4;
-    ui::open_button(handle, state, label, row, col, row, col + width - 1, ui::button_push);
+    ui::open_button(handle, {.state = state, .label = label, .row1 = row, .col1 = col, .row2 = row,
+                             .col2 = col + width - 1});
 }
 
 void open_ok_cancel_help(int row, int col1, int col2, int col3) {

@@ -45,8 +45,9 @@ void show_field_label(int highlight, int row, int col, std::string_view caption)
 void show_field_value(int highlight, Format format, int row, int col, int width, int value);
 // Prints the text of edit field `handle` at (row, col) in normal colours.
 void redraw_field_text(int handle, int row, int col);
-// Prints text at (row, col) in the given colours, the window colours restored afterwards.
+// Prints text at (row, col) in the window's colours.
 void print_at(int row, int col, std::string_view text);
+// The same in the given colours, the window colours restored afterwards.
 void print_coloured(int row, int col, std::string_view text, int fg, int bg);
 // The "F4"/"F7" key name over the brackets of a hint: bright white on black on a
 // monochrome monitor, red on white on a colour one.
@@ -80,7 +81,7 @@ std::string editor_header_text(int kind);
 // Round to nearest, halves to the even neighbour, of (width - length) / 2.
 int centred_column(int width, int length);
 
-// The editors' shared message boxes (2, 6, 8, 9), after a beep. Returns the chosen button.
+// The editors' shared message boxes (6, 8, 9), after a beep. Returns the chosen button.
 int show_editor_message(int n);
 // Beep, then a message box in centred style with one "OK" button (screen rows, columns).
 int show_error(std::string_view text, int row1, int col1, int row2, int col2);

@@ -151,11 +151,7 @@ void edit_repeater_channels() {
         d.fields.push_back(channel_field(k, caption, caption_cols[column(k)], row(k), field_cols[column(k)],
                                          codes[static_cast<std::size_t>(k)]));
     }
-    d.open_buttons = [] {
-        open_push_button(1, ui::button_default, "OK", 17, 16);
-        open_push_button(2, ui::button_normal, "Cancel", 17, 31);
-        open_push_button(3, ui::button_normal, "F1: Help", 17, 50);
-    };
+    d.open_buttons = [] { open_ok_cancel_help(17, 16, 31, 50); };
     // Tab runs along the rows: 1, 6, 11, 16, 2, 7, ... 15, 20, then OK.
     d.move = [](int k, int event) {
         if (event != ui::ev_tab) return default_move;

@@ -9,7 +9,8 @@ namespace files {
 
 enum class DialogMode { load, save };
 
-// 0 when the dialog ended with OK (data_file_name and data_path set), 1 when cancelled.
+// 0 when the dialog ended with OK (data_file_name and data_path set; a load with a blank
+// name leaves data_file_name empty, for the list of data_path), 1 when cancelled.
 int file_dialog(DialogMode mode);
 
 // What the data file list gave.
@@ -18,7 +19,8 @@ struct FileChoice {
     std::string name;  // the chosen file with its directory
 };
 // The list of the data files of a directory (empty: the working directory). none_chosen
-// when cancelled or after a directory error (already shown); too_many after its message.
+// when cancelled or after a directory error (already shown); too_many after its message;
+// no_file, with nothing shown, when the directory holds no data file.
 FileChoice choose_data_file(const std::string& directory);
 constexpr int max_listed_files = 3000;
 

@@ -40,5 +40,5 @@ private:
 
 }  // namespace radio_link
 
-// The shell and the fuzz targets still use the earlier name.
+// The shell still uses the earlier name.
 namespace radio = radio_link;

@@ -89,6 +89,3 @@ inline std::string block_text_at(const MemoryImage& image, uint16_t address) {
 }
 
 }  // namespace radio_link::image
-
-// The shell and the fuzz targets still use the earlier name.
-namespace radio = radio_link;

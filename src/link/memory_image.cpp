@@ -1,6 +1,7 @@
 #include "link/memory_image.hpp"
 
 #include "data/fcc.hpp"
+#include "data/tables.hpp"
 #include "link/image_layout.hpp"
 
 namespace radio_link::image {
@@ -286,7 +287,10 @@ const Layout common_b_layout{16, fill_of({0xBB, 0xBB, 0xBB, 0xBB, 0xBB, 0xBB, 0x
 const Layout conventional_header_layout{16, with_blank_tail({0xBB, 0xBB, 0xBB, 0xBB, 0xBB, 0xBB, 0xBB, 0xBB}),
                                         {}};
 
-enum ToneType { no_tone = 0, ctcss = 1, dcs = 2, dcs_invert = 3 };
+using data::ctcss;
+using data::dcs;
+using data::dcs_invert;
+using data::no_tone;
 
 int tone_combination(const GroupRecord& g) {
     int rx = g.rx_tone_type(), tx = g.tx_tone_type();

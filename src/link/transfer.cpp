@@ -122,6 +122,32 @@ std::string identity_detail(TransferOutcome o) {
     return std::string(outcome_text(o)) + ": identity read";
 }
 
+// The identity step of every transfer. False, with the outcome and its detail in result,
+// when the radio is not the one to talk to.
+template <class TransferResult>
+bool identified(Link& link, Operation op, TransferFront& front, TransferResult& result) {
+    front.step_begins(op, Step::identity);
+    const TransferOutcome identity = check_identity(link, op, front);
+    front.step_ends(op, Step::identity);
+    if (identity == TransferOutcome::done) return true;
+    result.outcome = identity;
+    result.detail = identity_detail(identity);
+    return false;
+}
+
+// Read and Verify begin alike: the clearance, then the identity step. False, with the
+// outcome and its detail in result, when either ends the transfer.
+template <class TransferResult>
+bool cleared_and_identified(Link& link, Operation op, TransferFront& front, TransferResult& result) {
+    if (auto end = clear_protection(link, op, front, result.protection)) {
+        result.outcome = *end;
+        result.detail = *end == TransferOutcome::refused ? "refused: the radio is read-protected"
+                                                         : "wrong password";
+        return false;
+    }
+    return identified(link, op, front, result);
+}
+
 }  // namespace
 
 std::string_view outcome_text(TransferOutcome outcome) {
@@ -256,14 +282,7 @@ ProgramResult program(Link& link, const data::ProgrammingData& d, TransferFront&
     for (;;) {
         result.sent.clear();
         result.blocks_acknowledged = 0;
-        front.step_begins(op, Step::identity);
-        const TransferOutcome identity = check_identity(link, op, front);
-        front.step_ends(op, Step::identity);
-        if (identity != TransferOutcome::done) {
-            result.outcome = identity;
-            result.detail = identity_detail(identity);
-            return result;
-        }
+        if (!identified(link, op, front, result)) return result;
 
         front.step_begins(op, Step::protection);
         const Result flag = request(link, front, {Request::flag_read, protection::flag_address});
@@ -317,8 +336,8 @@ ProgramResult program(Link& link, const data::ProgrammingData& d, TransferFront&
 
 namespace {
 
-// Read and Verify after the clearance and the identity: the serial number, then the
-// blocks. The addresses to read come from next_addresses, asked after each block.
+// What one pass of Read or Verify gathered after the clearance and the identity: the
+// blocks read, and what ended the pass early.
 struct ReadPass {
     image::BlockMap blocks;
     std::optional<Failure> failure;
@@ -400,20 +419,7 @@ ReadResult read(Link& link, const data::ProgrammingData& base, TransferFront& fr
     constexpr Operation op = Operation::read;
     EscapeHook hook(link, front);
     ReadResult result;
-    if (auto end = clear_protection(link, op, front, result.protection)) {
-        result.outcome = *end;
-        result.detail = *end == TransferOutcome::refused ? "refused: the radio is read-protected"
-                                                         : "wrong password";
-        return result;
-    }
-    front.step_begins(op, Step::identity);
-    const TransferOutcome identity = check_identity(link, op, front);
-    front.step_ends(op, Step::identity);
-    if (identity != TransferOutcome::done) {
-        result.outcome = identity;
-        result.detail = identity_detail(identity);
-        return result;
-    }
+    if (!cleared_and_identified(link, op, front, result)) return result;
 
     for (;;) {
         front.step_begins(op, Step::blocks);
@@ -463,20 +469,7 @@ VerifyResult verify(Link& link, const data::ProgrammingData& d, TransferFront& f
     EscapeHook hook(link, front);
     VerifyResult result;
     result.expected = image::program_frames(d);
-    if (auto end = clear_protection(link, op, front, result.protection)) {
-        result.outcome = *end;
-        result.detail = *end == TransferOutcome::refused ? "refused: the radio is read-protected"
-                                                         : "wrong password";
-        return result;
-    }
-    front.step_begins(op, Step::identity);
-    const TransferOutcome identity = check_identity(link, op, front);
-    front.step_ends(op, Step::identity);
-    if (identity != TransferOutcome::done) {
-        result.outcome = identity;
-        result.detail = identity_detail(identity);
-        return result;
-    }
+    if (!cleared_and_identified(link, op, front, result)) return result;
 
     const int total = 1 + static_cast<int>(result.expected.size());
     for (;;) {

@@ -154,7 +154,8 @@ ButtonAction run_button_row(int& focus_button, bool esc_ends) {
 
 int ask_password_option() {
     auto& st = data::state();
-    const EntryRules rules{8, true, true, false, 10};
+    const EntryRules rules{.max_length = 8, .stars = true, .blanks_allowed = true,
+                           .wipe_on_leave = false, .clear_cells = 10};
     const int handle = open_option_window(text::password_title, text::password_prompt, text::password_caption);
     bool verifying = false;
     int attempts = 0;
@@ -216,7 +217,8 @@ int ask_password_option() {
 
 int ask_message_option() {
     auto& st = data::state();
-    const EntryRules rules{23, false, true, false, 25};
+    const EntryRules rules{.max_length = 23, .stars = false, .blanks_allowed = true,
+                           .wipe_on_leave = false, .clear_cells = 25};
     const int handle = open_option_window(text::message_title, text::message_prompt, text::message_caption);
     int result = 1;
     dialogs::Dialog d = option_dialog(rules);

@@ -78,7 +78,9 @@ radio_link::Clearance ask_password_clearance(const radio_link::ProtectionArea& a
     dialogs::print_at(text::clearance_message_row, text::clearance_message_col, st.message_id);
     options::open_option_buttons();
 
-    const options::EntryRules rules{radio_link::protection::password_length, true, false, true, 10};
+    const options::EntryRules rules{.max_length = radio_link::protection::password_length,
+                                    .stars = true, .blanks_allowed = false,
+                                    .wipe_on_leave = true, .clear_cells = 10};
     int tries = 0;
     int focus_button = 1;
     auto result = radio_link::Clearance::cancelled;

@@ -308,13 +308,6 @@ void menu_init() {
 
 void menu_colours(const MenuColours& colours) { ms().colours = colours; }
 
-void menu_colours(int text, int background, int hot, int disabled, int highlight_text,
-                  int highlight_background, int highlight_hot) {
-    menu_colours({.text = text, .background = background, .hot = hot, .disabled = disabled,
-                  .highlight_text = highlight_text, .highlight_background = highlight_background,
-                  .highlight_hot = highlight_hot});
-}
-
 void menu_item_set(int menu, int item, int state, std::string_view text, int hot_position) {
     if (!valid(menu, item)) return;
     MenuItem& it = item_at(menu, item);
@@ -408,15 +401,6 @@ int chosen_item() {
     ms().item_read = true;
     note_read();
     return ms().chosen_item;
-}
-
-int menu_check(int op) {
-    switch (op) {
-    case 0: return chosen_menu();
-    case 1: return chosen_item();
-    case 2: return choice_pending() ? 1 : 0;
-    default: return 0;
-    }
 }
 
 }  // namespace ui

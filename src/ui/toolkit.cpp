@@ -182,16 +182,6 @@ void open_window(int handle, const WindowOptions& window) {
     open_slot(handle, window);
 }
 
-void open_window(int handle, int row1, int col1, int row2, int col2, int text_fg, int text_bg,
-                 int frame_fg, int frame_bg, int highlight_fg, bool /*movable*/,
-                 bool /*closable*/, bool /*sizable*/, bool /*keyboard_only*/, int frame_style,
-                 std::string_view title) {
-    open_window(handle, {.row1 = row1, .col1 = col1, .row2 = row2, .col2 = col2,
-                         .text_fg = text_fg, .text_bg = text_bg, .frame_fg = frame_fg,
-                         .frame_bg = frame_bg, .highlight_fg = highlight_fg,
-                         .frame_style = frame_style, .title = title});
-}
-
 void open_dialog_window(int handle, int row1, int col1, int row2, int col2) {
     open_window(handle, {.row1 = row1, .col1 = col1, .row2 = row2, .col2 = col2});
 }
@@ -270,7 +260,7 @@ static ButtonRec* find_button(int handle) {
     return b.open ? &b : nullptr;
 }
 
-static void open_button_of_kind(int handle, const ButtonOptions& o, int kind) {
+void open_button(int handle, const ButtonOptions& o) {
     if (handle < 1 || handle > max_buttons) return;
     WindowRec& w = cur();
     ButtonRec& b = w.buttons[static_cast<std::size_t>(handle)];
@@ -278,24 +268,12 @@ static void open_button_of_kind(int handle, const ButtonOptions& o, int kind) {
     b.open = true;
     b.state = o.state;
     b.label = std::string(o.label);
-    b.kind = kind;
     b.row1 = w.row1 - 1 + o.row1;
     b.col1 = w.col1 - 1 + o.col1;
     const int drawn_end = b.col1 + static_cast<int>(o.label.size()) + 3;
     b.row2 = std::max(b.row1, w.row1 - 1 + o.row2);
     b.col2 = std::max(drawn_end, w.col1 - 1 + o.col2);
     draw_button(w, b);
-}
-
-void open_button(int handle, const ButtonOptions& button) {
-    open_button_of_kind(handle, button, button_push);
-}
-
-void open_button(int handle, int state, std::string_view label, int row1, int col1, int row2,
-                 int col2, int kind) {
-    open_button_of_kind(handle, {.state = state, .label = label, .row1 = row1, .col1 = col1,
-                                 .row2 = row2, .col2 = col2},
-                        kind);
 }
 
 void set_button_state(int handle, int state) {
@@ -379,12 +357,6 @@ void open_edit_field(int handle, const FieldOptions& o) {
     f.text = std::string(o.text.substr(0, static_cast<std::size_t>(f.max_length)));
     place_cursor_at_end(f);
     draw_field(f);
-}
-
-void open_edit_field(int handle, std::string_view text, int row, int col, int fg, int bg,
-                     int visible_length, int max_length) {
-    open_edit_field(handle, {.text = text, .row = row, .col = col, .visible_length = visible_length,
-                             .max_length = std::max(1, max_length), .fg = fg, .bg = bg});
 }
 
 std::string edit_field_text(int handle) {
@@ -687,24 +659,9 @@ int wait_for_dialog_event(const DialogFocus& focus) {
     }
 }
 
-int wait_for_dialog_event(int focused_button, int edited_field, int field_mode,
-                          int point_position) {
-    return wait_for_dialog_event({.button = focused_button, .field = edited_field,
-                                  .mode = field_mode, .point_position = point_position});
-}
-
 int dialog_event() { return st().last_event; }
 int clicked_button() { return st().last_button; }
 int clicked_field() { return st().last_field; }
-
-int dialog_query(int op) {
-    switch (op) {
-    case 0: return dialog_event();
-    case 1: return clicked_button();
-    case 2: return clicked_field();
-    default: return 0;
-    }
-}
 
 // --- message box --------------------------------------------------------------------------
 

@@ -67,11 +67,6 @@ struct WindowOptions {
     std::string_view title = {};
 };
 void open_window(int handle, const WindowOptions& window);
-// old form, goes when the last dialog is converted (movable, closable, sizable and
-// keyboard_only change nothing: windows are fixed and every window takes the keyboard)
-void open_window(int handle, int row1, int col1, int row2, int col2, int text_fg, int text_bg,
-                 int frame_fg, int frame_bg, int highlight_fg, bool movable, bool closable,
-                 bool sizable, bool keyboard_only, int frame_style, std::string_view title);
 // open_window with the dialog look at that place.
 void open_dialog_window(int handle, int row1, int col1, int row2, int col2);
 void close_window(int handle);  // restores the area, closes its buttons and fields
@@ -88,7 +83,6 @@ void window_line(int row);  // horizontal separator joined to the frame
 // --- buttons (1..50, belong to the current window) ------------------------------------
 constexpr int max_buttons = 50;
 constexpr int button_normal = 1, button_default = 2, button_pressed = 3;
-constexpr int button_push = 1;
 struct ButtonOptions {
     int state = button_normal;
     std::string_view label = {};
@@ -98,9 +92,6 @@ struct ButtonOptions {
     int row2 = 0, col2 = 0;
 };
 void open_button(int handle, const ButtonOptions& button);  // a push button
-// old form, goes when the last dialog is converted
-void open_button(int handle, int state, std::string_view label, int row1, int col1, int row2,
-                 int col2, int kind);
 void set_button_state(int handle, int state);
 int button_state(int handle);
 void close_button(int handle);
@@ -116,9 +107,6 @@ struct FieldOptions {
     std::optional<int> fg = {}, bg = {};  // the window's text colours when not given
 };
 void open_edit_field(int handle, const FieldOptions& field);
-// old form, goes when the last dialog is converted
-void open_edit_field(int handle, std::string_view text, int row, int col, int fg, int bg,
-                     int visible_length, int max_length);
 std::string edit_field_text(int handle);
 void set_edit_field_text(int handle, std::string_view text);
 bool edit_field_open(int handle);
@@ -179,9 +167,6 @@ int wait_for_dialog_event(const DialogFocus& focus);
 int dialog_event();    // the code the last wait gave
 int clicked_button();  // the button of the last ev_button
 int clicked_field();   // the field of the last ev_field
-// old forms, go when the last dialog is converted
-int wait_for_dialog_event(int focused_button, int edited_field, int field_mode, int point_position);
-int dialog_query(int op);  // 0 dialog_event, 1 clicked_button, 2 clicked_field
 
 // --- message box and list box -----------------------------------------------------------
 // Text lines split at '|'; style print_newline (left) or print_centred. Returns the chosen
@@ -237,9 +222,6 @@ struct MenuColours {
     int highlight_text = bright_white, highlight_background = black, highlight_hot = bright_red;
 };
 void menu_colours(const MenuColours& colours);
-// old form, goes when the last dialog is converted
-void menu_colours(int text, int background, int hot, int disabled, int highlight_text,
-                  int highlight_background, int highlight_hot);
 void menu_item_set(int menu, int item, int state, std::string_view text, int hot_position);
 void menu_item_state(int menu, int item, int state);
 void menu_item_check(int menu, int item, bool checked);
@@ -255,8 +237,6 @@ void menu_key_poll();
 bool choice_pending();
 int chosen_menu();
 int chosen_item();
-// old form, goes when the last dialog is converted
-int menu_check(int op);  // 0 chosen_menu, 1 chosen_item, 2 choice_pending
 
 // --- mouse (left button only) ---------------------------------------------------------
 void mouse_reset();

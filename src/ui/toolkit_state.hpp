@@ -24,7 +24,6 @@ struct ButtonRec {
     int state = button_normal;
     std::string label;
     int row1 = 0, col1 = 0, row2 = 0, col2 = 0;  // screen cells of the clickable area
-    int kind = button_push;
 };
 
 struct WindowRec {

@@ -270,35 +270,18 @@ TEST_F(MenuBar, ChoiceStaysPendingUntilMenuAndItemAreRead) {
     EXPECT_EQ(ui::choice_pending(), false);
 }
 
-// menu_check stays until the last caller reads the named forms.
-TEST_F(MenuBar, OldMenuCheckReadsLikeTheNamedForms) {
-    be->feed_key(k::f7);
-    ui::menu_key_poll();
-    EXPECT_EQ(ui::menu_check(2), 1);
-    EXPECT_EQ(ui::menu_check(1), 2);
-    EXPECT_TRUE(ui::choice_pending());
-    EXPECT_EQ(ui::chosen_menu(), 3);
-    EXPECT_EQ(ui::menu_check(2), 0);
-    EXPECT_EQ(ui::menu_check(0), 3);
-    EXPECT_EQ(ui::menu_check(7), 0);
-}
-
-TEST_F(MenuBar, OldPositionalColoursMatchTheNamedForm) {
-    ui::menu_colours(1, 2, 3, 5, 6, 4, 14);
+TEST_F(MenuBar, NewColoursShowAtTheNextRedraw) {
     const ui::Cell before = be->cell(1, 2);  // drawn with the fixture's colours
-    ui::redraw_menu_bar();
-    ui::flush();
-    const ui::Cell hot_positional = be->cell(1, 2), text_positional = be->cell(1, 3);
     ui::menu_colours({.text = 1, .background = 2, .hot = 3, .disabled = 5, .highlight_text = 6,
                       .highlight_background = 4, .highlight_hot = 14});
     ui::redraw_menu_bar();
     ui::flush();
-    EXPECT_EQ(be->cell(1, 2), hot_positional);
-    EXPECT_EQ(be->cell(1, 3), text_positional);
-    EXPECT_EQ(hot_positional.fg, 3);
-    EXPECT_EQ(text_positional.fg, 1);
-    EXPECT_EQ(text_positional.bg, 2);
-    EXPECT_NE(before, hot_positional);
+    const ui::Cell hot = be->cell(1, 2), text = be->cell(1, 3);
+    EXPECT_EQ(hot.fg, 3);
+    EXPECT_EQ(hot.bg, 2);
+    EXPECT_EQ(text.fg, 1);
+    EXPECT_EQ(text.bg, 2);
+    EXPECT_NE(before, hot);
 }
 
 TEST_F(MenuBar, PollWithoutInputFailsInsteadOfHanging) {

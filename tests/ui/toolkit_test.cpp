@@ -130,50 +130,42 @@ TEST_F(Toolkit, WindowLineJoinsTheFrame) {
     EXPECT_EQ(cell(15, 20).ch, U'\u2500');
 }
 
-// The old positional forms stay until every dialog uses the named ones; both must draw
-// the same cells and give the same answers.
-TEST_F(Toolkit, OldPositionalFormsMatchTheNamedForms) {
-    auto draw = [](bool named) {
-        ui::ScriptedBackend& b = ui::start_scripted();
-        if (named) {
-            ui::open_window(3, {.row1 = 4, .col1 = 10, .row2 = 12, .col2 = 50, .text_fg = ui::yellow,
-                                .text_bg = ui::blue, .frame_fg = ui::red, .frame_bg = ui::cyan,
-                                .highlight_fg = ui::bright_green, .frame_style = ui::frame_double,
-                                .title = "Both"});
-            ui::open_button(2, {.state = ui::button_default, .label = "Go", .row1 = 7, .col1 = 4,
-                                .row2 = 8, .col2 = 20});
-            ui::open_edit_field(5, {.text = "abc", .row = 2, .col = 3, .visible_length = 6,
-                                    .max_length = 9, .fg = ui::green, .bg = ui::black});
-        } else {
-            ui::open_window(3, 4, 10, 12, 50, ui::yellow, ui::blue, ui::red, ui::cyan, ui::bright_green,
-                            true, true, true, false, ui::frame_double, "Both");
-            ui::open_button(2, ui::button_default, "Go", 7, 4, 8, 20, ui::button_push);
-            ui::open_edit_field(5, "abc", 2, 3, ui::green, ui::black, 6, 9);
-        }
-        b.feed_keys("xy");
-        b.feed_click(11, 29);  // inside the button's area, right of its label
-        b.feed_click(5, 14);   // on the field
-        std::vector<int> answers;
-        answers.push_back(named ? ui::wait_for_dialog_event({.field = 5, .mode = ui::mode_text})
-                                : ui::wait_for_dialog_event(0, 5, ui::mode_text, 0));
-        answers.push_back(named ? ui::clicked_button() : ui::dialog_query(1));
-        answers.push_back(named ? ui::wait_for_dialog_event({.button = 2}) : ui::wait_for_dialog_event(2, 0, 0, 0));
-        answers.push_back(named ? ui::clicked_field() : ui::dialog_query(2));
-        answers.push_back(named ? ui::dialog_event() : ui::dialog_query(0));
-        ui::flush();
-        const ui::Screen shown = b.screen();
-        std::vector<ui::Cell> cells;
-        for (int r = 1; r <= ui::screen_rows; ++r)
-            for (int c = 1; c <= ui::screen_cols; ++c) cells.push_back(shown.at(r, c));
-        return std::make_pair(cells, answers);
-    };
-    const auto old_form = draw(false);
-    const auto named = draw(true);
-    EXPECT_EQ(named.second, (std::vector<int>{ui::ev_button, 2, ui::ev_field, 5, ui::ev_field}));
-    EXPECT_EQ(old_form.second, named.second);
-    EXPECT_TRUE(old_form.first == named.first);
+// Every option a window, a button and a field are given shows on the screen, and the
+// queries after a wait name what was clicked.
+TEST_F(Toolkit, NamedFormsTakeEveryOption) {
+    ui::open_window(3, {.row1 = 4, .col1 = 10, .row2 = 12, .col2 = 50, .text_fg = ui::yellow,
+                        .text_bg = ui::blue, .frame_fg = ui::red, .frame_bg = ui::cyan,
+                        .highlight_fg = ui::bright_green, .frame_style = ui::frame_double,
+                        .title = "Both"});
+    ui::open_button(2, {.state = ui::button_default, .label = "Go", .row1 = 7, .col1 = 4,
+                        .row2 = 8, .col2 = 20});
+    ui::open_edit_field(5, {.text = "abc", .row = 2, .col = 3, .visible_length = 6,
+                            .max_length = 9, .fg = ui::green, .bg = ui::black});
+    EXPECT_EQ(cell(3, 9).ch, U'\u2554');
+    EXPECT_EQ(cell(3, 9).fg, ui::red);
+    EXPECT_EQ(cell(3, 9).bg, ui::cyan);
+    EXPECT_EQ(row(3, 27, 6), "-Both-");
+    EXPECT_EQ(cell(3, 27).ch, U'\u2550');
+    EXPECT_EQ(cell(3, 28).fg, ui::red);
+    EXPECT_EQ(cell(4, 10).fg, ui::yellow);
+    EXPECT_EQ(cell(4, 10).bg, ui::blue);
+    EXPECT_EQ(ui::window_highlight_fg(), ui::bright_green);
+    EXPECT_EQ(row(10, 13, 6), "< Go >");
+    EXPECT_EQ(cell(10, 15).fg, ui::bright_green);  // the default button's label
+    EXPECT_EQ(row(5, 12, 6), "abc   ");
+    EXPECT_EQ(cell(5, 12).fg, ui::green);
+    EXPECT_EQ(cell(5, 12).bg, ui::black);
+
+    be->feed_keys("xy");
+    be->feed_click(11, 29);  // inside the button's area, right of its label
+    be->feed_click(5, 14);   // on the field
+    EXPECT_EQ(ui::wait_for_dialog_event({.field = 5, .mode = ui::mode_text}), ui::ev_button);
+    EXPECT_EQ(ui::clicked_button(), 2);
+    EXPECT_EQ(ui::wait_for_dialog_event({.button = 2}), ui::ev_field);
+    EXPECT_EQ(ui::clicked_field(), 5);
+    EXPECT_EQ(ui::dialog_event(), ui::ev_field);
     EXPECT_EQ(ui::edit_field_text(5), "abcXY");
-    be = &ui::start_scripted();  // TearDown stops this one
+    EXPECT_EQ(be->pending(), 0u);
 }
 
 TEST_F(Toolkit, NamedFormDefaults) {
@@ -343,7 +335,8 @@ TEST_F(Toolkit, CursorShowsInTheFieldOrOnTheButton) {
 
 TEST_F(Toolkit, SetAndCloseFields) {
     ui::open_dialog_window(1, 5, 11, 10, 60);
-    ui::open_edit_field(1, std::string(300, 'x'), 2, 5, ui::black, ui::white, 5, 300);
+    ui::open_edit_field(1, {.text = std::string(300, 'x'), .row = 2, .col = 5, .visible_length = 5,
+                            .max_length = 300});
     EXPECT_EQ(ui::edit_field_text(1).size(), static_cast<std::size_t>(ui::max_field_length));
     ui::set_edit_field_text(1, "ab");
     EXPECT_EQ(ui::edit_field_text(1), "ab");
