@@ -40,5 +40,3 @@ private:
 
 }  // namespace radio_link
 
-// The shell still uses the earlier name.
-namespace radio = radio_link;

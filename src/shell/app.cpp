@@ -63,9 +63,9 @@ int run(int argc, char** argv) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return fail("needs a terminal (standard input and output must be a tty)");
     if (!usable_term()) return fail("TERM is not set to a usable terminal type");
 
-    std::unique_ptr<radio::EmulatedRadio> demo_radio;
+    std::unique_ptr<radio_link::EmulatedRadio> demo_radio;
     if (o.demo) {
-        demo_radio = std::make_unique<radio::EmulatedRadio>(std::vector<std::string>{"--quiet"});
+        demo_radio = std::make_unique<radio_link::EmulatedRadio>(std::vector<std::string>{"--quiet"});
         if (!demo_radio->started()) return fail("cannot start the emulated radio: " + demo_radio->error());
         platform::set_com_path(1, demo_radio->link_path());
     }
