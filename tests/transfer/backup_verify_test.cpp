@@ -15,22 +15,7 @@ namespace fs = std::filesystem;
 using radio_link::TransferOutcome;
 using ui::key::enter;
 
-class BackupVerify : public LinkFlow {
-protected:
-    fs::path records() const { return dir.file("records"); }
-    std::vector<std::string> log() const {
-        std::ifstream in(records() / "programming-log.csv");
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-    std::vector<fs::path> backups() const {
-        std::vector<fs::path> files;
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(records() / "backups", ec)) files.push_back(e.path());
-        return files;
-    }
-};
+class BackupVerify : public RecordsFlow {};
 
 TEST_F(BackupVerify, BothOffProgramMakesNoReadAtAll) {
     data::state().data.common.system_count = 1;

@@ -3,6 +3,7 @@
 // scripted screen for the dialogs and the radio's request log to see what went on the wire.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -209,6 +210,25 @@ protected:
     ScratchDir dir;
     std::unique_ptr<radio_link::EmulatedRadio> radio_;
     PatientUser* screen = nullptr;
+};
+
+// The records a test's transfers keep: the programming log's lines and the backups.
+class RecordsFlow : public LinkFlow {
+protected:
+    std::filesystem::path records() const { return dir.file("records"); }
+    std::vector<std::string> log() const {
+        std::ifstream in(records() / "programming-log.csv");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    std::vector<std::filesystem::path> backups() const {
+        std::vector<std::filesystem::path> files;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(records() / "backups", ec))
+            files.push_back(e.path());
+        return files;
+    }
 };
 
 }  // namespace program_test
