@@ -71,6 +71,7 @@ void clear_all_values() {
     s.serial_number.clear();
     s.message_id.clear();
     s.reading_password.clear();
+    s.data_file_in_use.clear();
 }
 
 void set_startup_common_defaults(CommonData& common) {

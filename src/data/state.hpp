@@ -20,6 +20,9 @@ struct RunState {
     std::string default_path;
     std::string data_path;
     std::string data_file_name;
+    // The data file the data were last loaded from or saved to, as the programming log
+    // names it; empty after Clear and after a Read replaced the data.
+    std::string data_file_in_use;
 
     // kt730r.cfg, the settings the DOS release never had (files/program_settings.hpp).
     // comN_device is the device chosen in SetUp for COMn, never a --comN or --demo path

@@ -435,6 +435,7 @@ FileReport save_data_file() {
     ui::show_status_window(14, "....Saving....", "Please Wait", "<ESC : Abort>");
     FileCondition c = write_data_file(native_path(st.data_file_name), [] { return ui::read_key_nowait() == ui::key::esc; });
     ui::close_status_window();
+    if (c == FileCondition::ok) st.data_file_in_use = native_path(st.data_file_name);
     // Esc leaves the file as it was, without a message.
     return report_file_error(c, true);
 }
@@ -454,6 +455,7 @@ FileReport load_data_file() {
     ui::show_status_window(15, "....Loading....", "", "Please Wait");
     FileCondition c = read_data_file(native_path(st.data_file_name));
     ui::close_status_window();
+    if (c == FileCondition::ok) st.data_file_in_use = native_path(st.data_file_name);
     // A file of another program or a damaged one is refused whole: nothing has changed.
     return report_file_error(c, false);
 }

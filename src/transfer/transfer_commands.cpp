@@ -131,6 +131,7 @@ ProgramReport program_with_records(const data::ProgrammingData& d, ProgramFront&
     std::string records_error;
     records::LogEntry entry;
     entry.port = platform::com_path(st.com_port);
+    entry.data_file = st.data_file_in_use;
     if (steps.serial) report.serial = *steps.serial;
 
     auto log = [&] {
@@ -180,6 +181,7 @@ void log_not_programmed(const std::string& serial, const std::string& backup) {
     records::LogEntry entry;
     entry.when = records::Clock::now();
     entry.port = platform::com_path(data::state().com_port);
+    entry.data_file = data::state().data_file_in_use;
     entry.serial = serial;
     entry.outcome = "refused";
     entry.verified = "no";
@@ -216,6 +218,7 @@ TransferOutcome read_radio() {
     // as they were.
     if (result.outcome == TransferOutcome::done && result.data) {
         st.data = *result.data;
+        st.data_file_in_use.clear();
         if (result.serial_number) st.serial_number = *result.serial_number;
         records::keep_backup(st.data, result.serial_number.value_or(std::string()), records::Clock::now(),
                              records_error);

@@ -130,8 +130,9 @@ TEST(FleetEndToEnd, TwoRadiosOneAfterTheOtherEachWithItsUnitNumberBothLogged) {
 
     const auto log = lines_of(t.dir().read("xdg/kt730r/programming-log.csv"));
     ASSERT_EQ(log.size(), 3u) << t.dir().read("xdg/kt730r/programming-log.csv");
-    EXPECT_NE(log[1].find("," + link.string() + ",U4A7C01,,"), std::string::npos) << log[1];
-    EXPECT_NE(log[2].find("," + link.string() + ",U5B8D02,,"), std::string::npos) << log[2];
+    // The data file is the one the data were loaded from.
+    EXPECT_NE(log[1].find("," + link.string() + ",U4A7C01,FLEET7.dat,"), std::string::npos) << log[1];
+    EXPECT_NE(log[2].find("," + link.string() + ",U5B8D02,FLEET7.dat,"), std::string::npos) << log[2];
     for (std::size_t i = 1; i < log.size(); ++i) EXPECT_NE(log[i].find(",programmed,no,"), std::string::npos) << log[i];
     // Each radio holds its own identity: the frames sent differ, and so do the radios.
     EXPECT_NE(log[1].substr(log[1].find(",U4A7C01,")), log[2].substr(log[2].find(",U5B8D02,")));
