@@ -294,7 +294,7 @@ std::string count_line(const std::vector<Report>& reports) {
         if (g == groups.end()) g = groups.insert(groups.end(), Group{label, names, {}});
         g->radios.push_back(r.brief.empty() ? r.port : r.port + " " + r.brief);
     };
-    // Successes first, in a fixed order, then the problems as they come in --port order.
+    // Successes first, then the problems, each in a fixed order and --port order within.
     for (const char* label : {"programmed and verified", "programmed", "read", "verified"}) {
         for (const Report& r : reports) {
             if (r.status != exit_status::done) continue;
@@ -302,12 +302,14 @@ std::string count_line(const std::vector<Report>& reports) {
             if (what == label) add(label, false, r);
         }
     }
-    for (const Report& r : reports) {
-        if (r.status == exit_status::done) continue;
-        std::string label = r.outcome;
-        if (r.verified == "differs") label = "differ";
-        else if (r.operation == "program" && r.outcome == "programmed") label = "programmed but not verified";
-        add(label, true, r);
+    auto problem = [](const Report& r) -> std::string {
+        if (r.verified == "differs") return "differ";
+        if (r.operation == "program" && r.outcome == "programmed") return "programmed but not verified";
+        return r.outcome;
+    };
+    for (const char* label : {"failed", "differ", "programmed but not verified", "interrupted", "refused"}) {
+        for (const Report& r : reports)
+            if (r.status != exit_status::done && problem(r) == label) add(label, true, r);
     }
     std::string out;
     bool after_list = false;
@@ -333,6 +335,12 @@ struct Radio {
     Report report;
     std::string frames_sha256;  // program: of the frames sent
     Steady::time_point start{};
+    bool timed = false;  // report.seconds holds its time
+
+    void stop_clock() {
+        report.seconds = seconds_since(start);
+        timed = true;
+    }
 };
 
 // What the radios of a run share; everything but the board and the records trouble is
@@ -402,6 +410,7 @@ public:
             if (!r->opened) {
                 c_.message(error);
                 set_outcome(*r, "failed", error, brief, exit_status::link_failure);
+                r->stop_clock();
                 all = false;
             }
         }
@@ -418,13 +427,23 @@ public:
     void each_radio(const std::function<void(Radio&, Progress&)>& job) {
         std::vector<std::thread> threads;
         for (auto& r : radios_) {
-            if (!r->opened || !r->report.outcome.empty()) continue;
+            if (!r->opened || !r->report.outcome.empty()) {
+                // Ended before its transfer: its line says how, while the others run.
+                if (several() && c_.progress_shown())
+                    board_.set(r->index, r->name + ": " + r->report.outcome +
+                                             (r->report.brief.empty() ? "" : " (" + r->report.brief + ")"), true);
+                continue;
+            }
             Radio* radio = r.get();
             threads.emplace_back([this, radio, &job] {
                 Progress progress(c_.progress_shown() ? &board_ : nullptr, radio->index, radio->name);
                 job(*radio, progress);
-                radio->report.seconds = seconds_since(radio->start);
-                if (several()) progress.finished(radio->report.outcome);
+                radio->stop_clock();
+                const Report& report = radio->report;
+                if (several())
+                    progress.finished(report.outcome + (report.operation == "program" && report.outcome == "programmed"
+                                                            ? ", verified " + report.verified
+                                                            : ""));
             });
         }
         for (std::thread& t : threads) t.join();
@@ -455,7 +474,7 @@ public:
         std::vector<Report> reports;
         int worst = exit_status::done;
         for (auto& r : radios_) {
-            if (r->report.seconds == 0) r->report.seconds = seconds_since(r->start);
+            if (!r->timed) r->stop_clock();
             finish(c_, r->report, several());
             reports.push_back(r->report);
             worst = std::max(worst, r->report.status);
@@ -675,7 +694,7 @@ int run_program(const Context& c) {
     auto finish_and_log = [&] {
         for (auto& r : run.radios()) {
             Report& report = r->report;
-            if (report.seconds == 0) report.seconds = seconds_since(r->start);
+            if (!r->timed) r->stop_clock();
             records::LogEntry entry;
             entry.when = when;
             entry.port = r->name;
