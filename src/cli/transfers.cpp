@@ -658,7 +658,7 @@ public:
         if (!row) return std::nullopt;
         return row->identity;
     }
-    std::size_t rows_left() const { return assigner_ ? assigner_->left() : 0; }
+    std::vector<int> rows_left() const { return assigner_ ? assigner_->rows_left() : std::vector<int>{}; }
 
 private:
     std::optional<fleet::Assigner> assigner_;
@@ -831,9 +831,13 @@ int run_program(const Context& c) {
         });
     }
     const int status = finish_and_log();
-    if (identities.planned() && identities.rows_left() > 0 && !c.options.json)
-        c.result(identities.plan_name() + ": " + std::to_string(identities.rows_left()) + " row" +
-                 (identities.rows_left() == 1 ? "" : "s") + " not used");
+    // Rows left over are told, so that a radio bound to a cable or serial that was not
+    // there is not taken for programmed.
+    if (const std::vector<int> left = identities.rows_left(); !left.empty() && !c.options.json) {
+        std::string rows;
+        for (int row : left) rows += (rows.empty() ? "" : ", ") + std::to_string(row);
+        c.result(identities.plan_name() + ": no radio took row" + (left.size() == 1 ? " " : "s ") + rows);
+    }
     return status;
 }
 

@@ -183,16 +183,18 @@ TEST_F(CliFleet, OneSilentRadioFailsAloneAndTheRunExitsOne) {
 TEST_F(CliFleet, APlanGivesEachRadioItsOwnUnitNumberAndAniCode) {
     start(4);
     // Row 1 bound to radio 3's cable, row 2 to radio 4's serial; rows 3 and 4 go to
-    // radios 1 and 2 as they come.
+    // radios 1 and 2 as they come; row 5's cable is not there.
     std::ofstream(dir.path() / "plan.csv") << "ani_code,system1.unit_number,port,serial\n"
                                            << "1001,0A1," << port(3) << ",\n"
                                            << "1002,0A2,," << serial(4) << "\n"
                                            << "1003,0A3,,\n"
-                                           << "1004,0A4,,\n";
+                                           << "1004,0A4,,\n"
+                                           << "1005,0A5,/dev/not-here,\n";
     const CliRun r = program(fleet7, {"--plan", "plan.csv", "--no-backup", "--json"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto objects = lines_of(r.out);
     ASSERT_EQ(objects.size(), 4u) << r.out;
+    EXPECT_EQ(r.err, "") << "nothing but JSON, and no messages";
 
     std::set<std::string> units_seen;
     for (int k = 1; k <= 4; ++k) {
@@ -214,6 +216,9 @@ TEST_F(CliFleet, APlanGivesEachRadioItsOwnUnitNumberAndAniCode) {
         EXPECT_TRUE(holds(held_differences(k), {1}, unit, ani)) << "radio " << k;
     }
     EXPECT_EQ(units_seen.size(), 4u);
+
+    const CliRun again = program(fleet7, {"--plan", "plan.csv", "--no-backup", "--no-verify"});
+    EXPECT_NE(again.err.find("\nplan.csv: no radio took row 6\n"), std::string::npos) << again.err;
 }
 
 TEST_F(CliFleet, CountingUpGivesRadioKTheKthValues) {
@@ -332,7 +337,8 @@ TEST_F(CliFleet, SigintStopsEveryRadioAndLogsEachAsInterrupted) {
 }
 
 TEST_F(CliFleet, ProgressIsOneLinePerRadioRedrawnInPlace) {
-    start(2);
+    // Answers a little late, so that the transfers last long enough to be redrawn.
+    start(2, {{1, {"--late", "5"}}, {2, {"--late", "5"}}});
     e2e::PtyProcess p(KT_PROGRAM_BIN,
                       {"program", fleet7, "--port", port(1), "--port", port(2), "--no-backup", "--records",
                        records().string()},
