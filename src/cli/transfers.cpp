@@ -416,9 +416,10 @@ public:
         }
         if (all || c_.options.keep_going) return std::any_of(radios_.begin(), radios_.end(), [](auto& r) { return r->opened; });
         for (auto& r : radios_) {
-            if (r->opened)
-                set_outcome(*r, "refused", "not touched: another port cannot be opened (--keep-going goes on without it)",
-                            "not touched", exit_status::link_failure);
+            if (!r->opened) continue;
+            set_outcome(*r, "refused", "not touched: another port cannot be opened (--keep-going goes on without it)",
+                        "not touched", exit_status::link_failure);
+            r->stop_clock();
         }
         return false;
     }
@@ -715,31 +716,31 @@ int run_program(const Context& c) {
         r->report.verified = "no";
         r->start = Steady::now();
     }
-    // Refused before any radio is touched: every port's line says so.
-    auto refuse_all = [&](const std::string& why, int status) {
-        if (!why.empty()) c.message(why);
-        for (auto& r : run.radios())
-            Run::set_outcome(*r, "refused", why.empty() ? "the passwords given cannot be used" : why, "", status);
+    // Refused before any radio is touched: every port's line says so. An empty message
+    // was told already by what refused.
+    auto refuse_all = [&](const std::string& message, const std::string& reason, int status) {
+        if (!message.empty()) c.message(message);
+        for (auto& r : run.radios()) Run::set_outcome(*r, "refused", reason, "", status);
         finish_and_log();
         return status;
     };
 
     data::ProgrammingData d;
     std::string error;
-    if (!load_data_file(file, d, error)) return refuse_all(error, exit_status::usage);
-    if (const check::Finding f = check::find_data_fault(d); f.fault != check::Fault::none)
-        return refuse_all(file + ": " + check::fault_line(f), exit_status::check_refused);
+    if (!load_data_file(file, d, error)) return refuse_all(error, error, exit_status::usage);
+    if (const check::Finding f = check::find_data_fault(d); f.fault != check::Fault::none) {
+        const std::string why = file + ": " + check::fault_line(f);
+        return refuse_all(why, why, exit_status::check_refused);
+    }
     std::optional<std::string> password;
     rl::ProtectionChoice choice;
-    if (!reading_password(c, password) || !protection_choice(c, choice)) return refuse_all("", exit_status::usage);
+    if (!reading_password(c, password) || !protection_choice(c, choice))
+        return refuse_all("", "the passwords given cannot be used", exit_status::usage);
+    // The message names the row, the column and the editor's rule.
     Identities identities;
-    if (!identities.prepare(c, d, run.radios().size())) {
-        // Nothing was sent; the message names the row, the column and the editor's rule.
-        for (auto& r : run.radios()) Run::set_outcome(*r, "refused", "the identities cannot be used", "", exit_status::usage);
-        finish_and_log();
-        return exit_status::usage;
-    }
-    if (!run.distinct_devices()) return refuse_all("", exit_status::usage);
+    if (!identities.prepare(c, d, run.radios().size()))
+        return refuse_all("", "the identities cannot be used", exit_status::usage);
+    if (!run.distinct_devices()) return refuse_all("", "a device given twice", exit_status::usage);
 
     const bool opened = run.open_ports();
     std::vector<std::optional<fleet::Identity>> identity(run.radios().size());
@@ -752,6 +753,7 @@ int run_program(const Context& c) {
             if (no_row) {
                 Run::set_outcome(*r, "refused", "no row of " + identities.plan_name() + " is left for this radio",
                                  "no plan row left", exit_status::usage);
+                r->stop_clock();
                 run.say(r->name + ": " + r->report.reason + "; it is not programmed");
             }
         }
