@@ -1,10 +1,13 @@
 #include "cli/arguments.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <utility>
+
+#include "fleet/plan.hpp"
 
 namespace cli {
 
@@ -26,7 +29,8 @@ enum Takes : unsigned {
     takes_output = 1u << 1,
     takes_title = 1u << 2,
     takes_password = 1u << 3,
-    takes_program = 1u << 4,  // --no-backup, --no-verify, --protect, --message
+    takes_program = 1u << 4,  // --no-backup, --no-verify, --protect, --message, --plan ...
+    takes_ports = 1u << 5,    // --keep-going
 };
 
 struct Shape {
@@ -41,12 +45,16 @@ Shape shape_of(Command c) {
     case Command::show: return {takes_title, 1, "show FILE.dat [--title TEXT]"};
     case Command::diff: return {0, 2, "diff A.dat B.dat"};
     case Command::ports: return {0, 0, "ports"};
-    case Command::read: return {takes_port | takes_output | takes_password, 0, "read --port DEV [-o OUT.dat] [--password PW]"};
+    case Command::read:
+        return {takes_port | takes_ports | takes_output | takes_password, 0,
+                "read --port DEV... [-o OUT.dat] [--password PW]"};
     case Command::program:
-        return {takes_port | takes_password | takes_program, 1,
-                "program FILE.dat --port DEV [--no-backup] [--no-verify]\n"
-                "                 [--protect PW [--message TEXT]] [--password PW]"};
-    case Command::verify: return {takes_port | takes_password, 1, "verify FILE.dat --port DEV [--password PW]"};
+        return {takes_port | takes_ports | takes_password | takes_program, 1,
+                "program FILE.dat --port DEV... [--no-backup] [--no-verify]\n"
+                "                 [--protect PW [--message TEXT]] [--password PW]\n"
+                "                 [--plan PLAN.csv | --unit-start N [--ani-start DIGITS]]"};
+    case Command::verify:
+        return {takes_port | takes_ports | takes_password, 1, "verify FILE.dat --port DEV... [--password PW]"};
     }
     return {};
 }
@@ -129,9 +137,14 @@ Parsed parse_arguments(const std::vector<std::string>& args) {
         else if (arg == "--records") ok = value(o.records_dir);
         else if (arg == "--port") {
             std::optional<std::string> port;
-            if (!o.port.empty()) port = o.port;
             ok = allowed(takes_port) && value(port);
-            if (ok) o.port = *port;
+            // Every demo is a radio of its own; a device given twice would be one radio
+            // programmed by two threads.
+            if (ok && *port != "demo" && std::find(o.ports.begin(), o.ports.end(), *port) != o.ports.end()) {
+                result.error = "port " + *port + " given twice";
+                ok = false;
+            }
+            if (ok) o.ports.push_back(*port);
         } else if (arg == "-o" || arg == "--output") ok = allowed(takes_output) && value(o.output);
         else if (arg == "--title") ok = allowed(takes_title) && value(o.title);
         else if (arg == "--password") ok = allowed(takes_password) && value(o.password);
@@ -141,6 +154,10 @@ Parsed parse_arguments(const std::vector<std::string>& args) {
         else if (arg == "--protect") ok = allowed(takes_program) && value(o.protect);
         else if (arg == "--protect-file") ok = allowed(takes_program) && value(o.protect_file);
         else if (arg == "--message") ok = allowed(takes_program) && value(o.message);
+        else if (arg == "--plan") ok = allowed(takes_program) && value(o.plan);
+        else if (arg == "--unit-start") ok = allowed(takes_program) && value(o.unit_start);
+        else if (arg == "--ani-start") ok = allowed(takes_program) && value(o.ani_start);
+        else if (arg == "--keep-going") ok = allowed(takes_ports) && flag(o.keep_going);
         else {
             result.error = "unknown option '" + args[i] + "' for " + command;
             ok = false;
@@ -156,8 +173,20 @@ Parsed parse_arguments(const std::vector<std::string>& args) {
                            : "too many files for " + command;
         return result;
     }
-    if ((shape.takes & takes_port) && o.port.empty()) {
+    if ((shape.takes & takes_port) && o.ports.empty()) {
         result.error = command + " needs --port DEV (a serial device, or demo)";
+        return result;
+    }
+    if (o.output && o.ports.size() > 1) {
+        result.error = "-o names one file: with several ports each radio goes to <serial>.dat";
+        return result;
+    }
+    if (o.plan && (o.unit_start || o.ani_start)) {
+        result.error = "give either --plan or --unit-start/--ani-start";
+        return result;
+    }
+    if (o.unit_start && !fleet::parse_unit_start(*o.unit_start)) {
+        result.error = "--unit-start takes one to three hexadecimal digits: " + *o.unit_start;
         return result;
     }
     if (o.password && o.password_file) {
@@ -252,18 +281,36 @@ std::string command_usage(Command command) {
     case Command::read:
         text += "Reads the radio into OUT.dat (default <serial>.dat here), written whole or not\n"
                 "at all, and keeps the read as a backup in the records directory. A protected\n"
-                "radio needs its reading password.\n";
+                "radio needs its reading password. With several --port every radio is read at\n"
+                "the same time, each into its own <serial>.dat (-o takes one port only).\n";
         break;
     case Command::program:
         text += "Reads the radio first and keeps that as a backup (--no-backup: not), programs\n"
                 "it, then reads every block back and compares (--no-verify: not). Without\n"
                 "--protect the radio's read protection is cleared; --protect PW sets it, with\n"
                 "--message TEXT (up to 23 characters) shown by a reading programmer.\n"
-                "Every program appends a line to the programming log.\n";
+                "Every program appends a line to the programming log.\n"
+                "\n"
+                "Several --port program every radio at the same time, each with its own backup\n"
+                "and verify; one radio's failure does not stop the others. A port that cannot be\n"
+                "opened stops the run before any radio is touched, unless --keep-going.\n"
+                "\n"
+                "Each radio its own identity:\n"
+                "  --plan PLAN.csv     one row per radio; header columns ani_code, unit_number\n"
+                "                      (every Motorola system), system<N>.unit_number, and\n"
+                "                      port or serial to bind a row to a cable or a radio.\n"
+                "                      Rows without a binding go to the radios in turn; a\n"
+                "                      radio left without a row is not programmed.\n"
+                "  --unit-start N      radio k (in --port order) gets unit number N + k - 1\n"
+                "                      (hexadecimal) in every Motorola system\n"
+                "  --ani-start DIGITS  radio k gets this ANI code, its trailing digits\n"
+                "                      counted up by k - 1\n"
+                "Every value is checked against the editors' rules before any radio is touched.\n";
         break;
     case Command::verify:
         text += "Reads back the blocks that programming FILE.dat would write and compares them.\n"
-                "Exit 4 with the differing fields and block addresses when they differ.\n";
+                "Exit 4 with the differing fields and block addresses when they differ.\n"
+                "With several --port every radio is verified at the same time.\n";
         break;
     }
     text += "\nCommon options: --json, --quiet, --records DIR, --help. See kt730r --help.\n";
@@ -277,7 +324,13 @@ std::string usage_text() {
         "\n"
         "Options of the subcommands:\n"
         "  --port DEV            the serial device of the radio; 'demo' starts an\n"
-        "                        emulated radio\n"
+        "                        emulated radio. Give it once per radio: read, program\n"
+        "                        and verify then run every radio at the same time\n"
+        "  --keep-going          with several ports: go on with the ports that opened\n"
+        "                        when others cannot be opened\n"
+        "  --plan PLAN.csv       program: each radio's ANI code and unit numbers\n"
+        "  --unit-start N        program: unit numbers counted up from N (hex)\n"
+        "  --ani-start DIGITS    program: ANI codes counted up from DIGITS\n"
         "  --password PW         the radio's reading password; also --password-file FILE\n"
         "                        (first line; '-' is stdin) or $KT730R_PASSWORD, which\n"
         "                        other users cannot see the way they see the arguments\n"
@@ -297,7 +350,8 @@ std::string usage_text() {
         "Exit status: 0 done; 1 a radio or link failure (no answer, NAK, another model,\n"
         "wrong password, interrupted); 2 usage, or an input file that cannot be read or\n"
         "is no data file; 3 the data check refuses the data; 4 verify found differences\n"
-        "(diff: 1 when the files differ).\n";
+        "(diff: 1 when the files differ). With several radios: 0 when every radio\n"
+        "succeeded, else the worst (highest) of the radios' statuses.\n";
     return text;
 }
 

@@ -22,6 +22,7 @@ constexpr int link_failure = 1;  // no answer, NAK, another model, wrong passwor
 constexpr int usage = 2;         // also an input file that cannot be read or is no data file
 constexpr int check_refused = 3;
 constexpr int differences = 4;   // verify found the radio holding something else
+// With several radios the run ends with the worst of theirs: the highest number.
 }  // namespace exit_status
 
 // The environment variable a reading password may come from.
@@ -30,7 +31,7 @@ inline constexpr std::string_view password_variable = "KT730R_PASSWORD";
 struct Options {
     Command command = Command::check;
     std::vector<std::string> files;  // the positional arguments
-    std::string port;                // --port DEV ("demo": an emulated radio)
+    std::vector<std::string> ports;  // --port DEV, any number ("demo": an emulated radio each)
     std::optional<std::string> output;  // read -o OUT.dat
     std::optional<std::string> title;   // show --title TEXT
     std::optional<std::string> records_dir;
@@ -43,6 +44,11 @@ struct Options {
     std::optional<std::string> password, password_file;
     std::optional<std::string> protect, protect_file;
     std::optional<std::string> message;
+    // program: what identifies each radio (a plan file, or counting up); --keep-going
+    // programs the radios whose ports opened when others did not.
+    std::optional<std::string> plan;
+    std::optional<std::string> unit_start, ani_start;
+    bool keep_going = false;
 };
 
 struct Parsed {

@@ -1,23 +1,31 @@
 // read, program and verify: the transfers of the link core with the command line as their
-// front. No questions are asked: the options answer them, and a failed pass is not tried
-// again (a script runs the command again). Nothing of a password reaches a file name, the
-// log, the JSON or a message.
+// front, on one radio or on several at once (one port, Link and thread each). No questions
+// are asked: the options answer them, and a failed pass is not tried again (a script runs
+// the command again). Nothing of a password reaches a file name, the log, the JSON or a
+// message.
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <set>
+#include <thread>
 
 #include "check/data_check.hpp"
-#include "cli/commands.hpp"
 #include "check/data_diff.hpp"
+#include "cli/commands.hpp"
 #include "cli/progress.hpp"
 #include "cli/signals.hpp"
 #include "files/file_format.hpp"
+#include "files/settings_files.hpp"
+#include "fleet/plan.hpp"
 #include "link/emulated_radio.hpp"
 #include "link/memory_image.hpp"
 #include "link/transfer.hpp"
-#include "records/records.hpp"
 #include "platform/serial_port.hpp"
+#include "records/records.hpp"
 
 namespace cli {
 
@@ -25,6 +33,7 @@ namespace cli {
 
 namespace {
 
+namespace fs = std::filesystem;
 namespace rl = radio_link;
 using Steady = std::chrono::steady_clock;
 
@@ -38,16 +47,23 @@ std::string seconds_text(double s) {
     return buf;
 }
 
+std::string without_bars(std::string s) {
+    for (char& c : s)
+        if (c == '|') c = ' ';
+    return s;
+}
+
 // The radio's port: a device, or the emulated radio started for "demo".
 class Port {
 public:
-    // False with error "DEV: reason".
-    bool open(const std::string& name, std::string& error) {
+    // False with error "DEV: reason" and brief the reason alone.
+    bool open(const std::string& name, const std::string& demo_serial, std::string& error, std::string& brief) {
         std::string device = name;
-        if (name == "demo") {
-            demo_ = std::make_unique<rl::EmulatedRadio>(std::vector<std::string>{"--quiet"});
+        if (!demo_serial.empty()) {
+            demo_ = std::make_unique<rl::EmulatedRadio>(std::vector<std::string>{"--quiet", "--serial", demo_serial});
             if (!demo_->started()) {
-                error = "demo: cannot start the emulated radio: " + demo_->error();
+                brief = "cannot start the emulated radio";
+                error = name + ": " + brief + ": " + demo_->error();
                 return false;
             }
             device = demo_->link_path();
@@ -55,10 +71,11 @@ public:
         platform::SerialPort port;
         platform::PortError why;
         if (!port.open(device, &why)) {
-            std::string reason = platform::port_failure_reason(why);
-            for (char& c : reason)
-                if (c == '|') c = ' ';
+            const std::string reason = without_bars(platform::port_failure_reason(why));
             error = name + ": " + reason;
+            brief = reason;
+            if (!brief.empty() && brief.back() == '.') brief.pop_back();
+            if (auto paren = brief.find(" ("); paren != std::string::npos) brief.resize(paren);
             return false;
         }
         link_ = std::make_unique<rl::Link>(std::move(port));
@@ -71,17 +88,18 @@ private:
     std::unique_ptr<rl::Link> link_;
 };
 
-// The front of a transfer on the command line: the options answer the questions, signals
-// interrupt, progress goes to the terminal.
+// The front of one radio's transfers: the options answer the questions, signals stop
+// it at its next request, progress goes to its line of the board.
 class Front : public rl::TransferFront {
 public:
-    Front(Progress& progress) : progress_(progress) {}
+    explicit Front(Progress& progress) : progress_(progress) {}
 
     std::optional<std::string> password;  // the radio's reading password
     rl::ProtectionChoice choice;          // program: what the protection area becomes
     rl::ProtectionArea seen;              // what the clearance found
 
     bool interrupted() override { return stop_requested(); }
+    bool cancelled() override { return stop_requested(); }
     void step_begins(rl::Operation op, rl::Step step) override { progress_.step(op, step); }
     void sending(const rl::Exchange& e) override { progress_.exchange(e); }
     rl::ProtectionChoice protection(const std::string&) override { return choice; }
@@ -113,19 +131,22 @@ std::string failure_text(rl::TransferOutcome outcome, const std::string& detail,
     return detail.empty() ? std::string(rl::outcome_text(outcome)) : detail;
 }
 
-// A records directory that cannot be written is told once per run; the transfer goes on.
+std::string brief_text(rl::TransferOutcome outcome) {
+    return outcome == rl::TransferOutcome::refused ? "protected against reading" : std::string(rl::outcome_text(outcome));
+}
+
+// A records directory that cannot be written is told once per run; the transfers go on.
 class RecordsTrouble {
 public:
-    explicit RecordsTrouble(const Context& c) : c_(c) {}
+    explicit RecordsTrouble(std::function<void(const std::string&)> say) : say_(std::move(say)) {}
     void report(const std::string& error) {
-        if (told_) return;
-        told_ = true;
-        c_.message("records: " + error + " (the transfer goes on without it)");
+        if (told_.exchange(true)) return;
+        say_("records: " + error + " (the transfer goes on without it)");
     }
 
 private:
-    const Context& c_;
-    bool told_ = false;
+    std::function<void(const std::string&)> say_;
+    std::atomic<bool> told_{false};
 };
 
 // --password / --password-file / $KT730R_PASSWORD; false (usage) with a message.
@@ -210,8 +231,8 @@ std::vector<std::string> verify_differences(const rl::VerifyResult& r, const dat
     return lines;
 }
 
+// What became of one radio.
 struct Report {
-    Report(std::string op, std::string on) : operation(std::move(op)), port(std::move(on)) {}
     std::string operation;
     std::string port;
     std::string serial;
@@ -222,14 +243,27 @@ struct Report {
     double seconds = 0;
     std::string backup;
     std::string reason;
+    std::string brief;  // the reason in a few words, for the count at the end
     std::vector<std::string> differences;
+    std::optional<fleet::Identity> identity;  // program: what this radio got
+    int status = exit_status::done;
 };
 
-void finish(const Context& c, const Report& r) {
+JsonObject identity_json(const fleet::Identity& id) {
+    JsonObject units;
+    for (const auto& [system, unit] : id.unit_numbers) units.add(std::to_string(system), unit);
+    JsonObject o;
+    o.add_or_null("ani_code", id.ani_code.value_or(""));
+    o.raw("unit_numbers", units.str());
+    return o;
+}
+
+void finish(const Context& c, const Report& r, bool several) {
     if (c.options.json) {
         JsonObject o;
         o.add("port", r.port).add_or_null("serial", r.serial).add("operation", r.operation);
         if (!r.file.empty()) o.add("file", r.file);
+        if (r.operation == "program") o.raw("identity", r.identity ? identity_json(*r.identity).str() : "null");
         if (!r.output.empty()) o.add("output", r.output);
         o.add("outcome", r.outcome).add_or_null("verified", r.verified).add("seconds", r.seconds);
         o.add_or_null("backup", r.backup).add("differences", r.differences);
@@ -237,7 +271,10 @@ void finish(const Context& c, const Report& r) {
         c.json(o);
         return;
     }
+    // With several radios the differences on stdout say whose they are.
+    for (const std::string& line : r.differences) c.print(several ? r.port + ": " + line : line);
     std::string line = (r.serial.empty() ? std::string() : r.serial + " on ") + r.port + ": " + r.outcome;
+    if (r.identity && !r.identity->empty()) line += " (" + fleet::describe(*r.identity) + ")";
     if (!r.output.empty()) line += " into " + r.output;
     if (!r.verified.empty() && r.operation == "program") line += ", verified " + r.verified;
     line += ", " + seconds_text(r.seconds);
@@ -245,7 +282,216 @@ void finish(const Context& c, const Report& r) {
     c.result(line);
 }
 
-rl::ReadResult read_radio(rl::Link& link, Front& front) { return rl::read(link, fresh_data(), front); }
+// The count that ends the result of several radios:
+// "7 programmed and verified, 1 failed: /dev/ttyUSB3 no answer".
+std::string count_line(const std::vector<Report>& reports) {
+    struct Group {
+        std::string label;
+        bool names = false;  // a problem: the radios are named with the reason
+        std::vector<std::string> radios;
+    };
+    std::vector<Group> groups;
+    auto add = [&](const std::string& label, bool names, const Report& r) {
+        auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& x) { return x.label == label; });
+        if (g == groups.end()) g = groups.insert(groups.end(), Group{label, names, {}});
+        g->radios.push_back(r.brief.empty() ? r.port : r.port + " " + r.brief);
+    };
+    // Successes first, then the problems, each in a fixed order and --port order within.
+    for (const char* label : {"programmed and verified", "programmed", "read", "verified"}) {
+        for (const Report& r : reports) {
+            if (r.status != exit_status::done) continue;
+            const std::string what = r.operation == "program" && r.verified == "yes" ? "programmed and verified" : r.outcome;
+            if (what == label) add(label, false, r);
+        }
+    }
+    auto problem = [](const Report& r) -> std::string {
+        if (r.verified == "differs") return "differ";
+        if (r.operation == "program" && r.outcome == "programmed") return "programmed but not verified";
+        return r.outcome;
+    };
+    for (const char* label : {"failed", "differ", "programmed but not verified", "interrupted", "refused"}) {
+        for (const Report& r : reports)
+            if (r.status != exit_status::done && problem(r) == label) add(label, true, r);
+    }
+    std::string out;
+    bool after_list = false;
+    for (const Group& g : groups) {
+        if (!out.empty()) out += after_list ? "; " : ", ";
+        out += std::to_string(g.radios.size()) + " " + (g.label == "differ" && g.radios.size() == 1 ? "differs" : g.label);
+        if (g.names) {
+            out += ": ";
+            for (std::size_t i = 0; i < g.radios.size(); ++i) out += (i ? ", " : "") + g.radios[i];
+        }
+        after_list = g.names;
+    }
+    return out;
+}
+
+// One radio of the run.
+struct Radio {
+    std::size_t index = 0;
+    std::string name;         // as given, or "demo<k>" for the k-th of several demos
+    std::string demo_serial;  // a demo: the six digits of its emulated radio
+    Port port;
+    bool opened = false;
+    Report report;
+    std::string frames_sha256;  // program: of the frames sent
+    Steady::time_point start{};
+    bool timed = false;  // report.seconds holds its time
+
+    void stop_clock() {
+        report.seconds = seconds_since(start);
+        timed = true;
+    }
+};
+
+// What the radios of a run share; everything but the board and the records trouble is
+// read-only while their threads run.
+class Run {
+public:
+    Run(const Context& c, const std::string& operation)
+        : c_(c),
+          board_(c.progress_shown() ? c.err : nullptr, c.err, c.options.ports.size()),
+          trouble_([this](const std::string& line) { say(line); }) {
+        int demos = static_cast<int>(std::count(c.options.ports.begin(), c.options.ports.end(), "demo"));
+        int demo = 0;
+        for (std::size_t i = 0; i < c.options.ports.size(); ++i) {
+            auto r = std::make_unique<Radio>();
+            r->index = i;
+            r->name = c.options.ports[i];
+            if (r->name == "demo") {
+                // Each demo is a radio of its own, with a serial of its own.
+                char digits[16];
+                std::snprintf(digits, sizeof digits, "%06X", 0x123456 + demo);
+                r->demo_serial = digits;
+                if (demos > 1) r->name = "demo" + std::to_string(demo + 1);
+                ++demo;
+            }
+            r->report.operation = operation;
+            r->report.port = r->name;
+            radios_.push_back(std::move(r));
+        }
+    }
+
+    const Context& c() const { return c_; }
+    std::vector<std::unique_ptr<Radio>>& radios() { return radios_; }
+    bool several() const { return radios_.size() > 1; }
+    RecordsTrouble& trouble() { return trouble_; }
+    Board& board() { return board_; }
+    // "kt730r: line" on stderr, above the progress.
+    void say(const std::string& line) { board_.message("kt730r: " + line); }
+
+    // Two names of one device are refused before anything is opened. False (usage) with
+    // the message given.
+    bool distinct_devices() {
+        std::vector<std::pair<fs::path, std::string>> seen;
+        for (const auto& r : radios_) {
+            if (!r->demo_serial.empty()) continue;
+            std::error_code ec;
+            fs::path p = fs::weakly_canonical(r->name, ec);
+            if (ec) p = r->name;
+            for (const auto& [other, name] : seen) {
+                if (other == p) {
+                    c_.message(name + " and " + r->name + " are the same device: give each port once");
+                    return false;
+                }
+            }
+            seen.emplace_back(p, r->name);
+        }
+        return true;
+    }
+
+    // Opens every port before any radio is touched. False when one could not be opened
+    // and the run stops (several ports without --keep-going, or the only one).
+    bool open_ports() {
+        bool all = true;
+        for (auto& r : radios_) {
+            r->start = Steady::now();
+            std::string error, brief;
+            r->opened = r->port.open(r->name, r->demo_serial, error, brief);
+            if (!r->opened) {
+                c_.message(error);
+                set_outcome(*r, "failed", error, brief, exit_status::link_failure);
+                r->stop_clock();
+                all = false;
+            }
+        }
+        if (all || c_.options.keep_going) return std::any_of(radios_.begin(), radios_.end(), [](auto& r) { return r->opened; });
+        for (auto& r : radios_) {
+            if (!r->opened) continue;
+            set_outcome(*r, "refused", "not touched: another port cannot be opened (--keep-going goes on without it)",
+                        "not touched", exit_status::link_failure);
+            r->stop_clock();
+        }
+        return false;
+    }
+
+    // Runs job on every radio whose port is open, each in its own thread.
+    void each_radio(const std::function<void(Radio&, Progress&)>& job) {
+        std::vector<std::thread> threads;
+        for (auto& r : radios_) {
+            if (!r->opened || !r->report.outcome.empty()) {
+                // Ended before its transfer: its line says how, while the others run.
+                if (several() && c_.progress_shown())
+                    board_.set(r->index, r->name + ": " + r->report.outcome +
+                                             (r->report.brief.empty() ? "" : " (" + r->report.brief + ")"), true);
+                continue;
+            }
+            Radio* radio = r.get();
+            threads.emplace_back([this, radio, &job] {
+                Progress progress(c_.progress_shown() ? &board_ : nullptr, radio->index, radio->name);
+                job(*radio, progress);
+                radio->stop_clock();
+                const Report& report = radio->report;
+                if (several())
+                    progress.finished(report.outcome + (report.operation == "program" && report.outcome == "programmed"
+                                                            ? ", verified " + report.verified
+                                                            : ""));
+            });
+        }
+        for (std::thread& t : threads) t.join();
+        board_.done();
+    }
+
+    static void set_outcome(Radio& r, const std::string& outcome, const std::string& reason, const std::string& brief,
+                            int status) {
+        r.report.outcome = outcome;
+        r.report.reason = reason;
+        r.report.brief = brief;
+        r.report.status = status;
+    }
+
+    // The radio's failure: told at once, and its outcome.
+    void failed(Radio& r, rl::TransferOutcome outcome, const std::string& detail, const rl::ProtectionArea& seen) {
+        const std::string reason = failure_text(outcome, detail, seen);
+        say(r.name + ": " + reason);
+        set_outcome(r, outcome == rl::TransferOutcome::interrupted ? "interrupted"
+                       : outcome == rl::TransferOutcome::refused   ? "refused"
+                                                                   : "failed",
+                    reason, outcome == rl::TransferOutcome::interrupted ? "" : brief_text(outcome),
+                    exit_status::link_failure);
+    }
+
+    // The result lines (or JSON objects) in --port order, the count, and the worst status.
+    int finish_all() {
+        std::vector<Report> reports;
+        int worst = exit_status::done;
+        for (auto& r : radios_) {
+            if (!r->timed) r->stop_clock();
+            finish(c_, r->report, several());
+            reports.push_back(r->report);
+            worst = std::max(worst, r->report.status);
+        }
+        if (several() && !c_.options.json) c_.result(count_line(reports));
+        return worst;
+    }
+
+private:
+    const Context& c_;
+    Board board_;
+    RecordsTrouble trouble_;
+    std::vector<std::unique_ptr<Radio>> radios_;
+};
 
 // Keeps a read as a backup; the path, or empty when the records directory failed.
 std::string keep(const rl::ReadResult& r, RecordsTrouble& trouble) {
@@ -258,218 +504,345 @@ std::string keep(const rl::ReadResult& r, RecordsTrouble& trouble) {
     return path->string();
 }
 
+// The output names of the reads of a run: a second radio that would write the same file
+// (no serial, or one serial twice) gets a name of its own.
+class OutputNames {
+public:
+    std::string take(std::string name) {
+        std::lock_guard lock(mutex_);
+        const std::string stem = name.substr(0, name.size() - 4);
+        for (int n = 2; taken_.count(name); ++n) name = stem + "-" + std::to_string(n) + ".dat";
+        taken_.insert(name);
+        return name;
+    }
+
+private:
+    std::mutex mutex_;
+    std::set<std::string> taken_;
+};
+
 }  // namespace
 
 int run_read(const Context& c) {
-    Report report("read", c.options.port);
     std::optional<std::string> password;
     if (!reading_password(c, password)) return exit_status::usage;
-    const auto start = Steady::now();
-    RecordsTrouble trouble(c);
+    Run run(c, "read");
+    if (!run.distinct_devices()) return exit_status::usage;
+    const data::ProgrammingData base = fresh_data();
+    OutputNames names;
 
-    Port port;
-    std::string error;
-    int status = exit_status::done;
-    if (!port.open(c.options.port, error)) {
-        c.message(error);
-        report.outcome = "failed";
-        report.reason = error;
-        status = exit_status::link_failure;
-    } else {
-        Progress progress(c.progress_shown() ? c.err : nullptr, c.options.port);
-        Front front(progress);
-        front.password = password;
-        const rl::ReadResult r = read_radio(port.link(), front);
-        progress.done();
-        report.serial = r.serial_number.value_or("");
-        if (r.outcome != rl::TransferOutcome::done || !r.data) {
-            report.reason = failure_text(r.outcome, r.detail, front.seen);
-            report.outcome = r.outcome == rl::TransferOutcome::interrupted ? "interrupted"
-                             : r.outcome == rl::TransferOutcome::refused   ? "refused"
-                                                                           : "failed";
-            c.message(c.options.port + ": " + report.reason);
-            status = exit_status::link_failure;
-        } else {
-            report.backup = keep(r, trouble);
-            const std::string out = c.options.output.value_or(default_output(r.serial_number));
-            const platform::FileCondition written = files::write_data_file(out, *r.data);
-            if (written != platform::FileCondition::ok) {
-                report.outcome = "failed";
-                report.reason = out + ": cannot be written" +
-                                (report.backup.empty() ? std::string() : "; the read is kept in " + report.backup);
-                c.message(report.reason);
-                status = exit_status::usage;
-            } else {
-                report.outcome = "read";
-                report.output = out;
+    if (run.open_ports()) {
+        run.each_radio([&](Radio& radio, Progress& progress) {
+            Report& report = radio.report;
+            Front front(progress);
+            front.password = password;
+            const rl::ReadResult r = rl::read(radio.port.link(), base, front);
+            report.serial = r.serial_number.value_or("");
+            if (r.outcome != rl::TransferOutcome::done || !r.data) {
+                run.failed(radio, r.outcome, r.detail, front.seen);
+                return;
             }
-        }
+            report.backup = keep(r, run.trouble());
+            const std::string out = c.options.output ? *c.options.output : names.take(default_output(r.serial_number));
+            if (files::write_data_file(out, *r.data) != platform::FileCondition::ok) {
+                const std::string reason = out + ": cannot be written" +
+                                           (report.backup.empty() ? std::string() : "; the read is kept in " + report.backup);
+                run.say(reason);
+                Run::set_outcome(radio, "failed", reason, "cannot write " + out, exit_status::usage);
+                return;
+            }
+            report.outcome = "read";
+            report.output = out;
+        });
     }
-    report.seconds = seconds_since(start);
-    finish(c, report);
-    return status;
+    return run.finish_all();
 }
 
 int run_verify(const Context& c) {
-    Report report("verify", c.options.port);
-    report.file = c.options.files[0];
-    report.verified = "no";
+    const std::string file = c.options.files[0];
     data::ProgrammingData d;
     std::string error;
-    if (!load_data_file(report.file, d, error)) {
+    if (!load_data_file(file, d, error)) {
         c.message(error);
         return exit_status::usage;
     }
     std::optional<std::string> password;
     if (!reading_password(c, password)) return exit_status::usage;
-    const auto start = Steady::now();
-
-    Port port;
-    int status = exit_status::done;
-    if (!port.open(c.options.port, error)) {
-        c.message(error);
-        report.outcome = "failed";
-        report.reason = error;
-        status = exit_status::link_failure;
-    } else {
-        Progress progress(c.progress_shown() ? c.err : nullptr, c.options.port);
-        Front front(progress);
-        front.password = password;
-        const rl::VerifyResult r = rl::verify(port.link(), d, front);
-        progress.done();
-        report.serial = r.serial_number.value_or("");
-        if (r.outcome == rl::TransferOutcome::done) {
-            report.outcome = "verified";
-            report.verified = "yes";
-        } else if (r.outcome == rl::TransferOutcome::differs) {
-            report.outcome = "differs";
-            report.verified = "differs";
-            report.differences = verify_differences(r, d);
-            report.reason = "the radio holds other data than " + report.file;
-            c.message(c.options.port + ": " + report.reason);
-            if (!c.options.json)
-                for (const std::string& line : report.differences) c.print(line);
-            status = exit_status::differences;
-        } else {
-            report.reason = failure_text(r.outcome, r.detail, front.seen);
-            report.outcome = r.outcome == rl::TransferOutcome::interrupted ? "interrupted" : "failed";
-            c.message(c.options.port + ": " + report.reason);
-            status = exit_status::link_failure;
-        }
+    Run run(c, "verify");
+    for (auto& r : run.radios()) {
+        r->report.file = file;
+        r->report.verified = "no";
     }
-    report.seconds = seconds_since(start);
-    finish(c, report);
-    return status;
+    if (!run.distinct_devices()) return exit_status::usage;
+
+    if (run.open_ports()) {
+        run.each_radio([&](Radio& radio, Progress& progress) {
+            Report& report = radio.report;
+            Front front(progress);
+            front.password = password;
+            const rl::VerifyResult r = rl::verify(radio.port.link(), d, front);
+            report.serial = r.serial_number.value_or("");
+            if (r.outcome == rl::TransferOutcome::done) {
+                report.outcome = "verified";
+                report.verified = "yes";
+            } else if (r.outcome == rl::TransferOutcome::differs) {
+                report.verified = "differs";
+                report.differences = verify_differences(r, d);
+                Run::set_outcome(radio, "differs", "the radio holds other data than " + file, "", exit_status::differences);
+                run.say(radio.name + ": " + report.reason);
+            } else {
+                run.failed(radio, r.outcome, r.detail, front.seen);
+            }
+        });
+    }
+    return run.finish_all();
 }
 
-int run_program(const Context& c) {
-    Report report("program", c.options.port);
-    report.file = c.options.files[0];
-    report.verified = "no";
-    const auto start = Steady::now();
-    RecordsTrouble trouble(c);
-    records::LogEntry entry;
-    entry.when = records::Clock::now();
-    entry.port = c.options.port;
-    entry.data_file = report.file;
+namespace {
 
-    // Every program leaves its line in the log, also one that never reached the radio.
-    auto log_and_finish = [&](int status) {
-        entry.serial = report.serial;
-        entry.outcome = report.outcome;
-        entry.verified = report.verified;
-        entry.seconds = report.seconds = seconds_since(start);
-        entry.backup = report.backup;
-        std::string error;
-        if (!records::append_log(entry, error)) trouble.report(error);
-        finish(c, report);
-        return status;
+// What identifies each radio of a program run: a plan, counting up, or the file's own.
+class Identities {
+public:
+    // False (usage) with the message given; every value is checked here, before any radio
+    // is touched.
+    bool prepare(const Context& c, const data::ProgrammingData& d, std::size_t radios) {
+        const Options& o = c.options;
+        if (o.plan) {
+            std::string text;
+            if (files::read_whole_file(*o.plan, text) != platform::FileCondition::ok) {
+                c.message(*o.plan + ": cannot read the plan");
+                return false;
+            }
+            fleet::Plan plan;
+            std::string error;
+            if (!fleet::parse_plan(text, *o.plan, d, plan, error)) {
+                c.message(error);
+                return false;
+            }
+            binds_serials_ = plan.binds_serials();
+            plan_name_ = *o.plan;
+            assigner_.emplace(std::move(plan));
+            return true;
+        }
+        fleet::Counting counting;
+        if (o.unit_start) counting.unit_start = fleet::parse_unit_start(*o.unit_start);
+        counting.ani_start = o.ani_start;
+        if (!counting.active()) return true;
+        for (std::size_t k = 1; k <= radios; ++k) {
+            fleet::Identity id;
+            std::string error;
+            if (!fleet::counted_identity(d, counting, static_cast<int>(k), id, error)) {
+                c.message(error);
+                return false;
+            }
+            counted_.push_back(id);
+        }
+        return true;
+    }
+
+    bool planned() const { return assigner_.has_value(); }
+    // The plan binds rows to serials: each radio's row waits for its serial.
+    bool needs_serial() const { return planned() && binds_serials_; }
+    const std::string& plan_name() const { return plan_name_; }
+
+    // Radio index's identity before it is touched: counted, or its plan row when the plan
+    // binds no serial (then rows go to the radios in --port order). Nothing when it must
+    // wait for its serial.
+    std::optional<fleet::Identity> before_touching(std::size_t index, const std::string& port, bool& no_row) {
+        no_row = false;
+        if (!counted_.empty()) return counted_.at(index);
+        if (!planned()) return fleet::Identity{};
+        if (binds_serials_) return std::nullopt;
+        return take(port, "", no_row);
+    }
+    std::optional<fleet::Identity> take(const std::string& port, const std::string& serial, bool& no_row) {
+        auto row = assigner_->take(port, serial);
+        no_row = !row;
+        if (!row) return std::nullopt;
+        return row->identity;
+    }
+    std::vector<int> rows_left() const { return assigner_ ? assigner_->rows_left() : std::vector<int>{}; }
+
+private:
+    std::optional<fleet::Assigner> assigner_;
+    bool binds_serials_ = false;
+    std::string plan_name_;
+    std::vector<fleet::Identity> counted_;
+};
+
+// The serial number alone, for a plan that binds rows to serials when no backup is read:
+// the identity is checked first, as every transfer does before it asks for blocks.
+std::optional<std::string> read_serial_number(rl::Link& link, Front& front, rl::TransferOutcome& outcome) {
+    outcome = rl::check_identity(link, rl::Operation::read, front);
+    if (outcome != rl::TransferOutcome::done) return std::nullopt;
+    const rl::Result r = rl::request(link, front, {rl::Request::serial_read, rl::image::serial_number_address, 0, 1});
+    if (!r.ok()) {
+        outcome = front.cancelled() ? rl::TransferOutcome::interrupted : rl::TransferOutcome::no_answer;
+        return std::nullopt;
+    }
+    auto serial = rl::image::decode_serial_number(r.data);
+    if (!serial) outcome = rl::TransferOutcome::no_answer;
+    return serial;
+}
+
+}  // namespace
+
+int run_program(const Context& c) {
+    const std::string file = c.options.files[0];
+    Run run(c, "program");
+    const auto when = records::Clock::now();
+
+    // Every program leaves its line in the log, also one that never reached the radio:
+    // once every radio has ended, in --port order.
+    auto finish_and_log = [&] {
+        for (auto& r : run.radios()) {
+            Report& report = r->report;
+            if (!r->timed) r->stop_clock();
+            records::LogEntry entry;
+            entry.when = when;
+            entry.port = r->name;
+            entry.data_file = file;
+            entry.serial = report.serial;
+            entry.frames_sha256 = r->frames_sha256;
+            entry.outcome = report.outcome;
+            entry.verified = report.verified;
+            entry.seconds = report.seconds;
+            entry.backup = report.backup;
+            std::string error;
+            if (!records::append_log(entry, error)) run.trouble().report(error);
+        }
+        return run.finish_all();
     };
-    auto refuse = [&](const std::string& why, int status) {
-        c.message(why);
-        report.outcome = "refused";
-        report.reason = why;
-        return log_and_finish(status);
+    for (auto& r : run.radios()) {
+        r->report.file = file;
+        r->report.verified = "no";
+        r->start = Steady::now();
+    }
+    // Refused before any radio is touched: every port's line says so. An empty message
+    // was told already by what refused.
+    auto refuse_all = [&](const std::string& message, const std::string& reason, int status) {
+        if (!message.empty()) c.message(message);
+        for (auto& r : run.radios()) Run::set_outcome(*r, "refused", reason, "", status);
+        finish_and_log();
+        return status;
     };
 
     data::ProgrammingData d;
     std::string error;
-    if (!load_data_file(report.file, d, error)) return refuse(error, exit_status::usage);
-    if (const check::Finding f = check::find_data_fault(d); f.fault != check::Fault::none)
-        return refuse(report.file + ": " + check::fault_line(f), exit_status::check_refused);
+    if (!load_data_file(file, d, error)) return refuse_all(error, error, exit_status::usage);
+    if (const check::Finding f = check::find_data_fault(d); f.fault != check::Fault::none) {
+        const std::string why = file + ": " + check::fault_line(f);
+        return refuse_all(why, why, exit_status::check_refused);
+    }
     std::optional<std::string> password;
     rl::ProtectionChoice choice;
-    if (!reading_password(c, password) || !protection_choice(c, choice)) {
-        report.outcome = "refused";
-        report.reason = "the passwords given cannot be used";
-        return log_and_finish(exit_status::usage);
-    }
+    if (!reading_password(c, password) || !protection_choice(c, choice))
+        return refuse_all("", "the passwords given cannot be used", exit_status::usage);
+    // The message names the row, the column and the editor's rule.
+    Identities identities;
+    if (!identities.prepare(c, d, run.radios().size()))
+        return refuse_all("", "the identities cannot be used", exit_status::usage);
+    if (!run.distinct_devices()) return refuse_all("", "a device given twice", exit_status::usage);
 
-    Port port;
-    if (!port.open(c.options.port, error)) {
-        c.message(error);
-        report.outcome = "failed";
-        report.reason = error;
-        return log_and_finish(exit_status::link_failure);
-    }
-    Progress progress(c.progress_shown() ? c.err : nullptr, c.options.port);
-    Front front(progress);
-    front.password = password;
-    front.choice = choice;
-
-    auto failed = [&](rl::TransferOutcome outcome, const std::string& detail) {
-        progress.done();
-        report.reason = failure_text(outcome, detail, front.seen);
-        report.outcome = outcome == rl::TransferOutcome::interrupted ? "interrupted" : "failed";
-        c.message(c.options.port + ": " + report.reason);
-        return log_and_finish(exit_status::link_failure);
-    };
-
-    if (!c.options.no_backup) {
-        const rl::ReadResult backup = read_radio(port.link(), front);
-        report.serial = backup.serial_number.value_or("");
-        if (backup.outcome == rl::TransferOutcome::refused || backup.outcome == rl::TransferOutcome::wrong_password) {
-            progress.done();
-            return refuse(c.options.port + ": " + failure_text(backup.outcome, backup.detail, front.seen) +
-                              "; nothing was written (or give --no-backup to program without a backup)",
-                          exit_status::link_failure);
-        }
-        if (backup.outcome != rl::TransferOutcome::done || !backup.data)
-            return failed(backup.outcome, "backup read: " + backup.detail);
-        report.backup = keep(backup, trouble);
-    }
-
-    const rl::ProgramResult programmed = rl::program(port.link(), d, front);
-    entry.frames_sha256 = records::frames_digest(programmed.sent);
-    if (programmed.outcome != rl::TransferOutcome::done) return failed(programmed.outcome, programmed.detail);
-    report.outcome = "programmed";
-
-    int status = exit_status::done;
-    if (!c.options.no_verify) {
-        // The radio now holds the protection just written: its password clears it.
-        if (choice.action == rl::ProtectionChoice::Action::set) front.password = choice.password;
-        const rl::VerifyResult v = rl::verify(port.link(), d, front);
-        if (report.serial.empty()) report.serial = v.serial_number.value_or("");
-        if (v.outcome == rl::TransferOutcome::done) {
-            report.verified = "yes";
-        } else if (v.outcome == rl::TransferOutcome::differs) {
-            report.verified = "differs";
-            report.differences = verify_differences(v, d);
-            report.reason = "the radio holds other data than was sent";
-            progress.done();
-            c.message(c.options.port + ": " + report.reason);
-            if (!c.options.json)
-                for (const std::string& line : report.differences) c.print(line);
-            status = exit_status::differences;
-        } else {
-            progress.done();
-            report.reason = "verify: " + failure_text(v.outcome, v.detail, front.seen);
-            c.message(c.options.port + ": programmed, but " + report.reason);
-            status = exit_status::link_failure;
+    const bool opened = run.open_ports();
+    std::vector<std::optional<fleet::Identity>> identity(run.radios().size());
+    if (opened) {
+        // Rows and counts go out in --port order before the threads start.
+        for (auto& r : run.radios()) {
+            if (!r->opened || !r->report.outcome.empty()) continue;
+            bool no_row = false;
+            identity[r->index] = identities.before_touching(r->index, r->name, no_row);
+            if (no_row) {
+                Run::set_outcome(*r, "refused", "no row of " + identities.plan_name() + " is left for this radio",
+                                 "no plan row left", exit_status::usage);
+                r->stop_clock();
+                run.say(r->name + ": " + r->report.reason + "; it is not programmed");
+            }
         }
     }
-    progress.done();
-    return log_and_finish(status);
+    const data::ProgrammingData base = fresh_data();
+    if (opened) {
+        run.each_radio([&](Radio& radio, Progress& progress) {
+            Report& report = radio.report;
+            Front front(progress);
+            front.password = password;
+            front.choice = choice;
+
+            if (!c.options.no_backup) {
+                const rl::ReadResult backup = rl::read(radio.port.link(), base, front);
+                report.serial = backup.serial_number.value_or("");
+                if (backup.outcome == rl::TransferOutcome::refused || backup.outcome == rl::TransferOutcome::wrong_password) {
+                    const std::string reason = radio.name + ": " + failure_text(backup.outcome, backup.detail, front.seen) +
+                                               "; nothing was written (or give --no-backup to program without a backup)";
+                    run.say(reason);
+                    Run::set_outcome(radio, "refused", reason, brief_text(backup.outcome), exit_status::link_failure);
+                    return;
+                }
+                if (backup.outcome != rl::TransferOutcome::done || !backup.data)
+                    return run.failed(radio, backup.outcome, "backup read: " + backup.detail, front.seen);
+                report.backup = keep(backup, run.trouble());
+            }
+
+            std::optional<fleet::Identity>& id = identity[radio.index];
+            if (!id) {
+                // The plan binds rows to serials: this radio's row waits for its serial.
+                if (report.serial.empty()) {
+                    rl::TransferOutcome outcome;
+                    if (auto serial = read_serial_number(radio.port.link(), front, outcome)) {
+                        report.serial = *serial;
+                    } else {
+                        return run.failed(radio, outcome, "serial number read: " + std::string(rl::outcome_text(outcome)),
+                                          front.seen);
+                    }
+                }
+                bool no_row = false;
+                id = identities.take(radio.name, report.serial, no_row);
+                if (!id) {
+                    Run::set_outcome(radio, "refused", "no row of " + identities.plan_name() + " is left for this radio",
+                                     "no plan row left", exit_status::usage);
+                    run.say(radio.name + ": " + report.reason + "; it is not programmed");
+                    return;
+                }
+            }
+            if (identities.planned() || !id->empty()) report.identity = *id;
+            const data::ProgrammingData radio_data = fleet::with_identity(d, *id);
+
+            const rl::ProgramResult programmed = rl::program(radio.port.link(), radio_data, front);
+            radio.frames_sha256 = records::frames_digest(programmed.sent);
+            if (programmed.outcome != rl::TransferOutcome::done)
+                return run.failed(radio, programmed.outcome, programmed.detail, front.seen);
+            report.outcome = "programmed";
+            if (!c.options.no_verify) {
+                // The radio now holds the protection just written: its password clears it.
+                if (choice.action == rl::ProtectionChoice::Action::set) front.password = choice.password;
+                const rl::VerifyResult v = rl::verify(radio.port.link(), radio_data, front);
+                if (report.serial.empty()) report.serial = v.serial_number.value_or("");
+                if (v.outcome == rl::TransferOutcome::done) {
+                    report.verified = "yes";
+                } else if (v.outcome == rl::TransferOutcome::differs) {
+                    report.verified = "differs";
+                    report.differences = verify_differences(v, radio_data);
+                    report.reason = "the radio holds other data than was sent";
+                    report.status = exit_status::differences;
+                    run.say(radio.name + ": " + report.reason);
+                } else {
+                    report.reason = "verify: " + failure_text(v.outcome, v.detail, front.seen);
+                    report.brief = "verify " + brief_text(v.outcome);
+                    report.status = exit_status::link_failure;
+                    run.say(radio.name + ": programmed, but " + report.reason);
+                }
+            }
+        });
+    }
+    const int status = finish_and_log();
+    // Rows left over are told, so that a radio bound to a cable or serial that was not
+    // there is not taken for programmed.
+    if (const std::vector<int> left = identities.rows_left(); !left.empty() && !c.options.json) {
+        std::string rows;
+        for (int row : left) rows += (rows.empty() ? "" : ", ") + std::to_string(row);
+        c.result(identities.plan_name() + ": no radio took row" + (left.size() == 1 ? " " : "s ") + rows);
+    }
+    return status;
 }
 
 }  // namespace cli

@@ -345,4 +345,12 @@ std::size_t Assigner::left() const {
     return static_cast<std::size_t>(std::count(taken_.begin(), taken_.end(), false));
 }
 
+std::vector<int> Assigner::rows_left() const {
+    std::lock_guard lock(mutex_);
+    std::vector<int> out;
+    for (std::size_t i = 0; i < plan_.rows.size(); ++i)
+        if (!taken_[i]) out.push_back(plan_.rows[i].row);
+    return out;
+}
+
 }  // namespace fleet

@@ -75,8 +75,9 @@ class Assigner {
 public:
     explicit Assigner(Plan plan);
     std::optional<PlanRow> take(std::string_view port, std::string_view serial);
-    // Rows no radio has taken yet.
+    // Rows no radio has taken yet: how many, and their lines in the plan file.
     std::size_t left() const;
+    std::vector<int> rows_left() const;
 
 private:
     mutable std::mutex mutex_;

@@ -47,7 +47,15 @@ INSTANTIATE_TEST_SUITE_P(
              "at most 23"},
         Case{{"program", "A.dat", "--port", "demo", "--no-backup=yes"}, "takes no value"},
         Case{{"verify", "A.dat", "--port", "demo", "--password", "PW", "--password-file", "f"}, "either"},
-        Case{{"verify", "A.dat", "--port", "demo", "--port", "x"}, "given twice"},
+        Case{{"verify", "A.dat", "--port", "/dev/a", "--port", "/dev/b", "--port", "demo", "--port", "demo"}, ""},
+        Case{{"verify", "A.dat", "--port", "/dev/a", "--port", "/dev/b", "--port", "/dev/a"}, "/dev/a given twice"},
+        Case{{"read", "--port", "/dev/a", "--port", "/dev/b", "-o", "OUT.dat"}, "-o names one file"},
+        Case{{"read", "--port", "/dev/a", "--port", "/dev/b", "--keep-going"}, ""},
+        Case{{"program", "A.dat", "--port", "demo", "--plan", "p.csv", "--unit-start", "100"}, "either --plan"},
+        Case{{"program", "A.dat", "--port", "demo", "--plan", "p.csv", "--ani-start", "100"}, "either --plan"},
+        Case{{"program", "A.dat", "--port", "demo", "--unit-start", "1000"}, "one to three hexadecimal"},
+        Case{{"program", "A.dat", "--port", "demo", "--unit-start", "1fF", "--ani-start", "5001"}, ""},
+        Case{{"verify", "A.dat", "--port", "demo", "--plan", "p.csv"}, "does not take --plan"},
         Case{{"verify", "A.dat", "--port", "demo", "--no-verify"}, "does not take"},
         Case{{"check", "--bogus", "A.dat"}, "unknown option '--bogus'"},
         Case{{"check", "--", "--odd-name.dat"}, ""}, Case{{"check", "--help"}, ""},
@@ -59,7 +67,7 @@ TEST(Arguments, KeepWhatTheyTake) {
     ASSERT_EQ(p.error, "");
     EXPECT_EQ(p.options.command, Command::program);
     EXPECT_EQ(p.options.files, std::vector<std::string>{"FLEET.dat"});
-    EXPECT_EQ(p.options.port, "/dev/ttyUSB0");
+    EXPECT_EQ(p.options.ports, std::vector<std::string>{"/dev/ttyUSB0"});
     EXPECT_TRUE(p.options.no_verify);
     EXPECT_FALSE(p.options.no_backup);
     EXPECT_EQ(p.options.records_dir, "/tmp/r");

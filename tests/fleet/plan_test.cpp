@@ -144,6 +144,7 @@ TEST(FleetAssigner, PortThenSerialThenInOrder) {
     }
     fleet::Assigner a(plan);
     EXPECT_EQ(a.take("/dev/a", "u000002")->row, 4) << "a serial binding matches in any case";
+    EXPECT_EQ(a.rows_left(), (std::vector<int>{2, 3, 5}));
     EXPECT_EQ(a.take("/dev/b", "U000009")->row, 3);
     EXPECT_EQ(a.take("/dev/c", "U000003")->row, 2);
     EXPECT_EQ(a.take("/dev/d", "")->row, 5);
