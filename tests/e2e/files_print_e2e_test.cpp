@@ -44,7 +44,7 @@ TEST(FilesAndPrintEndToEnd, PrintThenSaveClearAndLoadFromTheList) {
     const std::string serial_lines = std::string(18, ' ') + "Serial No.: 123456\r\n\r\n";
     ASSERT_NE(expected.find(serial_lines), std::string::npos);
     expected.erase(expected.find(serial_lines), serial_lines.size());
-    EXPECT_EQ(read_file(t.dir().path() / "out.txt"), "  \r\n" + expected);
+    EXPECT_EQ(e2e::read_file_when(t.dir().path() / "out.txt", "  \r\n" + expected), "  \r\n" + expected);
 
     // F4 with a name: the sample in the working directory.
     ASSERT_NO_FATAL_FAILURE(e2e::load_named(t, "FLEET7"));
@@ -53,7 +53,7 @@ TEST(FilesAndPrintEndToEnd, PrintThenSaveClearAndLoadFromTheList) {
     const fs::path fresh = t.dir().path() / "fresh";
     fs::create_directory(fresh);
     save_as(t, (fresh / "cust").string());
-    EXPECT_EQ(read_file(fresh / "CUST.dat"), fleet);
+    EXPECT_EQ(e2e::read_file_when(fresh / "CUST.dat", fleet), fleet);
 
     clear_data(t);
 
@@ -70,7 +70,7 @@ TEST(FilesAndPrintEndToEnd, PrintThenSaveClearAndLoadFromTheList) {
 
     // The data is back: saved again it is the file it came from.
     save_as(t, "BACK");
-    EXPECT_EQ(read_file(fresh / "BACK.dat"), fleet);
+    EXPECT_EQ(e2e::read_file_when(fresh / "BACK.dat", fleet), fleet);
 
     ASSERT_NO_FATAL_FAILURE(e2e::quit(t));
 }
