@@ -708,6 +708,7 @@ int run_program(const Context& c) {
             entry.verified = report.verified;
             entry.seconds = report.seconds;
             entry.backup = report.backup;
+            if (report.identity) entry.identity = fleet::describe(*report.identity);
             std::string error;
             if (!records::append_log(entry, error)) run.trouble().report(error);
         }

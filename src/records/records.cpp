@@ -150,7 +150,8 @@ std::string log_line(const LogEntry& e) {
     std::string line = iso_utc(e.when);
     for (std::string_view f : {std::string_view(e.port), std::string_view(e.serial), std::string_view(e.data_file),
                                std::string_view(e.frames_sha256), std::string_view(e.outcome),
-                               std::string_view(e.verified), std::string_view(seconds), std::string_view(e.backup)}) {
+                               std::string_view(e.verified), std::string_view(seconds), std::string_view(e.backup),
+                               std::string_view(e.identity)}) {
         line += ',';
         line += csv_field(f);
     }

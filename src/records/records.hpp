@@ -44,11 +44,12 @@ struct LogEntry {
     std::string verified;       // yes, no, differs
     double seconds = 0;
     std::string backup;         // path of the backup taken before, empty when none
+    std::string identity;       // what this radio got of a fleet plan ("ANI 1001, unit 101")
 };
 
 inline constexpr std::string_view log_file_name = "programming-log.csv";
 inline constexpr std::string_view log_header =
-    "time,port,serial,data_file,frames_sha256,outcome,verified,seconds,backup";
+    "time,port,serial,data_file,frames_sha256,outcome,verified,seconds,backup,identity";
 
 // Appends one line to <records>/programming-log.csv (the header first when the file is
 // new) with a single write. False with error set when the line could not be written.

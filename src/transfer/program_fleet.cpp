@@ -151,6 +151,7 @@ void program_fleet() {
             if (!serial.empty()) steps.serial = serial;
             std::string why;
             if (auto id = identities.next(platform::com_path(st.com_port), serial, why)) {
+                steps.identity = fleet::describe(*id);
                 const ProgramReport report = program_with_records(fleet::with_identity(st.data, *id), front, steps);
                 outcome = report.outcome;
                 if (!report.serial.empty()) serial = report.serial;

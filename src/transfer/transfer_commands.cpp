@@ -132,6 +132,7 @@ ProgramReport program_with_records(const data::ProgrammingData& d, ProgramFront&
     records::LogEntry entry;
     entry.port = platform::com_path(st.com_port);
     entry.data_file = st.data_file_in_use;
+    entry.identity = steps.identity;
     if (steps.serial) report.serial = *steps.serial;
 
     auto log = [&] {

@@ -47,6 +47,7 @@ struct ProgramSteps {
     bool verify = false;
     const BackupTaken* taken = nullptr;   // a backup the caller took already
     std::optional<std::string> serial;    // a serial the caller read already
+    std::string identity;                 // what this radio of a fleet gets, for the log
 };
 
 // One Program with its records on the open link: the backup, the blocks of d, the verify,

@@ -37,13 +37,7 @@ std::vector<std::string> lines_of(const std::string& text) {
     return out;
 }
 
-std::vector<std::string> fields(const std::string& line) {
-    std::vector<std::string> out;
-    std::istringstream in(line);
-    for (std::string f; std::getline(in, f, ',');) out.push_back(f);
-    if (!line.empty() && line.back() == ',') out.emplace_back();
-    return out;
-}
+std::vector<std::string> fields(const std::string& line) { return e2e::csv_fields(line); }
 
 // The log's lines after the header, as fields.
 std::vector<std::vector<std::string>> log_rows(const fs::path& records) {
@@ -143,7 +137,7 @@ TEST_F(CliFleet, FourRadiosProgrammedAtOnceEachHoldTheFileAndAreLoggedAndBackedU
     ASSERT_EQ(rows.size(), 4u);
     std::set<std::string> serials, backups;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        ASSERT_EQ(rows[i].size(), 9u);
+        ASSERT_EQ(rows[i].size(), 10u);
         EXPECT_EQ(rows[i][1], port(static_cast<int>(i) + 1));
         EXPECT_EQ(rows[i][5], "programmed");
         EXPECT_EQ(rows[i][6], "yes");
@@ -227,6 +221,11 @@ TEST_F(CliFleet, CountingUpGivesRadioKTheKthValues) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find(port(1) + ": programmed (ANI 5009, unit 01E), verified yes"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(port(2) + ": programmed (ANI 5010, unit 01F), verified yes"), std::string::npos) << r.err;
+    // The log says what each radio got.
+    const auto rows = log_rows(records());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][9], "ANI 5009, unit 01E");
+    EXPECT_EQ(rows[1][9], "ANI 5010, unit 01F");
     EXPECT_TRUE(holds(held_differences(2), {1, 3, 4, 10}, "01F", "5010"));
 }
 

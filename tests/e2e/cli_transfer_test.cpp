@@ -38,13 +38,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 std::vector<std::string> log_lines(const fs::path& records) { return lines_of(slurp(records / "programming-log.csv")); }
 
 // The CSV fields of a log line (the test data never needs quoting).
-std::vector<std::string> fields(const std::string& line) {
-    std::vector<std::string> out;
-    std::istringstream in(line);
-    for (std::string f; std::getline(in, f, ',');) out.push_back(f);
-    if (!line.empty() && line.back() == ',') out.emplace_back();
-    return out;
-}
+std::vector<std::string> fields(const std::string& line) { return e2e::csv_fields(line); }
 
 std::vector<std::string> names_in(const fs::path& dir) {
     std::vector<std::string> out;
@@ -133,9 +127,10 @@ TEST_F(CliTransfer, ProgramVerifyAndReadBackGiveTheFileInEveryFieldTheRadioCarri
     // One log line for the one Program, with the digest of the frames on the wire.
     const auto log = log_lines(records());
     ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[0], "time,port,serial,data_file,frames_sha256,outcome,verified,seconds,backup");
+    EXPECT_EQ(log[0], "time,port,serial,data_file,frames_sha256,outcome,verified,seconds,backup,identity");
     const auto f = fields(log[1]);
-    ASSERT_EQ(f.size(), 9u) << log[1];
+    ASSERT_EQ(f.size(), 10u) << log[1];
+    EXPECT_EQ(f[9], "") << "the file's data, no identity of its own";
     EXPECT_TRUE(std::regex_match(f[0], std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)"))) << f[0];
     EXPECT_EQ(f[1], radio.port());
     EXPECT_EQ(f[2], "U123456");

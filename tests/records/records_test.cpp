@@ -131,12 +131,13 @@ TEST_F(RecordsTest, LogHasOneHeaderAndQuotesWhatCsvNeeds) {
     e.verified = "yes";
     e.seconds = 12.34;
     e.backup = "/r/backups/U4A7C01-20261223T213000Z.dat";
+    e.identity = "ANI 1001, unit 101";
     std::string error;
     ASSERT_TRUE(records::append_log(e, error)) << error;
     e.outcome = "failed";
     ASSERT_TRUE(records::append_log(e, error)) << error;
     const std::string expected_line = "2026-12-23T21:30:00Z,/dev/ttyUSB0,U4A7C01,\"fleet, north \"\"A\"\".dat\"," +
-                                      std::string(64, 'a') + ",programmed,yes,12.3," + e.backup;
+                                      std::string(64, 'a') + ",programmed,yes,12.3," + e.backup + ",\"ANI 1001, unit 101\"";
     const std::string text = slurp((dir.path() / "records/programming-log.csv").string());
     std::string second_line = expected_line;
     second_line.replace(second_line.find("programmed"), 10, "failed");
@@ -166,7 +167,7 @@ TEST_F(RecordsTest, LinesOfTransfersAtOnceNeverInterleave) {
         const auto port_start = l.find(",/dev/ttyUSB") + 1;
         const std::string port(l.substr(port_start, l.find(',', port_start) - port_start));
         const char mark = static_cast<char>('a' + (port.back() - '0'));
-        ASSERT_EQ(l.substr(l.size() - 300), std::string(300, mark)) << "line " << i;
+        ASSERT_EQ(l.substr(l.size() - 301), std::string(300, mark) + ",") << "line " << i;
         ++per_port[port];
     }
     for (const auto& [port, n] : per_port) EXPECT_EQ(n, lines_each) << port;
