@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_data.hpp"
 #include "data/state.hpp"
 #include "link/emulated_radio.hpp"
 #include "link/radio_link.hpp"
@@ -46,21 +47,7 @@ public:
     }
 };
 
-void ltr_systems(int count) {
-    auto& d = data::state().data;
-    d.common.system_count = static_cast<int16_t>(count);
-    for (int s = 1; s <= count; ++s) {
-        auto& sys = d.systems[s];
-        sys.system_type = data::ltr;
-        for (int k = 1; k <= 20; ++k) {
-            sys.channel_code[k] = static_cast<int16_t>(100 + 20 * s + k);
-            sys.channel_flags[k] = data::channel_programmed;
-        }
-        d.groups[s].rx1_id() = static_cast<int16_t>(s);
-        d.groups[s].tx_id() = static_cast<int16_t>(s + 10);
-        d.groups[s].home_channel() = 1;
-    }
-}
+void ltr_systems(int count) { data::state().data = bench_data::ltr_systems(count); }
 
 void conventional_system() {
     auto& d = data::state().data;

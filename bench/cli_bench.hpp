@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_data.hpp"
 #include "data/records.hpp"
 #include "files/file_format.hpp"
 
@@ -20,23 +21,7 @@ namespace cli_bench {
 
 constexpr double char_ms = 10.0 / 9600.0 * 1000.0;
 
-// Ten LTR systems, each with all twenty repeaters and a group.
-inline data::ProgrammingData ten_ltr_systems() {
-    data::ProgrammingData d;
-    d.common.system_count = 10;
-    for (int s = 1; s <= 10; ++s) {
-        auto& sys = d.systems[s];
-        sys.system_type = data::ltr;
-        for (int k = 1; k <= 20; ++k) {
-            sys.channel_code[k] = static_cast<int16_t>(100 + 20 * s + k);
-            sys.channel_flags[k] = data::channel_programmed;
-        }
-        d.groups[s].rx1_id() = static_cast<int16_t>(s);
-        d.groups[s].tx_id() = static_cast<int16_t>(s + 10);
-        d.groups[s].home_channel() = 1;
-    }
-    return d;
-}
+inline data::ProgrammingData ten_ltr_systems() { return bench_data::ltr_systems(10); }
 
 inline std::string temp_dir() {
     std::string pattern = "/tmp/kt730r-bench-XXXXXX";
