@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -151,6 +153,21 @@ private:
     std::filesystem::path link_;
     pid_t pid_ = -1;
 };
+
+// A whole file, and a text's lines.
+inline std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
 
 // The fields of one CSV line of the programming log, quotes as CSV writes them.
 inline std::vector<std::string> csv_fields(const std::string& line) {

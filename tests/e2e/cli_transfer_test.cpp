@@ -21,23 +21,11 @@ using e2e::run_cli;
 
 const std::string samples = KT_SAMPLES_DIR;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
+using e2e::lines_of;
+using e2e::slurp;
 
 std::vector<std::string> log_lines(const fs::path& records) { return lines_of(slurp(records / "programming-log.csv")); }
 
-// The CSV fields of a log line (the test data never needs quoting).
 std::vector<std::string> fields(const std::string& line) { return e2e::csv_fields(line); }
 
 std::vector<std::string> names_in(const fs::path& dir) {
