@@ -11,10 +11,10 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <functional>
-#include <stdexcept>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
