@@ -169,7 +169,8 @@ ProgramReport program_with_records(const data::ProgrammingData& d, ProgramFront&
 
     const radio_link::ProgramResult result = radio_link::program(*link, d, front);
     report.outcome = result.outcome;
-    entry.frames_sha256 = records::frames_digest(result.sent);
+    // A radio refused before anything was sent has no digest: nothing went into it.
+    if (!result.sent.empty()) entry.frames_sha256 = records::frames_digest(result.sent);
     entry.outcome = log_outcome(result.outcome);
 
     if (result.outcome == TransferOutcome::done && steps.verify) verify_programmed(*link, d, front, report);

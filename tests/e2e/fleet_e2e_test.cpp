@@ -1,6 +1,6 @@
 // The real program: Transfer, Program fleet on two radios one after the other, the emulated
 // radio replaced between them by one with another serial; each radio gets its own unit
-// number, both are logged.
+// number, both are logged. A radio that fails does not end the run.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -30,9 +30,11 @@ constexpr int link_wait_ms = 30000;
 // link) when it goes out of scope.
 class Radio {
 public:
-    Radio(const fs::path& link, const std::string& serial, const fs::path& memory) {
+    Radio(const fs::path& link, const std::string& serial, const fs::path& memory,
+          const std::vector<std::string>& faults = {}) {
         std::vector<std::string> args = {KT_RADIO_BIN, "--link", link.string(), "--serial", serial,
                                          "--memory", memory.string(), "--unpaced", "--quiet"};
+        args.insert(args.end(), faults.begin(), faults.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -148,6 +150,61 @@ TEST(FleetEndToEnd, TwoRadiosOneAfterTheOtherEachWithItsUnitNumberBothLogged) {
     // The serial number and the group block of the Motorola system, nothing else.
     ASSERT_FALSE(differing.empty());
     for (int at : differing) EXPECT_TRUE((at >= 0x31 && at <= 0x33) || at >= 0x100) << std::hex << at;
+}
+
+TEST(FleetEndToEnd, ARadioThatFailsDoesNotEndTheRun) {
+    e2e::TempDir radios;
+    const fs::path link = radios.path() / "radio";
+    const std::string script = "XDG_DATA_HOME=\"$PWD/xdg\" exec \"$0\" --com1 \"$1\"";
+    Terminal t({"-c", script, Terminal::default_program(), link.string()},
+               {{"FLEET7.dat", e2e::sample("FLEET7.dat")}}, "/bin/sh");
+
+    // The first radio is another model.
+    auto first = std::make_unique<Radio>(link, "4A7C01", radios.path() / "first.img",
+                                         std::vector<std::string>{"--id1", "7F"});
+    ASSERT_TRUE(first->up());
+    ASSERT_TRUE(t.wait_for_at(20, 23, "  MERIDIAN FIELD RADIO LIMITED.  ")) << t.dump();
+    ASSERT_NO_FATAL_FAILURE(e2e::load_named(t, "FLEET7"));
+
+    t.send(keys::alt('t'));
+    ASSERT_TRUE(t.wait_for("Program fleet")) << t.dump();
+    t.send("f");
+    ASSERT_TRUE(t.wait_for("FLEET PLAN")) << t.dump();
+    t.settle();
+    t.send(keys::enter);  // nothing filled in: the data as loaded
+    ASSERT_TRUE(t.wait_gone("FLEET PLAN")) << t.dump();
+
+    ASSERT_TRUE(t.wait_for("Press the Monitor button down while")) << t.dump();
+    t.send(keys::enter);
+    ASSERT_TRUE(t.wait_for("This is not a KT730R radio!", link_wait_ms)) << t.dump();
+    t.send(keys::enter);  // Cancel
+    ASSERT_TRUE(t.wait_for("Radio 1 failed (another model)")) << t.dump();
+    ASSERT_TRUE(t.wait_for("< Done >")) << t.dump();
+
+    // Next goes on with a good radio.
+    first.reset();
+    Radio second(link, "5B8D02", radios.path() / "second.img");
+    ASSERT_TRUE(second.up());
+    t.send(keys::enter);  // Next
+    ASSERT_TRUE(t.wait_for("Press the Monitor button down while")) << t.dump();
+    t.send(keys::enter);
+    ASSERT_TRUE(t.wait_for("Would you like password protection?", link_wait_ms)) << t.dump();
+    t.send(keys::tab);
+    t.send(keys::enter);  // NO
+    ASSERT_TRUE(t.wait_for("KT730R radio is programmed", link_wait_ms)) << t.dump();
+    t.send(keys::enter);
+    ASSERT_TRUE(t.wait_for("Radio 2 programmed: U5B8D02")) << t.dump();
+    ASSERT_TRUE(t.wait_for("< Done >")) << t.dump();
+    t.send(keys::esc);
+    ASSERT_TRUE(t.wait_gone("Radio 2 programmed")) << t.dump();
+    ASSERT_NO_FATAL_FAILURE(e2e::quit(t));
+
+    // Both radios are in the log: the other model first, refused with nothing sent to it.
+    const auto log = lines_of(t.dir().read("xdg/kt730r/programming-log.csv"));
+    ASSERT_EQ(log.size(), 3u) << t.dir().read("xdg/kt730r/programming-log.csv");
+    EXPECT_NE(log[1].find(",U4A7C01,FLEET7.dat,,refused,no,"), std::string::npos) << log[1];
+    EXPECT_NE(log[2].find(",U5B8D02,FLEET7.dat,"), std::string::npos) << log[2];
+    EXPECT_NE(log[2].find(",programmed,no,"), std::string::npos) << log[2];
 }
 
 }  // namespace
