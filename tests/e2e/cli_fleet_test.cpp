@@ -24,14 +24,14 @@ const std::string samples = KT_SAMPLES_DIR;
 const std::string fleet7 = samples + "/FLEET7.dat";  // Motorola systems 1, 3, 4 and 10
 
 using e2e::lines_of;
-using e2e::slurp;
+using e2e::read_file;
 
 std::vector<std::string> fields(const std::string& line) { return e2e::csv_fields(line); }
 
 // The log's lines after the header, as fields.
 std::vector<std::vector<std::string>> log_rows(const fs::path& records) {
     std::vector<std::vector<std::string>> out;
-    const auto lines = lines_of(slurp(records / "programming-log.csv"));
+    const auto lines = lines_of(read_file(records / "programming-log.csv"));
     for (std::size_t i = 1; i < lines.size(); ++i) out.push_back(fields(lines[i]));
     return out;
 }
@@ -52,12 +52,12 @@ protected:
     static std::string serial(int k) { return "U" + serial_digits(k); }
     std::string port(int k) const { return radios.at(k - 1)->port(); }
     fs::path radio_dir(int k) const { return dir.path() / ("r" + std::to_string(k)); }
-    std::string memory(int k) const { return slurp(radio_dir(k) / "radio.img"); }
-    std::string requests(int k) const { return slurp(radio_dir(k) / "requests.log"); }
+    std::string memory(int k) const { return read_file(radio_dir(k) / "radio.img"); }
+    std::string requests(int k) const { return read_file(radio_dir(k) / "requests.log"); }
     // After stop_all: radio k's memory is the sample's image of programming FLEET7 but for
     // its own serial number.
     void expect_holds_the_file(int k) const {
-        const std::string expected = slurp(samples + "/FLEET7.img");
+        const std::string expected = read_file(samples + "/FLEET7.img");
         std::string held = memory(k);
         ASSERT_EQ(held.size(), expected.size());
         EXPECT_EQ(held.substr(0x31, 3), std::string(2, '\0') + static_cast<char>(k)) << "radio " << k;

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/text_files.hpp"
+
 namespace e2e {
 
 struct CliRun {
@@ -153,40 +155,5 @@ private:
     std::filesystem::path link_;
     pid_t pid_ = -1;
 };
-
-// A whole file, and a text's lines.
-inline std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
-
-// The fields of one CSV line of the programming log, quotes as CSV writes them.
-inline std::vector<std::string> csv_fields(const std::string& line) {
-    std::vector<std::string> out(1);
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-            out.back() += '"';
-            ++i;
-        } else if (c == '"') {
-            quoted = !quoted;
-        } else if (c == ',' && !quoted) {
-            out.emplace_back();
-        } else {
-            out.back() += c;
-        }
-    }
-    return out;
-}
 
 }  // namespace e2e

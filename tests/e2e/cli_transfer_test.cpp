@@ -22,9 +22,9 @@ using e2e::run_cli;
 const std::string samples = KT_SAMPLES_DIR;
 
 using e2e::lines_of;
-using e2e::slurp;
+using e2e::read_file;
 
-std::vector<std::string> log_lines(const fs::path& records) { return lines_of(slurp(records / "programming-log.csv")); }
+std::vector<std::string> log_lines(const fs::path& records) { return lines_of(read_file(records / "programming-log.csv")); }
 
 std::vector<std::string> fields(const std::string& line) { return e2e::csv_fields(line); }
 
@@ -50,7 +50,7 @@ std::string sha256_of(const std::string& bytes, const fs::path& scratch) {
 // The frames of a sample as the wire carries them: SOH 13 address digits CR.
 std::string wire_frames(const std::string& sample) {
     std::string out;
-    for (const std::string& line : lines_of(slurp(samples + "/" + sample))) {
+    for (const std::string& line : lines_of(read_file(samples + "/" + sample))) {
         if (line.size() < 37) continue;
         out += "\x01"
                "13" + line.substr(0, 4) + line.substr(5, 32) + "\r";
@@ -110,7 +110,7 @@ TEST_F(CliTransfer, ProgramVerifyAndReadBackGiveTheFileInEveryFieldTheRadioCarri
 
     // What the radio holds is the sample's image of that Program.
     radio.stop();
-    EXPECT_EQ(slurp(here() / "radio.img"), slurp(samples + "/FLEET7.img"));
+    EXPECT_EQ(read_file(here() / "radio.img"), read_file(samples + "/FLEET7.img"));
 
     // One log line for the one Program, with the digest of the frames on the wire.
     const auto log = log_lines(records());
@@ -144,7 +144,7 @@ TEST_F(CliTransfer, ProgramVerifyAndReadBackGiveTheFileInEveryFieldTheRadioCarri
 TEST_F(CliTransfer, VerifyOfARadioWithOneByteChangedNamesTheFieldAndExitsFour) {
     const std::string file = samples + "/FLEET42.dat";
     // The sample's image with the alert tone bit of common block A turned over.
-    std::string image = slurp(samples + "/FLEET42.img");
+    std::string image = read_file(samples + "/FLEET42.img");
     image[0x0097] = static_cast<char>(image[0x0097] ^ 0x10);
     std::ofstream(here() / "radio.img", std::ios::binary) << image;
     RadioProcess radio(here(), {"--unpaced"});
@@ -184,7 +184,7 @@ class CliBadInput : public CliTransfer, public ::testing::WithParamInterface<Bad
 
 TEST_P(CliBadInput, TellsWhyExitsAsDocumentedAndLeavesNothingBehind) {
     const BadInput& c = GetParam();
-    const std::string whole = slurp(samples + "/FLEET7.dat");
+    const std::string whole = read_file(samples + "/FLEET7.dat");
     std::ofstream(here() / "truncated.dat", std::ios::binary) << whole.substr(0, whole.size() - 300);
     std::ofstream(here() / "other.dat", std::ios::binary) << "NOT A DATA FILE\r\n";
     std::unique_ptr<RadioProcess> radio;
@@ -269,12 +269,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CliTransfer, AProtectedRadioRefusedByProgramIsLeftAsItWas) {
     RadioProcess radio(here(), {"--unpaced", "--password", "OPEN1"});
     radio.stop();
-    const std::string image = slurp(here() / "radio.img");
+    const std::string image = read_file(here() / "radio.img");
     RadioProcess again(here(), {"--unpaced"});
     const CliRun r = run_cli(with_records({"program", samples + "/FLEET7.dat", "--port", again.port()}), here());
     EXPECT_EQ(r.status, 1);
     again.stop();
-    EXPECT_EQ(slurp(here() / "radio.img"), image);
+    EXPECT_EQ(read_file(here() / "radio.img"), image);
 }
 
 TEST_F(CliTransfer, ThePasswordClearsTheRadioAndIsNowhereInTheRecordsOrTheJson) {
@@ -299,7 +299,7 @@ TEST_F(CliTransfer, ThePasswordClearsTheRadioAndIsNowhereInTheRecordsOrTheJson) 
     for (const auto& e : fs::recursive_directory_iterator(records())) {
         EXPECT_EQ(e.path().string().find("Zq7Kx9"), std::string::npos) << e.path();
         if (e.is_regular_file()) {
-            EXPECT_EQ(slurp(e.path()).find("Zq7Kx9"), std::string::npos) << e.path();
+            EXPECT_EQ(read_file(e.path()).find("Zq7Kx9"), std::string::npos) << e.path();
         }
     }
     EXPECT_EQ(log_lines(records()).size(), 3u);
@@ -341,7 +341,7 @@ TEST_F(CliTransfer, SigintInTheMiddleStopsAtTheNextRequestAndReleasesThePort) {
                       with_records({"program", samples + "/FLEET42.dat", "--port", radio.port(), "--no-backup"}),
                       here());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (slurp(here() / "requests.log").find("13 0060") == std::string::npos &&
+    while (read_file(here() / "requests.log").find("13 0060") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     p.signal(SIGINT);
@@ -350,7 +350,7 @@ TEST_F(CliTransfer, SigintInTheMiddleStopsAtTheNextRequestAndReleasesThePort) {
     EXPECT_NE(r.err.find("interrupted by signal 2"), std::string::npos) << r.err;
     EXPECT_EQ(fields(log_lines(records()).at(1))[5], "interrupted");
     // Far fewer blocks than the whole Program went out.
-    EXPECT_EQ(slurp(here() / "requests.log").find("13 07F0"), std::string::npos);
+    EXPECT_EQ(read_file(here() / "requests.log").find("13 07F0"), std::string::npos);
 
     const CliRun next = run_cli({"verify", samples + "/FLEET42.dat", "--port", radio.port()}, here());
     EXPECT_EQ(next.status, 4) << next.err;  // the port answers, and the radio is half written

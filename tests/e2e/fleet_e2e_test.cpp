@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,34 +56,65 @@ private:
     bool up_ = false;
 };
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+// A fleet run on FLEET7 with COM1 on the link of the radios of the test; the records go to
+// the program's working directory, never to the user's own.
+class FleetRun : public ::testing::Test {
+protected:
+    FleetRun()
+        : t({"-c", "XDG_DATA_HOME=\"$PWD/xdg\" exec \"$0\" --com1 \"$1\"", Terminal::default_program(),
+             link.string()},
+            {{"FLEET7.dat", e2e::sample("FLEET7.dat")}}, "/bin/sh") {}
 
-std::string read_path(const fs::path& p) { return e2e::read_file(p); }
+    // Loads FLEET7 and opens Transfer, Program fleet up to its Fleet plan step.
+    void open_fleet_plan() {
+        ASSERT_TRUE(t.wait_for_at(20, 23, "  MERIDIAN FIELD RADIO LIMITED.  ")) << t.dump();
+        ASSERT_NO_FATAL_FAILURE(e2e::load_named(t, "FLEET7"));
+        t.send(keys::alt('t'));
+        ASSERT_TRUE(t.wait_for("Program fleet")) << t.dump();
+        t.send("f");
+        ASSERT_TRUE(t.wait_for("FLEET PLAN")) << t.dump();
+        t.settle();
+    }
 
-TEST(FleetEndToEnd, TwoRadiosOneAfterTheOtherEachWithItsUnitNumberBothLogged) {
+    // OK at the Monitor prompt, NO to the protection question when it is asked, then the
+    // success box taken.
+    void program_radio(bool protection_question) {
+        ASSERT_TRUE(t.wait_for("Press the Monitor button down while")) << t.dump();
+        t.send(keys::enter);
+        if (protection_question) {
+            ASSERT_TRUE(t.wait_for("Would you like password protection?", link_wait_ms)) << t.dump();
+            t.send(keys::tab);
+            t.send(keys::enter);  // NO
+        }
+        ASSERT_TRUE(t.wait_for("KT730R radio is programmed", link_wait_ms)) << t.dump();
+        if (!protection_question) EXPECT_FALSE(t.screen_contains("Would you like password protection?"));
+        t.send(keys::enter);
+    }
+
+    // The fleet's box after a radio, whole once its last button is drawn.
+    void wait_for_fleet_box(const std::string& first_line) {
+        ASSERT_TRUE(t.wait_for(first_line)) << t.dump();
+        ASSERT_TRUE(t.wait_for("< Done >")) << t.dump();
+    }
+
+    // The programming log: its header and one line per radio of the two.
+    void read_log(std::vector<std::string>& lines) {
+        const std::string text = t.dir().read("xdg/kt730r/programming-log.csv");
+        lines = e2e::lines_of(text);
+        ASSERT_EQ(lines.size(), 3u) << text;
+    }
+
     e2e::TempDir radios;
     const fs::path link = radios.path() / "radio";
-    // The records go to the program's working directory, never to the user's own.
-    const std::string script = "XDG_DATA_HOME=\"$PWD/xdg\" exec \"$0\" --com1 \"$1\"";
-    Terminal t({"-c", script, Terminal::default_program(), link.string()},
-               {{"FLEET7.dat", e2e::sample("FLEET7.dat")}}, "/bin/sh");
+    Terminal t;
+};
 
+TEST_F(FleetRun, TwoRadiosOneAfterTheOtherEachWithItsUnitNumberBothLogged) {
     auto first = std::make_unique<Radio>(link, "4A7C01", radios.path() / "first.img");
     ASSERT_TRUE(first->up());
-    ASSERT_TRUE(t.wait_for_at(20, 23, "  MERIDIAN FIELD RADIO LIMITED.  ")) << t.dump();
-    ASSERT_NO_FATAL_FAILURE(e2e::load_named(t, "FLEET7"));
+    ASSERT_NO_FATAL_FAILURE(open_fleet_plan());
 
-    // Transfer, Program fleet: the Fleet plan step, counting up from unit 061 (the fleet map of FLEET7 wants a first digit 0).
-    t.send(keys::alt('t'));
-    ASSERT_TRUE(t.wait_for("Program fleet")) << t.dump();
-    t.send("f");
-    ASSERT_TRUE(t.wait_for("FLEET PLAN")) << t.dump();
-    t.settle();
+    // The Fleet plan step, counting up from unit 061 (the fleet map of FLEET7 wants a first digit 0).
     t.send(keys::down);
     t.settle(60, 2000);
     t.send("061");
@@ -95,34 +125,21 @@ TEST(FleetEndToEnd, TwoRadiosOneAfterTheOtherEachWithItsUnitNumberBothLogged) {
     ASSERT_TRUE(t.wait_gone("FLEET PLAN")) << t.dump();
 
     // The first radio: as Program does it, then the fleet's box.
-    ASSERT_TRUE(t.wait_for("Press the Monitor button down while")) << t.dump();
-    t.send(keys::enter);
-    ASSERT_TRUE(t.wait_for("Would you like password protection?", link_wait_ms)) << t.dump();
-    t.send(keys::tab);
-    t.send(keys::enter);  // NO
-    ASSERT_TRUE(t.wait_for("KT730R radio is programmed", link_wait_ms)) << t.dump();
-    t.send(keys::enter);
-    ASSERT_TRUE(t.wait_for("Radio 1 programmed: U4A7C01")) << t.dump();
-    // The box is whole once its last button is drawn.
-    ASSERT_TRUE(t.wait_for("< Done >")) << t.dump();
+    ASSERT_NO_FATAL_FAILURE(program_radio(true));
+    ASSERT_NO_FATAL_FAILURE(wait_for_fleet_box("Radio 1 programmed: U4A7C01"));
     EXPECT_TRUE(t.screen_contains("Connect the next radio, then press Enter")) << t.dump();
     EXPECT_TRUE(t.screen_contains("Next radio: unit 062")) << t.dump();
     EXPECT_TRUE(t.screen_contains("< Next >")) << t.dump();
     EXPECT_TRUE(t.screen_contains("< Done >")) << t.dump();
 
-    // Another radio on the cable.
+    // Another radio on the cable. The protection answer of the first radio is used again:
+    // no question.
     first.reset();
     Radio second(link, "5B8D02", radios.path() / "second.img");
     ASSERT_TRUE(second.up());
     t.send(keys::enter);  // Next
-    ASSERT_TRUE(t.wait_for("Press the Monitor button down while")) << t.dump();
-    t.send(keys::enter);
-    // The protection answer of the first radio is used again: no question.
-    ASSERT_TRUE(t.wait_for("KT730R radio is programmed", link_wait_ms)) << t.dump();
-    EXPECT_FALSE(t.screen_contains("Would you like password protection?"));
-    t.send(keys::enter);
-    ASSERT_TRUE(t.wait_for("Radio 2 programmed: U5B8D02")) << t.dump();
-    ASSERT_TRUE(t.wait_for("< Done >")) << t.dump();
+    ASSERT_NO_FATAL_FAILURE(program_radio(false));
+    ASSERT_NO_FATAL_FAILURE(wait_for_fleet_box("Radio 2 programmed: U5B8D02"));
     EXPECT_TRUE(t.screen_contains("Next radio: unit 063")) << t.dump();
     t.send(keys::esc);  // Done
     ASSERT_TRUE(t.wait_gone("Radio 2 programmed")) << t.dump();
@@ -130,8 +147,8 @@ TEST(FleetEndToEnd, TwoRadiosOneAfterTheOtherEachWithItsUnitNumberBothLogged) {
     EXPECT_FALSE(t.screen_contains("Press the Monitor button down while")) << t.dump();
     ASSERT_NO_FATAL_FAILURE(e2e::quit(t));
 
-    const auto log = lines_of(t.dir().read("xdg/kt730r/programming-log.csv"));
-    ASSERT_EQ(log.size(), 3u) << t.dir().read("xdg/kt730r/programming-log.csv");
+    std::vector<std::string> log;
+    ASSERT_NO_FATAL_FAILURE(read_log(log));
     // The data file is the one the data were loaded from.
     EXPECT_NE(log[1].find("," + link.string() + ",U4A7C01,FLEET7.dat,"), std::string::npos) << log[1];
     EXPECT_NE(log[2].find("," + link.string() + ",U5B8D02,FLEET7.dat,"), std::string::npos) << log[2];
@@ -141,7 +158,7 @@ TEST(FleetEndToEnd, TwoRadiosOneAfterTheOtherEachWithItsUnitNumberBothLogged) {
     EXPECT_EQ(log[2].substr(log[2].rfind(',') + 1), "unit 062") << log[2];
     // Each radio holds its own identity: the frames sent differ, and so do the radios.
     EXPECT_NE(log[1].substr(log[1].find(",U4A7C01,")), log[2].substr(log[2].find(",U5B8D02,")));
-    const std::string a = read_path(radios.path() / "first.img"), b = read_path(radios.path() / "second.img");
+    const std::string a = e2e::read_file(radios.path() / "first.img"), b = e2e::read_file(radios.path() / "second.img");
     ASSERT_EQ(a.size(), 2048u);
     ASSERT_EQ(b.size(), 2048u);
     std::vector<int> differing;
@@ -152,25 +169,12 @@ TEST(FleetEndToEnd, TwoRadiosOneAfterTheOtherEachWithItsUnitNumberBothLogged) {
     for (int at : differing) EXPECT_TRUE((at >= 0x31 && at <= 0x33) || at >= 0x100) << std::hex << at;
 }
 
-TEST(FleetEndToEnd, ARadioThatFailsDoesNotEndTheRun) {
-    e2e::TempDir radios;
-    const fs::path link = radios.path() / "radio";
-    const std::string script = "XDG_DATA_HOME=\"$PWD/xdg\" exec \"$0\" --com1 \"$1\"";
-    Terminal t({"-c", script, Terminal::default_program(), link.string()},
-               {{"FLEET7.dat", e2e::sample("FLEET7.dat")}}, "/bin/sh");
-
+TEST_F(FleetRun, ARadioThatFailsDoesNotEndTheRun) {
     // The first radio is another model.
     auto first = std::make_unique<Radio>(link, "4A7C01", radios.path() / "first.img",
                                          std::vector<std::string>{"--id1", "7F"});
     ASSERT_TRUE(first->up());
-    ASSERT_TRUE(t.wait_for_at(20, 23, "  MERIDIAN FIELD RADIO LIMITED.  ")) << t.dump();
-    ASSERT_NO_FATAL_FAILURE(e2e::load_named(t, "FLEET7"));
-
-    t.send(keys::alt('t'));
-    ASSERT_TRUE(t.wait_for("Program fleet")) << t.dump();
-    t.send("f");
-    ASSERT_TRUE(t.wait_for("FLEET PLAN")) << t.dump();
-    t.settle();
+    ASSERT_NO_FATAL_FAILURE(open_fleet_plan());
     t.send(keys::enter);  // nothing filled in: the data as loaded
     ASSERT_TRUE(t.wait_gone("FLEET PLAN")) << t.dump();
 
@@ -178,30 +182,22 @@ TEST(FleetEndToEnd, ARadioThatFailsDoesNotEndTheRun) {
     t.send(keys::enter);
     ASSERT_TRUE(t.wait_for("This is not a KT730R radio!", link_wait_ms)) << t.dump();
     t.send(keys::enter);  // Cancel
-    ASSERT_TRUE(t.wait_for("Radio 1 failed (another model)")) << t.dump();
-    ASSERT_TRUE(t.wait_for("< Done >")) << t.dump();
+    ASSERT_NO_FATAL_FAILURE(wait_for_fleet_box("Radio 1 failed (another model)"));
 
     // Next goes on with a good radio.
     first.reset();
     Radio second(link, "5B8D02", radios.path() / "second.img");
     ASSERT_TRUE(second.up());
     t.send(keys::enter);  // Next
-    ASSERT_TRUE(t.wait_for("Press the Monitor button down while")) << t.dump();
-    t.send(keys::enter);
-    ASSERT_TRUE(t.wait_for("Would you like password protection?", link_wait_ms)) << t.dump();
-    t.send(keys::tab);
-    t.send(keys::enter);  // NO
-    ASSERT_TRUE(t.wait_for("KT730R radio is programmed", link_wait_ms)) << t.dump();
-    t.send(keys::enter);
-    ASSERT_TRUE(t.wait_for("Radio 2 programmed: U5B8D02")) << t.dump();
-    ASSERT_TRUE(t.wait_for("< Done >")) << t.dump();
+    ASSERT_NO_FATAL_FAILURE(program_radio(true));
+    ASSERT_NO_FATAL_FAILURE(wait_for_fleet_box("Radio 2 programmed: U5B8D02"));
     t.send(keys::esc);
     ASSERT_TRUE(t.wait_gone("Radio 2 programmed")) << t.dump();
     ASSERT_NO_FATAL_FAILURE(e2e::quit(t));
 
     // Both radios are in the log: the other model first, refused with nothing sent to it.
-    const auto log = lines_of(t.dir().read("xdg/kt730r/programming-log.csv"));
-    ASSERT_EQ(log.size(), 3u) << t.dir().read("xdg/kt730r/programming-log.csv");
+    std::vector<std::string> log;
+    ASSERT_NO_FATAL_FAILURE(read_log(log));
     EXPECT_NE(log[1].find(",U4A7C01,FLEET7.dat,,refused,no,"), std::string::npos) << log[1];
     EXPECT_NE(log[2].find(",U5B8D02,FLEET7.dat,"), std::string::npos) << log[2];
     EXPECT_NE(log[2].find(",programmed,no,"), std::string::npos) << log[2];

@@ -8,30 +8,10 @@
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "e2e/terminal.hpp"
+#include "e2e/text_files.hpp"
 
 namespace e2e {
-
-inline std::string read_file(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The file's content once it is what is expected, or what it holds after timeout_ms: a
-// file the program writes as it works may not be whole yet when the screen has settled.
-inline std::string read_file_when(const std::filesystem::path& p, const std::string& expected,
-                                  int timeout_ms = 10000) {
-    std::string content = read_file(p);
-    for (int waited = 0; content != expected && waited < timeout_ms; waited += 20) {
-        ::usleep(20 * 1000);
-        content = read_file(p);
-    }
-    return content;
-}
 
 inline std::string sample(const std::string& name) {
     return read_file(std::filesystem::path(KT_SAMPLES_DIR) / name);
