@@ -29,17 +29,10 @@ void write_line(std::FILE* f, const std::string& line) {
     std::fflush(f);
 }
 
-std::string condition_reason(platform::FileCondition c) {
-    using platform::FileCondition;
-    switch (c) {
-    case FileCondition::file_not_found: return "no such file";
-    case FileCondition::path_not_found: return "no such directory";
-    case FileCondition::access_error: return "permission denied";
-    case FileCondition::not_ready: return "device not ready";
-    case FileCondition::not_data_file: return "not a data file of the KT730R (its first line is no data file mark)";
-    case FileCondition::damaged: return "damaged data file (truncated, or a line without its value)";
-    default: return "cannot be read";
-    }
+// A read's reason, "cannot be read" where the condition has none of its own.
+std::string read_reason(platform::FileCondition c) {
+    const std::string reason = platform::condition_reason(c);
+    return reason.empty() ? "cannot be read" : reason;
 }
 
 }  // namespace
@@ -67,7 +60,7 @@ bool load_data_file(const std::string& path, data::ProgrammingData& pd, std::str
     }
     if (c == platform::FileCondition::ok) c = files::parse_data(content, pd);
     if (c != platform::FileCondition::ok) {
-        error = (path == "-" ? std::string("standard input") : path) + ": " + condition_reason(c);
+        error = (path == "-" ? std::string("standard input") : path) + ": " + read_reason(c);
         return false;
     }
     return true;

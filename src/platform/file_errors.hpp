@@ -31,4 +31,9 @@ FileCondition file_condition_from_errno(int error_number, PathPart where);
 // the directory part of path.
 FileCondition file_condition_for_path(int error_number, const std::string& path);
 
+// The reason of a condition in a few words for a one-line message ("no such file", "disk
+// full"); empty for ok and for conditions with no reason of their own, where the caller
+// says what it could not do.
+std::string condition_reason(FileCondition condition);
+
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "files/file_format.hpp"
+#include "platform/file_errors.hpp"
 
 namespace records {
 
@@ -63,18 +64,6 @@ bool fit_for_file_name(std::string_view serial) {
         if (!ok) return false;
     }
     return true;
-}
-
-template <class Condition>
-std::string condition_text(Condition c) {
-    switch (c) {
-    case Condition::disk_full: return "disk full";
-    case Condition::write_protected: return "write-protected";
-    case Condition::not_ready: return "device not ready";
-    case Condition::path_not_found: return "directory not found";
-    case Condition::access_error: return "permission denied";
-    default: return "cannot write the file";
-    }
 }
 
 // Creates dir and its parents; false with error set when it cannot be used.
@@ -136,9 +125,10 @@ std::optional<fs::path> keep_backup(const data::ProgrammingData& d, std::string_
     fs::path path = dir / (stem + ".dat");
     std::error_code ec;
     for (int n = 2; fs::exists(path, ec) && n < 1000; ++n) path = dir / (stem + "-" + std::to_string(n) + ".dat");
-    const auto c = files::write_data_file(path.string(), d);
-    if (c != decltype(c)::ok) {
-        error = path.string() + ": " + condition_text(c);
+    const platform::FileCondition c = files::write_data_file(path.string(), d);
+    if (c != platform::FileCondition::ok) {
+        const std::string reason = platform::condition_reason(c);
+        error = path.string() + ": " + (reason.empty() ? "cannot write the file" : reason);
         return std::nullopt;
     }
     return path;

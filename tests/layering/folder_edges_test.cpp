@@ -30,7 +30,7 @@ const Edges& allowed() {
         {"files", {"dialogs", "check", "data", "ui", "platform"}},
         {"print", {"dialogs", "check", "data", "ui", "platform"}},
         {"options", {"dialogs", "check", "data", "ui"}},
-        {"records", {"files", "data"}},
+        {"records", {"files", "data", "platform"}},
         {"link", {"data", "ui", "platform"}},
         {"dialogs", {"data", "check", "ui"}},
         // The data check still shows its status window and message boxes through the
