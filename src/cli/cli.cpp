@@ -203,12 +203,7 @@ int run(const std::vector<std::string>& args, const Io& io) {
         std::fwrite(text.data(), 1, text.size(), c.out);
         return exit_status::done;
     }
-    // The log names backups by this path; a relative one would be lost with the directory.
-    if (c.options.records_dir) {
-        std::error_code ec;
-        const auto dir = std::filesystem::absolute(*c.options.records_dir, ec);
-        records::set_records_dir(ec ? std::filesystem::path(*c.options.records_dir) : dir);
-    }
+    if (c.options.records_dir) records::set_records_dir(*c.options.records_dir);
 
     switch (c.options.command) {
     case Command::check: return run_check(c);

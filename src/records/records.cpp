@@ -108,8 +108,15 @@ fs::path records_dir() {
 }
 
 void set_records_dir(const fs::path& dir) {
+    // The log names backups by this path; a relative one would be lost with the directory.
+    fs::path chosen = dir;
+    if (!dir.empty()) {
+        std::error_code ec;
+        const fs::path absolute = fs::absolute(dir, ec);
+        if (!ec) chosen = absolute.lexically_normal();
+    }
     std::lock_guard lock(dir_mutex());
-    chosen_dir() = dir;
+    chosen_dir() = chosen;
 }
 
 std::string compact_utc(Clock::time_point when) { return format_utc(when, "%Y%m%dT%H%M%SZ"); }

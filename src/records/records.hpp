@@ -19,7 +19,7 @@ using Clock = std::chrono::system_clock;
 // The records directory: the one set with set_records_dir, else $XDG_DATA_HOME/kt730r,
 // else $HOME/.local/share/kt730r.
 std::filesystem::path records_dir();
-// --records DIR; an empty path goes back to the default.
+// --records DIR, kept as an absolute path; an empty path goes back to the default.
 void set_records_dir(const std::filesystem::path& dir);
 
 // "YYYYmmddTHHMMSSZ" and "YYYY-mm-ddTHH:MM:SSZ" of a UTC time.

@@ -15,10 +15,6 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args = argc > 1 ? std::vector<std::string>(argv + 1, argv + argc)
                                                    : std::vector<std::string>();
     const shell::ParseResult parsed = shell::parse_command_line(args);
-    if (parsed.error.empty() && parsed.options.records) {
-        std::error_code ec;
-        const auto dir = std::filesystem::absolute(*parsed.options.records, ec);
-        records::set_records_dir(ec ? std::filesystem::path(*parsed.options.records) : dir);
-    }
+    if (parsed.error.empty() && parsed.options.records) records::set_records_dir(*parsed.options.records);
     return shell::run(argc, argv);
 }

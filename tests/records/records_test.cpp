@@ -64,6 +64,9 @@ TEST(RecordsDir, ChosenThenXdgThenHome) {
         EXPECT_EQ(records::records_dir(), fs::path("/srv/data/kt730r"));
         records::set_records_dir("/tmp/mine");
         EXPECT_EQ(records::records_dir(), fs::path("/tmp/mine"));
+        // The log names backups by this path, so a relative one is made whole once.
+        records::set_records_dir("./rec/../mine");
+        EXPECT_EQ(records::records_dir(), fs::current_path() / "mine");
         records::set_records_dir({});
     }
     EnvGuard home("HOME", "/home/dealer");
