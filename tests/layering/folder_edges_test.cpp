@@ -20,8 +20,7 @@ const Edges& allowed() {
     static const Edges edges = {
         {"shell", {"cli", "transfer", "editors", "files", "print", "options", "records", "link",
                    "fleet", "dialogs", "check", "data", "ui", "platform"}},
-        // ui for the serial port and the ports listing
-        {"cli", {"link", "records", "fleet", "files", "check", "print", "data", "ui", "platform"}},
+        {"cli", {"link", "records", "fleet", "files", "check", "print", "data", "platform"}},
         {"transfer", {"link", "records", "fleet", "options", "dialogs", "check", "data", "ui",
                       "platform"}},
         // the identity of each radio of a fleet, held to the editors' rules
@@ -31,13 +30,14 @@ const Edges& allowed() {
         {"print", {"dialogs", "check", "data", "ui", "platform"}},
         {"options", {"dialogs", "check", "data", "ui"}},
         {"records", {"files", "data", "platform"}},
-        {"link", {"data", "ui", "platform"}},
+        // the serial port is a platform port; the core has no screen
+        {"link", {"data", "platform"}},
         {"dialogs", {"data", "check", "ui"}},
         // The data check still shows its status window and message boxes through the
         // toolkit; it may not build dialogs, which stand above it.
         {"check", {"data", "ui"}},
         {"data", {}},
-        {"ui", {"platform"}},
+        {"ui", {}},
         {"platform", {}},
     };
     return edges;
