@@ -105,14 +105,17 @@ std::string show_text(const data::ProgrammingData& pd, std::string_view title) {
     return out;
 }
 
+bool load_or_tell(const Context& c, const std::string& path, data::ProgrammingData& pd) {
+    std::string error;
+    if (load_data_file(path, pd, error)) return true;
+    c.message(error);
+    return false;
+}
+
 int run_check(const Context& c) {
     const std::string& file = c.options.files[0];
     data::ProgrammingData pd;
-    std::string error;
-    if (!load_data_file(file, pd, error)) {
-        c.message(error);
-        return exit_status::usage;
-    }
+    if (!load_or_tell(c, file, pd)) return exit_status::usage;
     const check::Finding finding = check::find_data_fault(pd);
     if (c.options.json) {
         JsonObject o;
@@ -129,11 +132,7 @@ int run_check(const Context& c) {
 int run_show(const Context& c) {
     const std::string& file = c.options.files[0];
     data::ProgrammingData pd;
-    std::string error;
-    if (!load_data_file(file, pd, error)) {
-        c.message(error);
-        return exit_status::usage;
-    }
+    if (!load_or_tell(c, file, pd)) return exit_status::usage;
     const std::string title =
         printout_title(c.options.title ? *c.options.title : std::filesystem::path(file).filename().string());
     const std::string text = show_text(pd, title);
@@ -148,11 +147,7 @@ int run_show(const Context& c) {
 
 int run_diff(const Context& c) {
     data::ProgrammingData a, b;
-    std::string error;
-    if (!load_data_file(c.options.files[0], a, error) || !load_data_file(c.options.files[1], b, error)) {
-        c.message(error);
-        return exit_status::usage;
-    }
+    if (!load_or_tell(c, c.options.files[0], a) || !load_or_tell(c, c.options.files[1], b)) return exit_status::usage;
     const auto differences = check::diff_data(a, b);
     std::vector<std::string> lines;
     for (const check::Difference& d : differences) lines.push_back(check::difference_line(d));

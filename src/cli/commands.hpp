@@ -36,6 +36,8 @@ int run_verify(const Context& c);
 
 // Loads a data file ("-" is standard input). False with error "FILE: reason".
 bool load_data_file(const std::string& path, data::ProgrammingData& pd, std::string& error);
+// The same, telling the error on stderr.
+bool load_or_tell(const Context& c, const std::string& path, data::ProgrammingData& pd);
 
 // The data a fresh start of the screens holds: no systems, every slot at its defaults,
 // and the common data of default.def in directory when there is one.

@@ -544,8 +544,10 @@ int run_read(const Context& c) {
             }
             report.backup = keep(r, run.trouble());
             const std::string out = c.options.output ? *c.options.output : names.take(default_output(r.serial_number));
-            if (files::write_data_file(out, *r.data) != platform::FileCondition::ok) {
-                const std::string reason = out + ": cannot be written" +
+            const platform::FileCondition written = files::write_data_file(out, *r.data);
+            if (written != platform::FileCondition::ok) {
+                const std::string why = platform::condition_reason(written);
+                const std::string reason = out + ": " + (why.empty() ? "cannot be written" : why) +
                                            (report.backup.empty() ? std::string() : "; the read is kept in " + report.backup);
                 run.say(reason);
                 Run::set_outcome(radio, "failed", reason, "cannot write " + out, exit_status::usage);
@@ -561,11 +563,7 @@ int run_read(const Context& c) {
 int run_verify(const Context& c) {
     const std::string file = c.options.files[0];
     data::ProgrammingData d;
-    std::string error;
-    if (!load_data_file(file, d, error)) {
-        c.message(error);
-        return exit_status::usage;
-    }
+    if (!load_or_tell(c, file, d)) return exit_status::usage;
     std::optional<std::string> password;
     if (!reading_password(c, password)) return exit_status::usage;
     Run run(c, "verify");

@@ -252,6 +252,11 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  1, "no answer: block write", "failed"},
         BadInput{"another_model", {"--unpaced", "--id1", "7F"}, read_into_out, 1, "not a KT730R radio", ""},
+        BadInput{"output_into_a_missing_directory", {"--unpaced"},
+                 [](const fs::path&, const std::string& p) {
+                     return std::vector<std::string>{"read", "--port", p, "-o", "gone/out.dat"};
+                 },
+                 2, "gone/out.dat: no such directory; the read is kept in ", ""},
         BadInput{"protected_read", {"--unpaced", "--password", "OPEN1", "--message", "CALL DEALER 555"},
                  read_into_out, 1, "protected against reading (its message: \"CALL DEALER 555\")", ""},
         BadInput{"wrong_password", {"--unpaced", "--password", "OPEN1", "--message", "CALL DEALER 555"},
