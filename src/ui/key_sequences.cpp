@@ -57,6 +57,23 @@ int cursor_key(char final) {
 
 int pf_key(char final) { return final >= 'P' && final <= 'S' ? key::f1 + (final - 'P') : 0; }
 
+// The numeric keypad in application mode (ESC O and a letter), which curses' keypad mode
+// turns on: its keys are what they are labelled, so that numbers typed on the keypad are
+// numbers. ESC O l is the key at the place of a PC keypad's "+".
+int keypad_char(char final) {
+    if (final >= 'p' && final <= 'y') return '0' + (final - 'p');
+    switch (final) {
+    case 'j': return '*';
+    case 'k':
+    case 'l': return '+';
+    case 'm': return '-';
+    case 'n': return '.';
+    case 'o': return '/';
+    case 'X': return '=';
+    default: return 0;
+    }
+}
+
 // rxvt's Shift and Ctrl arrows, lower-case finals.
 int rxvt_arrow(char final) { return final >= 'a' && final <= 'd' ? cursor_key(static_cast<char>(final - 32)) : 0; }
 
@@ -82,6 +99,7 @@ Decoded letter_key(const std::vector<int>& n, char final, bool ss3, std::size_t 
     if (int k = pf_key(final); k && modifier == plain) return give(k, used);
     if (final == 'Z' && !ss3 && modifier == plain) return give(key::shift_tab, used);
     if (final == 'M' && ss3 && modifier == plain) return give(key::enter, used);  // keypad Enter
+    if (int c = keypad_char(final); c && ss3 && modifier == plain) return give(c, used);
     return drop(used);
 }
 
@@ -198,6 +216,7 @@ std::vector<std::string> key_sequences() {
     out.push_back(csi + "21^");
     out.push_back(csi + "Z");
     out.push_back(ss3 + "M");
+    for (const char f : std::string_view("pqrstuvwxyjklmnoX")) out.push_back(ss3 + f);
     return out;
 }
 

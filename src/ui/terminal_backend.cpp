@@ -16,6 +16,7 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "ui/backend.hpp"
 #include "ui/key_sequences.hpp"
@@ -63,6 +64,7 @@ private:
     void draw_cell(int row, int col, const Cell& c);
     void show_size_notice();
     void redraw_all();
+    int read_byte(int wait_ms);
     int read_input(wint_t& ch, int wait_ms);
     int translate(wint_t ch, int kind);
     int read_escape();
@@ -85,6 +87,7 @@ private:
         wint_t ch;
     };
     std::deque<RawInput> read_ahead_;
+    std::deque<int> given_back_;  // bytes read past a broken UTF-8 character
 };
 
 TerminalBackend::TerminalBackend(bool monochrome) {
@@ -107,11 +110,11 @@ TerminalBackend::TerminalBackend(bool monochrome) {
     meta(stdscr, TRUE);
     intrflush(stdscr, FALSE);
     curs_set(0);
-    // Ctrl-F10 and Shift-Tab as xterm sends them, for terminal descriptions that lack them.
-    define_key("\033[21;5~", KEY_F(34));
+    // Shift-Tab as xterm sends it, for terminal descriptions that lack it.
     define_key("\033[Z", KEY_BTAB);
     // Sequences that the terminal description names under codes of their own (xterm's
-    // Ctrl+Home and the like) are the keys the decoder makes of them; the others reach
+    // Ctrl+Home, Ctrl+F10 as kf34, the keypad's digits as ka1 and the like) are the keys
+    // the decoder makes of them, whichever code a terminal gives them; the others reach
     // read_escape() as characters.
     for (const std::string& seq : keyseq::key_sequences())
         if (const int code = key_defined(seq.c_str()); code > 0)
@@ -277,7 +280,21 @@ void TerminalBackend::redraw_all() {
     }
 }
 
-// One input as get_wch gives it (OK, KEY_CODE_YES or ERR), those read ahead first.
+// One getch result: a byte, a curses key code or ERR; bytes given back first.
+int TerminalBackend::read_byte(int wait_ms) {
+    if (!given_back_.empty()) {
+        const int c = given_back_.front();
+        given_back_.pop_front();
+        return c;
+    }
+    timeout(wait_ms);
+    return getch();
+}
+
+// One input: a character (OK), a curses key (KEY_CODE_YES) or ERR; those read ahead first.
+// Bytes are read one by one and a UTF-8 character is put together here rather than by
+// get_wch, which takes a byte that starts no valid character (a Latin-1 terminal, a meta
+// key, the C locale) for the start of one and waits on it for good.
 int TerminalBackend::read_input(wint_t& ch, int wait_ms) {
     if (!read_ahead_.empty()) {
         const RawInput in = read_ahead_.front();
@@ -285,38 +302,56 @@ int TerminalBackend::read_input(wint_t& ch, int wait_ms) {
         ch = in.ch;
         return in.kind;
     }
-    timeout(wait_ms);
-    return get_wch(&ch);
+    const int lead = read_byte(wait_ms);
+    if (lead == ERR) return ERR;
+    ch = static_cast<wint_t>(lead);
+    if (lead >= KEY_MIN) return KEY_CODE_YES;
+    if (!utf8_ || lead < 0xC2 || lead > 0xF4) return OK;
+    const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+    wint_t value = static_cast<wint_t>(lead & (0x3F >> more));
+    std::vector<int> continuation;
+    for (int i = 0; i < more; ++i) {
+        const int c = read_byte(sequence_gap_ms);
+        if (c == ERR) break;
+        continuation.push_back(c);
+        if (c < 0x80 || c > 0xBF) break;
+        value = (value << 6) | static_cast<wint_t>(c & 0x3F);
+    }
+    const bool whole = static_cast<int>(continuation.size()) == more &&
+                       continuation.back() >= 0x80 && continuation.back() <= 0xBF;
+    if (whole) {
+        ch = value;
+        return OK;
+    }
+    // No character: the lead byte stands alone, and what followed it is read again.
+    given_back_.insert(given_back_.begin(), continuation.begin(), continuation.end());
+    return OK;
 }
 
 // Maps one curses input to a key code; 0 when it is no key of ours.
 int TerminalBackend::translate(wint_t ch, int kind) {
     if (kind == KEY_CODE_YES) {
+        // A sequence the decoder knows means its key whatever code the description gives it
+        // (vt100 names the keypad's 7 F9).
+        if (auto it = described_keys_.find(static_cast<int>(ch)); it != described_keys_.end()) return it->second;
         switch (ch) {
         case KEY_UP: return key::up;
         case KEY_DOWN: return key::down;
         case KEY_LEFT: return key::left;
         case KEY_RIGHT: return key::right;
-        case KEY_HOME:
-        case KEY_A1: return key::home;
-        case KEY_END:
-        case KEY_C1: return key::end;
-        case KEY_PPAGE:
-        case KEY_A3: return key::page_up;
-        case KEY_NPAGE:
-        case KEY_C3: return key::page_down;
+        case KEY_HOME: return key::home;
+        case KEY_END: return key::end;
+        case KEY_PPAGE: return key::page_up;
+        case KEY_NPAGE: return key::page_down;
         case KEY_IC: return key::insert;
         case KEY_DC: return key::del;
         case KEY_BACKSPACE: return key::backspace;
         case KEY_ENTER: return key::enter;
         case KEY_BTAB: return key::shift_tab;
-        case KEY_F(22):
-        case KEY_F(34): return key::ctrl_f10;
         default: break;
         }
         for (int n = 1; n <= 10; ++n)
             if (ch == static_cast<wint_t>(KEY_F(n))) return key::f1 + n - 1;
-        if (auto it = described_keys_.find(static_cast<int>(ch)); it != described_keys_.end()) return it->second;
         return 0;
     }
     if (ch == 10 || ch == 13) return key::enter;

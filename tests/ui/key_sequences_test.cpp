@@ -57,13 +57,16 @@ TEST(KeySequences, CompleteSequencesAreTheirKeys) {
         {"\x1b[a", k::up}, {"\x1bOd", k::left},
         // Ctrl+F10, Shift+Tab and the keypad's Enter.
         {"\x1b[21;5~", k::ctrl_f10}, {"\x1b[21^", k::ctrl_f10}, {"\x1b[Z", k::shift_tab}, {"\x1bOM", k::enter},
+        // The numeric keypad in application mode (PuTTY sends it with Num Lock on) types.
+        {"\x1bOp", '0'}, {"\x1bOu", '5'}, {"\x1bOw", '7'}, {"\x1bOy", '9'}, {"\x1bOn", '.'},
+        {"\x1bOl", '+'}, {"\x1bOk", '+'}, {"\x1bOm", '-'}, {"\x1bOj", '*'}, {"\x1bOo", '/'},
         // Keys the program has no use for, and what is no key at all, are dropped whole.
         {"\x1b[23~", 0}, {"\x1b[24~", 0},                             // F11, F12
         {"\x1b[1;2P", 0}, {"\x1b[15;5~", 0}, {"\x1bO2P", 0}, {"\x1b[11^", 0},  // modified F keys
         {"\x1b[21;2~", 0},                                           // Shift+F10
         {"\x1b[99~", 0}, {"\x1b[9~", 0}, {"\x1b[1;2;3~", 0}, {"\x1b[~", 0},
         {"\x1b[2;3H", 0}, {"\x1b[1;5;1A", 0},
-        {"\x1b[E", 0}, {"\x1b[G", 0}, {"\x1bOE", 0}, {"\x1bOw", 0},  // keypad 5, keypad digits
+        {"\x1b[E", 0}, {"\x1b[G", 0}, {"\x1bOE", 0}, {"\x1bO5w", 0},  // keypad 5, a modified digit
         {"\x1b[<0;10;5M", 0}, {"\x1b[?1;2c", 0}, {"\x1b[ q", 0}, {"\x1b[I", 0}, {"\x1b[O", 0},
         {"\x1b[99999999~", 0}, {"\x1b[[F", 0}, {"\x1b[M #!", 0},
         {"\x1b[27;5;13~", 0},  // a modified Enter in xterm's other-keys mode

@@ -154,7 +154,7 @@ TEST(TerminalBackend, XtermKeysAndClicksBecomeKeyCodes) {
 // Sequences of other terminals than TERM names: each is its key, an unknown one is nothing
 // (neither Esc nor typing), and a key that follows any of them is read as usual.
 TEST(TerminalBackend, OtherTerminalsKeysAreTheirKeysAndUnknownSequencesNothing) {
-    for (const char* term : {"xterm", "xterm-256color", "linux"}) {
+    for (const char* term : {"xterm", "xterm-256color", "linux", "rxvt", "vt100"}) {
         PtyChild child(25, 80, [&](int report) {
             setenv("TERM", term, 1);
             try {
@@ -174,14 +174,59 @@ TEST(TerminalBackend, OtherTerminalsKeysAreTheirKeysAndUnknownSequencesNothing) 
         ASSERT_TRUE(child.started());
         ASSERT_TRUE(child.reported("ready")) << term << child.report;
         child.send("\033[4~\033[11~\033[1;5H\033[1;2F\033[[A\033[7~\033[8~\033[99~x\033[2~\033[3;5~"
-                   "\033[1;2P\033[<1;2;3M\033[5~\033OF\033[6;3~\033[21;5~\033[1;5A\033[23~\033O2Pq");
+                   "\033[1;2P\033[<1;2;3M\033[5~\033OF\033[6;3~\033[21;5~\033[1;5A\033[23~\033O2P"
+                   // the keypad's 7 and 1 in application mode, whatever codes TERM has for
+                   // them; Shift+F10 and rxvt's Shift+F12 and Ctrl+F12, which some name as F22, F34
+                   "\033Ow\033Oq\033[21;2~\033[24$\033[24^q");
         ASSERT_TRUE(child.reported("end")) << term << child.report;
         std::string want = "ready\n";
         for (int code : {k::end, k::f1, k::home, k::end, k::f1, k::home, k::end, static_cast<int>('x'), k::insert,
-                         k::del, k::page_up, k::end, k::page_down, k::ctrl_f10, k::up, static_cast<int>('q')})
+                         k::del, k::page_up, k::end, k::page_down, k::ctrl_f10, k::up, static_cast<int>('7'),
+                         static_cast<int>('1'), static_cast<int>('q')})
             want += "k" + std::to_string(code) + "\n";
         want += "end\n";
         EXPECT_EQ(child.report, want) << term;
+    }
+}
+
+// A byte that starts no character (a Latin-1 terminal, a meta key, the C locale) is read
+// as a byte, and the keys after it as usual: the keyboard never stalls on it.
+TEST(TerminalBackend, AByteThatStartsNoCharacterNeverStallsTheKeyboard) {
+    struct Locale {
+        const char* name;
+        std::vector<int> keys;
+    };
+    const Locale locales[] = {
+        // é as one byte, then as UTF-8: in C two bytes, the second a meta key of no use.
+        {"C", {k::alt('i'), k::alt('c'), 'a', 'q'}},
+        {"C.UTF-8", {k::alt('i'), k::alt('i'), 'a', 'q'}},
+    };
+    for (const Locale& l : locales) {
+        PtyChild child(25, 80, [&](int report) {
+            setenv("LC_ALL", l.name, 1);
+            try {
+                auto b = ui::make_terminal_backend(true);
+                say(report, "ready\n");
+                for (;;) {
+                    const ui::InputEvent e = b->wait_input(5000);
+                    describe(report, e);
+                    if (e.type != ui::InputEvent::key || e.code == 'q') break;
+                }
+                b->shutdown();
+                say(report, "end\n");
+            } catch (const std::exception& e) {
+                say(report, std::string("error ") + e.what() + "\n");
+            }
+        });
+        ASSERT_TRUE(child.started());
+        ASSERT_TRUE(child.reported("ready")) << l.name << child.report;
+        child.send("\xe9\xc3\xa9");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        child.send("aq");
+        ASSERT_TRUE(child.reported("end")) << l.name << child.report;
+        std::string want = "ready\n";
+        for (int code : l.keys) want += "k" + std::to_string(code) + "\n";
+        EXPECT_EQ(child.report, want + "end\n") << l.name;
     }
 }
 
