@@ -42,13 +42,18 @@ std::string upper(std::string s) {
     return s;
 }
 
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
 bool is_motorola_in_use(const data::ProgrammingData& d, int s) {
     return s >= 1 && s <= d.common.system_count && s <= data::max_systems &&
            d.systems[s].system_type == motorola_kind;
 }
 
-// One CSV record per line; quoted cells may hold commas and doubled quotes.
-bool split_csv_line(std::string_view line, std::vector<std::string>& cells) {
+// One CSV record per line; quoted cells may hold the separator and doubled quotes.
+bool split_csv_line(std::string_view line, char separator, std::vector<std::string>& cells) {
     cells.clear();
     std::string cell;
     bool quoted = false;
@@ -65,7 +70,7 @@ bool split_csv_line(std::string_view line, std::vector<std::string>& cells) {
             }
         } else if (c == '"') {
             quoted = true;
-        } else if (c == ',') {
+        } else if (c == separator) {
             cells.push_back(trim(cell));
             cell.clear();
         } else {
@@ -159,6 +164,14 @@ bool parse_plan(std::string_view text, std::string_view name, const data::Progra
         return false;
     };
 
+    // Spreadsheets saving "CSV UTF-8" put a byte order mark first.
+    constexpr std::string_view bom = "\xEF\xBB\xBF";
+    if (text.substr(0, bom.size()) == bom) text.remove_prefix(bom.size());
+    // Many spreadsheets save CSV with ';' where the decimal mark is a comma; no value of a
+    // plan holds either, so the header tells which one the file uses.
+    char separator = ',';
+    std::string unit_all_name = "unit_number";
+
     int row = 0;
     std::size_t pos = 0;
     while (pos <= text.size()) {
@@ -170,26 +183,30 @@ bool parse_plan(std::string_view text, std::string_view name, const data::Progra
             if (end == text.size()) break;
             continue;
         }
-        if (!split_csv_line(line, cells)) return fail(row, "", "a quote is not closed");
+        if (columns.empty() && line.find(';') != std::string_view::npos && line.find(',') == std::string_view::npos)
+            separator = ';';
+        if (!split_csv_line(line, separator, cells)) return fail(row, "", "a quote is not closed");
 
         if (columns.empty()) {
             for (const std::string& raw : cells) {
-                const std::string h = raw;
-                ColumnSpec c{Column::port, 0, h};
+                // Names in any letter case; messages keep the file's spelling.
+                const std::string h = lower(raw);
+                ColumnSpec c{Column::port, 0, raw};
                 int n = 0;
                 if (h == "ani_code") {
                     c.kind = Column::ani_code;
                 } else if (h == "unit_number") {
-                    if (motorola.empty()) return fail(row, h, "the data hold no Motorola system");
+                    if (motorola.empty()) return fail(row, raw, "the data hold no Motorola system");
                     c.kind = Column::unit_all;
+                    unit_all_name = raw;
                 } else if (h.rfind("system", 0) == 0 && h.size() > 18 &&
                            h.compare(h.size() - 12, 12, ".unit_number") == 0) {
                     const std::string_view digits(h.data() + 6, h.size() - 18);
                     const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), n);
                     if (r.ec != std::errc() || r.ptr != digits.data() + digits.size())
-                        return fail(row, h, "unknown column");
+                        return fail(row, raw, "unknown column");
                     if (!is_motorola_in_use(d, n))
-                        return fail(row, h, "system " + std::to_string(n) + " is no Motorola system in use");
+                        return fail(row, raw, "system " + std::to_string(n) + " is no Motorola system in use");
                     c.kind = Column::unit_one;
                     c.system = n;
                 } else if (h == "port") {
@@ -197,10 +214,10 @@ bool parse_plan(std::string_view text, std::string_view name, const data::Progra
                 } else if (h == "serial") {
                     c.kind = Column::serial;
                 } else {
-                    return fail(row, h.empty() ? "(empty)" : h, "unknown column");
+                    return fail(row, raw.empty() ? "(empty)" : raw, "unknown column");
                 }
                 for (const auto& other : columns)
-                    if (other.name == h) return fail(row, h, "column given twice");
+                    if (lower(other.name) == h) return fail(row, raw, "column given twice");
                 columns.push_back(c);
             }
             continue;
@@ -237,14 +254,20 @@ bool parse_plan(std::string_view text, std::string_view name, const data::Progra
         for (const auto& [s, u] : all_units) {
             if (one_units.count(s)) continue;
             if (auto why = unit_number_problem(d, s, u); !why.empty())
-                return fail(row, "unit_number", "system " + std::to_string(s) + ": " + why);
+                return fail(row, unit_all_name, "system " + std::to_string(s) + ": " + why);
             r.identity.unit_numbers[s] = upper(u);
         }
         for (const auto& [s, u] : one_units) r.identity.unit_numbers[s] = u;
+        auto name_of = [&](Column kind) {
+            for (const auto& c : columns)
+                if (c.kind == kind) return c.name;
+            return std::string();
+        };
         for (const PlanRow& other : plan.rows) {
-            if (!r.port.empty() && other.port == r.port) return fail(row, "port", "port bound twice: " + r.port);
+            if (!r.port.empty() && other.port == r.port)
+                return fail(row, name_of(Column::port), "port bound twice: " + r.port);
             if (!r.serial.empty() && other.serial == r.serial)
-                return fail(row, "serial", "serial bound twice: " + r.serial);
+                return fail(row, name_of(Column::serial), "serial bound twice: " + r.serial);
         }
         plan.rows.push_back(std::move(r));
         if (end == text.size()) break;

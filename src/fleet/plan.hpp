@@ -50,8 +50,10 @@ struct Plan {
 };
 
 // Reads a plan: a header naming the columns (ani_code, unit_number, system<N>.unit_number,
-// port, serial), then one row per radio. An empty cell keeps the file's value. False with
-// error naming the row, the column and the editor's message.
+// port, serial; in any letter case), then one row per radio, the cells separated by ',' or,
+// when the header holds ';' and no ',', by ';'. A leading byte order mark is skipped. An
+// empty cell keeps the file's value. False with error naming the row, the column (as the
+// file spells it) and the editor's message.
 bool parse_plan(std::string_view text, std::string_view name, const data::ProgrammingData& d, Plan& plan,
                 std::string& error);
 

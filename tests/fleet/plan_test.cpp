@@ -87,6 +87,55 @@ TEST(FleetPlan, BadCellsAreRefusedWithRowColumnAndTheEditorsMessage) {
     EXPECT_EQ(error, "p.csv: row 1, column unit_number: the data hold no Motorola system");
 }
 
+// Plans as spreadsheets save them: a byte order mark first ("CSV UTF-8"), header names in
+// any letter case, ';' between the cells where the decimal mark is a comma.
+TEST(FleetPlan, PlansAsSpreadsheetsSaveThemAreRead) {
+    const auto d = fleet_data();
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"byte order mark", bom + "ani_code,system3.unit_number,port\r\n1001,5,/dev/a\r\n"},
+        {"upper case", "ANI_CODE,System3.Unit_Number,Port\n1001,5,/dev/a\n"},
+        {"semicolons", "ani_code;system3.unit_number;port\n1001;5;/dev/a\n"},
+        {"all three", bom + "\"Ani_Code\";SYSTEM3.UNIT_NUMBER;PORT\r\n\"1001\";5;/dev/a\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fleet::Plan plan;
+        std::string error;
+        ASSERT_TRUE(fleet::parse_plan(c.text, "p.csv", d, plan, error)) << error;
+        ASSERT_EQ(plan.rows.size(), 1u);
+        EXPECT_EQ(plan.rows[0].identity.ani_code, "1001");
+        EXPECT_EQ(plan.rows[0].identity.unit_numbers, (std::map<int, std::string>{{3, "5"}}));
+        EXPECT_EQ(plan.rows[0].port, "/dev/a");
+    }
+
+    // Messages name a column as the file spells it, without the byte order mark; a ';' in a
+    // file that separates by ',' stays in its cell.
+    const struct {
+        std::string text;
+        const char* error;
+    } refused[] = {
+        {bom + "ani,unit\n1,2\n", "p.csv: row 1, column ani: unknown column"},
+        {"ANI_CODE\n12A4\n", "p.csv: row 2, column ANI_CODE: Invalid ANI Code / ANI code should only contain 0-9, *, #, P"},
+        {"Unit_Number;ani_code\n010;1\n", "p.csv: row 2, column Unit_Number: system 3: In Motorola Group, with fleet type A : / "
+                                         "1st unit number must be 0 / 2nd unit number must be 0 / 3rd unit number must be 0-F"},
+        {"ani_code,ANI_Code\n1,2\n", "p.csv: row 1, column ANI_Code: column given twice"},
+        {"Port;ani_code\n/dev/a;1\n/dev/a;2\n", "p.csv: row 3, column Port: port bound twice: /dev/a"},
+        {"SERIAL\nU1\nu1\n", "p.csv: row 3, column SERIAL: serial bound twice: U1"},
+        {"ani_code,port\n1;2,/dev/a\n", "p.csv: row 2, column ani_code: Invalid ANI Code / ANI code should only contain 0-9, *, #, P"},
+        {bom, "p.csv: row 1: the plan has no header"},
+    };
+    for (const auto& c : refused) {
+        fleet::Plan plan;
+        std::string error;
+        EXPECT_FALSE(fleet::parse_plan(c.text, "p.csv", d, plan, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
 TEST(FleetCounting, UnitAndAniCountUpFromTheFirstRadio) {
     auto d = fleet_data();
     d.groups[3].size_code = 4;  // both D
