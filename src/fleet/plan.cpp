@@ -345,22 +345,70 @@ bool counted_identity(const data::ProgrammingData& d, const Counting& counting, 
 
 Assigner::Assigner(Plan plan) : plan_(std::move(plan)), taken_(plan_.rows.size(), false) {}
 
-std::optional<PlanRow> Assigner::take(std::string_view port, std::string_view serial) {
-    std::lock_guard lock(mutex_);
-    auto take_first = [&](auto&& fits) -> std::optional<PlanRow> {
-        for (std::size_t i = 0; i < plan_.rows.size(); ++i) {
-            if (taken_[i] || !fits(plan_.rows[i])) continue;
-            taken_[i] = true;
-            return plan_.rows[i];
-        }
+std::optional<std::size_t> Assigner::find(std::string_view port, std::string_view serial, std::string* why) const {
+    const std::string radio_serial = upper(std::string(serial));
+    auto first = [&](auto&& fits) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < plan_.rows.size(); ++i)
+            if (!taken_[i] && fits(plan_.rows[i])) return i;
         return std::nullopt;
     };
+    // A row that names both a port and a serial must match both.
     if (!port.empty())
-        if (auto r = take_first([&](const PlanRow& row) { return row.port == port; })) return r;
-    if (!serial.empty())
-        if (auto r = take_first([&](const PlanRow& row) { return row.serial == upper(std::string(serial)); }))
-            return r;
-    return take_first([](const PlanRow& row) { return row.port.empty() && row.serial.empty(); });
+        if (auto i = first([&](const PlanRow& r) {
+                return r.port == port && (r.serial.empty() || r.serial == radio_serial);
+            }))
+            return i;
+    if (!radio_serial.empty())
+        if (auto i = first([&](const PlanRow& r) {
+                return r.serial == radio_serial && (r.port.empty() || r.port == port);
+            }))
+            return i;
+    // Half of such a row matching is a radio on the wrong cable, or the wrong radio on a
+    // cable: it gets no row at all rather than one meant for any radio.
+    const auto half = first([&](const PlanRow& r) {
+        return !r.port.empty() && !r.serial.empty() &&
+               ((!port.empty() && r.port == port) || (!radio_serial.empty() && r.serial == radio_serial));
+    });
+    if (half) {
+        if (why) {
+            const PlanRow& r = plan_.rows[*half];
+            *why = "plan row " + std::to_string(r.row) + " is for " + r.serial + " on " + r.port + ", this radio ";
+            if (r.port != port)
+                *why += "is on " + (port.empty() ? std::string("another port") : std::string(port));
+            else
+                *why += radio_serial.empty() ? "gave no serial" : "is " + radio_serial;
+        }
+        return std::nullopt;
+    }
+    return first([](const PlanRow& r) { return r.port.empty() && r.serial.empty(); });
+}
+
+std::optional<PlanRow> Assigner::take(std::string_view port, std::string_view serial, std::string* why) {
+    std::lock_guard lock(mutex_);
+    if (why) why->clear();
+    const auto i = find(port, serial, why);
+    if (!i) return std::nullopt;
+    taken_[*i] = true;
+    return plan_.rows[*i];
+}
+
+std::optional<PlanRow> Assigner::peek(std::string_view port, std::string_view serial) const {
+    std::lock_guard lock(mutex_);
+    if (auto i = find(port, serial, nullptr)) return plan_.rows[*i];
+    return std::nullopt;
+}
+
+void Assigner::give_back(int row) {
+    std::lock_guard lock(mutex_);
+    for (std::size_t i = 0; i < plan_.rows.size(); ++i)
+        if (plan_.rows[i].row == row) taken_[i] = false;
+}
+
+bool Assigner::open_for(std::string_view port) const {
+    std::lock_guard lock(mutex_);
+    for (std::size_t i = 0; i < plan_.rows.size(); ++i)
+        if (!taken_[i] && (plan_.rows[i].port.empty() || plan_.rows[i].port == port)) return true;
+    return false;
 }
 
 std::size_t Assigner::left() const {

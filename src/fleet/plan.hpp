@@ -71,17 +71,30 @@ bool counted_identity(const data::ProgrammingData& d, const Counting& counting, 
 std::optional<int> parse_unit_start(std::string_view text);
 
 // Hands out the rows of a plan to radios as they come: a row bound to the radio's port
-// first, then a row bound to its serial, then the next unbound row. Each row goes to one
-// radio only.
+// first, then a row bound to its serial, then the next unbound row. A row bound to both
+// goes only to that radio on that port; a radio that matches only half of such a row gets
+// no row. Each row goes to one radio only.
 class Assigner {
 public:
     explicit Assigner(Plan plan);
-    std::optional<PlanRow> take(std::string_view port, std::string_view serial);
+    // The radio's row, taken. Nothing when there is none for it; then why (when given) names
+    // the row it half matched ("plan row 2 is for U999999 on demo1, this radio is U123456"),
+    // or is empty when no row is left for it.
+    std::optional<PlanRow> take(std::string_view port, std::string_view serial, std::string* why = nullptr);
+    // The row take would give now, left where it is.
+    std::optional<PlanRow> peek(std::string_view port, std::string_view serial) const;
+    // A row back for another radio: its radio got nothing written.
+    void give_back(int row);
+    // Whether some radio on port could still get a row, whatever its serial.
+    bool open_for(std::string_view port) const;
     // Rows no radio has taken yet: how many, and their lines in the plan file.
     std::size_t left() const;
     std::vector<int> rows_left() const;
 
 private:
+    // The index of the row a radio gets; the lock is held.
+    std::optional<std::size_t> find(std::string_view port, std::string_view serial, std::string* why) const;
+
     mutable std::mutex mutex_;
     Plan plan_;
     std::vector<bool> taken_;

@@ -201,4 +201,72 @@ TEST(FleetAssigner, PortThenSerialThenInOrder) {
     EXPECT_FALSE(a.take("/dev/e", "")) << "more radios than rows";
 }
 
+// Rows 2: /dev/a and U000001, 3: /dev/b, 4: U000002, 5 and 6: unbound.
+fleet::Plan bound_plan() {
+    fleet::Plan plan;
+    for (auto [port, serial] : {std::pair{"/dev/a", "U000001"}, {"/dev/b", ""}, {"", "U000002"}, {"", ""}, {"", ""}}) {
+        fleet::PlanRow r;
+        r.row = static_cast<int>(plan.rows.size()) + 2;
+        r.port = port;
+        r.serial = serial;
+        plan.rows.push_back(r);
+    }
+    return plan;
+}
+
+TEST(FleetAssigner, ARowBoundToPortAndSerialGoesOnlyToThatRadioOnThatPort) {
+    using Radio = std::pair<const char*, const char*>;  // port, serial
+    const Radio unbound_a{"/dev/x", ""}, unbound_b{"/dev/y", ""};
+    const struct {
+        const char* name;
+        std::vector<Radio> before;  // radios that took their rows first
+        Radio radio;
+        int row;  // 0: none
+        const char* why;
+    } cases[] = {
+        {"port and serial", {}, {"/dev/a", "U000001"}, 2, ""},
+        {"its port, another serial", {}, {"/dev/a", "U999999"}, 0,
+         "plan row 2 is for U000001 on /dev/a, this radio is U999999"},
+        {"its port, no serial", {}, {"/dev/a", ""}, 0, "plan row 2 is for U000001 on /dev/a, this radio gave no serial"},
+        {"its serial, another port", {}, {"/dev/c", "u000001"}, 0,
+         "plan row 2 is for U000001 on /dev/a, this radio is on /dev/c"},
+        {"port only", {}, {"/dev/b", "U999999"}, 3, ""},
+        {"serial only, any case", {}, {"/dev/c", "u000002"}, 4, ""},
+        {"neither", {}, {"/dev/c", ""}, 5, ""},
+        {"its port taken", {{"/dev/b", ""}}, {"/dev/b", ""}, 5, ""},
+        {"unbound rows taken in order", {unbound_a}, {"/dev/c", ""}, 6, ""},
+        {"nothing names it, nothing left", {unbound_a, unbound_b}, {"/dev/c", "U777777"}, 0, ""},
+        {"the bound row taken by its radio", {{"/dev/a", "U000001"}}, {"/dev/a", "U999999"}, 5, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fleet::Assigner a(bound_plan());
+        for (auto [port, serial] : c.before) EXPECT_TRUE(a.take(port, serial));
+        const std::vector<int> left = a.rows_left();
+        EXPECT_EQ(a.peek(c.radio.first, c.radio.second).value_or(fleet::PlanRow{}).row, c.row);
+        EXPECT_EQ(a.rows_left(), left) << "peek takes nothing";
+        std::string why = "stale";
+        const auto got = a.take(c.radio.first, c.radio.second, &why);
+        EXPECT_EQ(got.value_or(fleet::PlanRow{}).row, c.row);
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(a.left(), left.size() - (c.row ? 1 : 0));
+    }
+}
+
+TEST(FleetAssigner, ARowGivenBackGoesToTheNextRadio) {
+    fleet::Assigner a(bound_plan());
+    EXPECT_TRUE(a.open_for("/dev/c"));
+    EXPECT_EQ(a.take("/dev/c", "")->row, 5);
+    a.give_back(5);
+    EXPECT_EQ(a.take("/dev/c", "")->row, 5) << "the row keeps its place";
+    EXPECT_EQ(a.take("/dev/c", "")->row, 6);
+    EXPECT_EQ(a.rows_left(), (std::vector<int>{2, 3, 4}));
+    // Left: rows bound to /dev/a and /dev/b, and one bound to a serial any radio may have.
+    EXPECT_TRUE(a.open_for("/dev/c"));
+    EXPECT_EQ(a.take("/dev/c", "U000002")->row, 4);
+    EXPECT_FALSE(a.open_for("/dev/c"));
+    EXPECT_TRUE(a.open_for("/dev/a"));
+    EXPECT_TRUE(a.open_for("/dev/b"));
+}
+
 }  // namespace
