@@ -19,24 +19,26 @@ namespace {
 
 using radio_link::TransferOutcome;
 
-// Where the identities of the run come from. A radio that fails keeps its identity for
-// the next one, so that counting leaves no gaps and no plan row is lost.
+// Where the identities of the run come from: the plan's rows, handed out as the command
+// line hands them out, or the counting. A radio that fails keeps its identity for the next
+// one, so that counting leaves no gaps and no plan row is lost.
 class Identities {
 public:
-    Identities(const data::ProgrammingData& d, FleetPlanChoice choice)
-        : data_(d), choice_(std::move(choice)), used_(choice_.plan.rows.size(), false) {}
+    Identities(const data::ProgrammingData& d, FleetPlanChoice choice, std::string port)
+        : data_(d), choice_(std::move(choice)), port_(std::move(port)) {
+        if (!choice_.plan_file.empty()) assigner_.emplace(choice_.plan);
+    }
 
-    // The identity of the next radio, or nullopt with why when there is none for it.
-    std::optional<fleet::Identity> next(const std::string& port, const std::string& serial, std::string& why) {
+    // The identity of the next radio, or nullopt with why when there is none for it (why
+    // empty: no row of the plan is left for it).
+    std::optional<fleet::Identity> next(const std::string& serial, std::string& why) {
         picked_.reset();
-        if (!choice_.plan_file.empty()) {
-            const auto row = pick(port, serial);
-            if (!row) {
-                why = "no row of the plan left";
-                return std::nullopt;
-            }
-            picked_ = *row;
-            return choice_.plan.rows[*row].identity;
+        why.clear();
+        if (assigner_) {
+            const auto row = assigner_->take(port_, serial, &why);
+            if (!row) return std::nullopt;
+            picked_ = row->row;
+            return row->identity;
         }
         fleet::Identity id;
         if (choice_.counting.active() && !fleet::counted_identity(data_, choice_.counting, counted_, id, why))
@@ -45,36 +47,35 @@ public:
     }
     // The radio got the identity next() gave.
     void taken() {
-        if (picked_) used_[*picked_] = true;
+        picked_.reset();
         ++counted_;
+    }
+    // The radio did not get it: the next radio does.
+    void passed_on() {
+        if (assigner_ && picked_) assigner_->give_back(*picked_);
+        picked_.reset();
     }
     // What the next radio will get as far as it is known now (a row bound to a radio's
     // serial may still take its place).
-    std::string preview() {
+    std::string preview() const {
+        if (assigner_) {
+            if (const auto row = assigner_->peek(port_, "")) return fleet::describe(row->identity);
+            return std::string(text::fleet_no_row_left);
+        }
+        fleet::Identity id;
         std::string why;
-        const auto id = next("", "", why);
-        picked_.reset();
-        if (!id) return why;
-        return fleet::describe(*id);
+        if (choice_.counting.active() && !fleet::counted_identity(data_, choice_.counting, counted_, id, why))
+            return why;
+        return fleet::describe(id);
     }
 
 private:
-    std::optional<std::size_t> pick(const std::string& port, const std::string& serial) const {
-        const auto& rows = choice_.plan.rows;
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            if (!used_[i] && !port.empty() && rows[i].port == port) return i;
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            if (!used_[i] && !serial.empty() && rows[i].serial == serial) return i;
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            if (!used_[i] && rows[i].port.empty() && rows[i].serial.empty()) return i;
-        return std::nullopt;
-    }
-
     const data::ProgrammingData& data_;
     FleetPlanChoice choice_;
-    std::vector<bool> used_;
+    std::string port_;
+    std::optional<fleet::Assigner> assigner_;
     int counted_ = 1;
-    std::optional<std::size_t> picked_;
+    std::optional<int> picked_;
 };
 
 // The serial number block, read without a box: the fleet's box and log name each radio.
@@ -88,25 +89,71 @@ std::optional<std::string> quiet_serial(radio_link::Link& link) {
     return radio_link::image::decode_serial_number(r.data);
 }
 
+// Lines joined for a message box.
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += (out.empty() ? "" : "|") + l;
+    return out;
+}
+
 // "Next" (true), or "Done" / Esc.
 bool ask_next(const std::string& first_line, const std::string& next_values) {
     const std::size_t width = static_cast<std::size_t>(text::fleet_box_col2 - text::fleet_box_col1 + 1 - 2);
-    auto fit = [&](std::string s) {
-        if (s.size() > width) s.resize(width);
-        return s;
-    };
-    std::string message = fit(first_line) + "|" + std::string(text::fleet_next_prompt);
-    int lines = 2;
-    if (!next_values.empty()) {
-        message += "|" + fit(std::string(text::fleet_next_values) + next_values);
-        ++lines;
-    }
-    return ui::message_box(ui::print_centred, message, text::fleet_box_row1, text::fleet_box_col1,
-                           text::fleet_box_row1 + lines + 2, text::fleet_box_col2, text::button_next,
+    std::vector<std::string> lines = fleet_box_lines(first_line, width);
+    lines.emplace_back(text::fleet_next_prompt);
+    if (!next_values.empty())
+        for (auto& l : fleet_box_lines(std::string(text::fleet_next_values) + next_values, width))
+            lines.push_back(std::move(l));
+    if (lines.size() > text::fleet_box_max_lines) lines.resize(text::fleet_box_max_lines);
+    const int n = static_cast<int>(lines.size());
+    return ui::message_box(ui::print_centred, joined(lines), text::fleet_box_row1, text::fleet_box_col1,
+                           text::fleet_box_row1 + n + 2, text::fleet_box_col2, text::button_next,
                            text::button_done) == 1;
 }
 
+// A radio that gets no identity: why, and that it was not programmed.
+void refuse_radio(const std::string& why) {
+    ui::beep();
+    const auto& b = text::no_plan_row_box;
+    const std::size_t width = static_cast<std::size_t>(b.col2 - b.col1 + 1 - 2);
+    std::vector<std::string> lines;
+    if (why.empty()) {
+        lines = fleet_box_lines(text::no_plan_row, width);
+    } else {
+        lines = fleet_box_lines(why, width);
+        lines.emplace_back(text::fleet_not_programmed);
+    }
+    if (lines.size() > text::fleet_box_max_lines) lines.erase(lines.begin() + text::fleet_box_max_lines - 1, lines.end() - 1);
+    const int n = static_cast<int>(lines.size());
+    ui::message_box(ui::print_centred, joined(lines), b.row1, b.col1, b.row1 + n + 2, b.col2, text::button_ok);
+}
+
 }  // namespace
+
+std::vector<std::string> fleet_box_lines(std::string_view message, std::size_t width) {
+    std::string text(message);
+    // The fleet rules give the editors' line breaks as " / ": a box has lines of its own.
+    for (std::size_t at; (at = text.find(" / ")) != std::string::npos;) text.replace(at, 3, "|");
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t bar = text.find('|', start);
+        std::string line = text.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        while (line.size() > width) {
+            // At the last blank that fits; a word longer than a line (a device path) is cut.
+            std::size_t cut = line.rfind(' ', width);
+            const bool blank = cut != std::string::npos && cut > 0;
+            if (!blank) cut = width;
+            lines.push_back(line.substr(0, cut));
+            line.erase(0, cut + (blank ? 1 : 0));
+        }
+        lines.push_back(line);
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+    return lines;
+}
 
 std::string fleet_outcome_line(int radio, TransferOutcome outcome, const std::string& serial) {
     std::string line = "Radio " + std::to_string(radio) + " ";
@@ -126,7 +173,7 @@ void program_fleet() {
     if (!ask_fleet_plan(st.data, choice)) return;
     // The changes Program makes to the records before it writes them stay in the data.
     radio_link::image::prepare_program_data(st.data);
-    Identities identities(st.data, std::move(choice));
+    Identities identities(st.data, std::move(choice), platform::com_path(st.com_port));
     ProgramFront front;
     front.reuse_protection_answer = true;
 
@@ -150,20 +197,17 @@ void program_fleet() {
             }
             if (!serial.empty()) steps.serial = serial;
             std::string why;
-            if (auto id = identities.next(platform::com_path(st.com_port), serial, why)) {
+            if (auto id = identities.next(serial, why)) {
                 steps.identity = fleet::describe(*id);
                 const ProgramReport report = program_with_records(fleet::with_identity(st.data, *id), front, steps);
                 outcome = report.outcome;
                 if (!report.serial.empty()) serial = report.serial;
-                if (outcome == TransferOutcome::done) identities.taken();
+                if (outcome == TransferOutcome::done)
+                    identities.taken();
+                else
+                    identities.passed_on();
             } else {
-                ui::beep();
-                const auto& b = text::no_plan_row_box;
-                const std::size_t width = static_cast<std::size_t>(b.col2 - b.col1 + 1 - 2);
-                if (why.size() > width) why.resize(width);
-                ui::message_box(ui::print_centred, why == "no row of the plan left" ? std::string(text::no_plan_row)
-                                                                                   : why + "|It was not programmed",
-                                b.row1, b.col1, b.row2, b.col2, text::button_ok);
+                refuse_radio(why);
                 log_not_programmed(serial, taken.path);
                 outcome = TransferOutcome::refused;
             }

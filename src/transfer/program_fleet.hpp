@@ -3,6 +3,8 @@
 // same checks and boxes as Program (F6), its records and its own identity, until the
 // dealer chooses Done (or Esc) in the box shown after each radio.
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "fleet/plan.hpp"
 #include "link/transfer.hpp"
@@ -11,6 +13,11 @@ namespace transfer {
 
 // The shell has made the refusals and the data check of Program already.
 void program_fleet();
+
+// A message for a box whose lines hold width characters: its lines ('|', or " / " as the
+// fleet rules write the editors' breaks) broken at blanks; a word longer than a line is cut
+// over several.
+std::vector<std::string> fleet_box_lines(std::string_view message, std::size_t width);
 
 // The first line of the box after a radio: "Radio 3 programmed: U4A7C01".
 std::string fleet_outcome_line(int radio, radio_link::TransferOutcome outcome, const std::string& serial);

@@ -1,5 +1,6 @@
 #pragma once
 // Every text and box place of the screens' Program, Read and read protection, in one place.
+#include <cstddef>
 #include <string_view>
 
 namespace transfer::text {
@@ -132,6 +133,9 @@ constexpr int fleet_box_row1 = 8, fleet_box_col1 = 12, fleet_box_col2 = 68;
 constexpr std::string_view button_next = "Next";
 constexpr std::string_view button_done = "Done";
 constexpr std::string_view no_plan_row = "No row of the plan is left for this radio|It was not programmed";
-constexpr Box no_plan_row_box{8, 10, 12, 70};
+constexpr Box no_plan_row_box{8, 10, 12, 70};  // grows by the lines of why
+constexpr std::string_view fleet_not_programmed = "It was not programmed";
+constexpr std::string_view fleet_no_row_left = "no row of the plan left";
+constexpr std::size_t fleet_box_max_lines = 12;
 
 }  // namespace transfer::text

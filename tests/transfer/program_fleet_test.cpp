@@ -1,0 +1,221 @@
+// Transfer, Program fleet on the scripted screen against emulated radios: the boxes after
+// each radio and for a radio that gets no identity, and which identity each radio gets.
+#include "transfer/program_fleet.hpp"
+
+#include <functional>
+#include <map>
+
+#include "files/file_format.hpp"
+#include "transfer/transfer_texts.hpp"
+#include "transfer/program_fixture.hpp"
+
+namespace program_test {
+namespace {
+
+using ui::key::enter;
+using ui::key::esc;
+using ui::key::tab;
+
+// A user who also does things between keys: replaces the radio on the cable, or looks at
+// the screen as it is when the program waits for a key.
+class ActingUser : public PatientUser {
+public:
+    ui::InputEvent wait_input(int timeout_ms) override {
+        const bool polling = timeout_ms == 0 && !polls_see_keys;
+        if (!polling)
+            if (auto it = actions_.find(consumed_); it != actions_.end()) {
+                auto act = std::move(it->second);
+                actions_.erase(it);
+                act();
+            }
+        ui::InputEvent e = PatientUser::wait_input(timeout_ms);
+        if (e.type != ui::InputEvent::none) ++consumed_;
+        return e;
+    }
+    // Runs act when the program waits for the key fed next.
+    void before_next_key(std::function<void()> act) {
+        auto& slot = actions_[consumed_ + pending()];
+        slot = [first = std::move(slot), act = std::move(act)] {
+            if (first) first();
+            act();
+        };
+    }
+
+private:
+    std::size_t consumed_ = 0;
+    std::map<std::size_t, std::function<void()>> actions_;
+};
+
+class ProgramFleet : public RecordsFlow {
+protected:
+    void SetUp() override {
+        RecordsFlow::SetUp();
+        auto backend = std::make_unique<ActingUser>();
+        user = backend.get();
+        screen = user;
+        ui::start(std::move(backend));
+        ASSERT_EQ(files::read_data_file(KT_SAMPLES_DIR "/FLEET7.dat", data::state().data), platform::FileCondition::ok);
+        data::state().data_file_in_use = "FLEET7.dat";
+    }
+
+    // A radio of that serial on the cable, its memory kept under its serial.
+    void connect(const std::string& serial, std::vector<std::string> faults = {}) {
+        transfer::close_radio_link();
+        radio_.reset();
+        std::vector<std::string> options = {"--serial", serial, "--memory", dir.file(serial + ".mem"), "--unpaced",
+                                            "--quiet"};
+        options.insert(options.end(), faults.begin(), faults.end());
+        radio_ = std::make_unique<radio_link::EmulatedRadio>(options, KT_RADIO_BIN);
+        ASSERT_TRUE(radio_->started()) << radio_->error();
+        platform::set_com_path(1, radio_->link_path());
+        data::state().com_port = 1;
+    }
+    // The radio is replaced when the program waits for the key fed next.
+    void connect_next(const std::string& serial, std::vector<std::string> faults = {}) {
+        user->before_next_key([this, serial, faults] { connect(serial, faults); });
+    }
+    // The screen's rows as they are when the program waits for the key fed next.
+    void look_next(std::vector<std::string>& rows) {
+        user->before_next_key([this, &rows] {
+            rows.clear();
+            for (int r = 1; r <= ui::screen_rows; ++r) rows.push_back(screen->row_text(r));
+        });
+    }
+
+    // The Fleet plan step: counting from a first unit number, or a plan file.
+    void count_from(std::string_view unit) {
+        keys({ui::key::down});
+        type(unit);
+        keys({enter, enter, enter});  // to the ANI code, to OK, OK
+    }
+    void plan(const std::string& text) {
+        std::ofstream(dir.file("p.csv")) << text;
+        type(dir.file("p.csv"));
+        keys({enter, enter, enter, enter});
+    }
+    // One radio programmed: the Monitor prompt, NO to the protection question (only the
+    // first radio is asked), the success box.
+    void program_keys(bool first) {
+        keys({enter});
+        if (first) keys({tab, enter});
+        keys({enter});
+    }
+    void next() { keys({enter}); }
+    void done() { keys({esc}); }
+
+    // The programming log's last column (the identity) and outcome, one a radio.
+    std::vector<std::string> identities_logged() const {
+        std::vector<std::string> out;
+        const auto lines = log();
+        for (std::size_t i = 1; i < lines.size(); ++i) out.push_back(lines[i].substr(lines[i].rfind(',') + 1));
+        return out;
+    }
+    std::string unit_held(const std::string& serial, int system) {
+        std::ifstream in(dir.file(serial + ".mem"), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        radio_link::image::MemoryImage image{};
+        EXPECT_EQ(bytes.size(), image.size());
+        for (std::size_t i = 0; i < image.size() && i < bytes.size(); ++i) image[i] = static_cast<uint8_t>(bytes[i]);
+        const auto held = radio_link::image::decode_read_blocks(radio_link::image::read_blocks_from(image),
+                                                                data::state().data);
+        EXPECT_TRUE(held.has_value());
+        return held ? std::string(held->data.groups[system].unit_number.trimmed()) : std::string();
+    }
+
+    static bool shows(const std::vector<std::string>& rows, std::string_view text) {
+        for (const auto& r : rows)
+            if (r.find(text) != std::string::npos) return true;
+        return false;
+    }
+    // The text of the box from column col1 to col2 (its frame lies around them), its blanks
+    // taken out: a long word cut over lines reads whole.
+    static std::string squeezed(const std::vector<std::string>& rows, int col1, int col2) {
+        std::string out;
+        const auto from = static_cast<std::size_t>(col1 - 1), width = static_cast<std::size_t>(col2 - col1 + 1);
+        for (const auto& r : rows)
+            if (r.size() > from + width && r[from - 1] == '|')
+                for (char c : r.substr(from, width))
+                    if (c != ' ') out += c;
+        return out;
+    }
+    static std::string without_blanks(std::string s) {
+        std::erase(s, ' ');
+        return s;
+    }
+
+    ActingUser* user = nullptr;
+};
+
+TEST(FleetBoxLines, LongTextsBreakAtBlanksOverTheLinesOfTheBox) {
+    const struct {
+        const char* text;
+        std::size_t width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"short", 10, {"short"}},
+        {"one two three", 7, {"one two", "three"}},
+        {"exactly ten", 11, {"exactly ten"}},
+        {"a|b c|", 10, {"a", "b c", ""}},
+        {"In Motorola Group, with fleet type C : / 1st unit number must be 0", 30,
+         {"In Motorola Group, with fleet", "type C :", "1st unit number must be 0"}},
+        {" 2nd fleet number must be 0           |x", 40, {" 2nd fleet number must be 0", "x"}},
+        {"on /dev/serial/by-id/usb-FTDI_FT232R-if00-port0, this", 16,
+         {"on", "/dev/serial/by-i", "d/usb-FTDI_FT232", "R-if00-port0,", "this"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(transfer::fleet_box_lines(c.text, c.width), c.lines) << c.text;
+}
+
+TEST_F(ProgramFleet, TheBoxAfterARadioShowsTheWholeReasonTheNextCannotBeCounted) {
+    // System 4 has size code C: unit numbers up to 07F.
+    ASSERT_EQ(data::state().data.groups[4].size_code, 3);
+    connect("4A7C01");
+    count_from("07e");
+    program_keys(true);
+    std::vector<std::string> first, second;
+    look_next(first);
+    next();
+    connect_next("5B8D02");
+    program_keys(false);
+    look_next(second);
+    done();
+    transfer::program_fleet();
+    EXPECT_EQ(screen->pending(), 0u);
+
+    EXPECT_TRUE(shows(first, "Radio 1 programmed: U4A7C01"));
+    EXPECT_TRUE(shows(first, "Connect the next radio, then press Enter"));
+    EXPECT_TRUE(shows(first, "Next radio: unit 07F"));
+    EXPECT_TRUE(shows(first, "< Next >"));
+    EXPECT_TRUE(shows(first, "< Done >"));
+
+    EXPECT_TRUE(shows(second, "Radio 2 programmed: U5B8D02"));
+    for (const char* line : {"Next radio: radio 3, system 4: unit number 080: In", "Motorola Group, with fleet type C :",
+                             "1st unit number must be 0", "2nd unit number must be 0-7", "3rd unit number must be 0-F"})
+        EXPECT_TRUE(shows(second, line)) << line;
+    EXPECT_EQ(identities_logged(), (std::vector<std::string>{"unit 07E", "unit 07F"}));
+    EXPECT_EQ(unit_held("4A7C01", 4), "07E");
+    EXPECT_EQ(unit_held("5B8D02", 4), "07F");
+}
+
+TEST_F(ProgramFleet, ARadioThatIsNotTheOneItsPortIsBoundToIsRefusedWithTheWholeReason) {
+    connect("123456");
+    plan("port,serial,ani_code\n" + radio_->link_path() + ",U999999,1111\n");
+    std::vector<std::string> refusal;
+    keys({enter});  // the Monitor prompt
+    look_next(refusal);
+    keys({enter});  // the refusal
+    done();
+    transfer::program_fleet();
+    EXPECT_EQ(screen->pending(), 0u);
+
+    const std::string why = "plan row 2 is for U999999 on " + radio_->link_path() + ", this radio is U123456";
+    const auto& b = transfer::text::no_plan_row_box;
+    EXPECT_EQ(squeezed(refusal, b.col1, b.col2), without_blanks(why) + "Itwasnotprogrammed<OK>");
+    EXPECT_TRUE(shows(refusal, "plan row 2 is for U999999 on"));
+    EXPECT_TRUE(block_writes().empty());
+    const auto lines = log();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[1].find(",U123456,FLEET7.dat,,refused,no,"), std::string::npos) << lines[1];
+}
+
+}  // namespace
+}  // namespace program_test
