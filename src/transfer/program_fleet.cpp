@@ -1,5 +1,6 @@
 #include "transfer/program_fleet.hpp"
 
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -55,12 +56,34 @@ public:
         if (assigner_ && picked_) assigner_->give_back(*picked_);
         picked_.reset();
     }
+    // Whether no radio on the cable can get an identity any more, whatever its serial, and
+    // why.
+    bool used_up(std::string& why) const {
+        if (assigner_) {
+            if (assigner_->open_for(port_)) return false;
+            why = assigner_->left() == 0 ? text::plan_used_up : text::plan_left_for_other_ports;
+            return true;
+        }
+        fleet::Identity id;
+        return choice_.counting.active() && !fleet::counted_identity(data_, choice_.counting, counted_, id, why);
+    }
+    // The plan's rows no radio took, as the command line tells them: "p.csv: no radio took
+    // row 2"; empty when none is left or there is no plan.
+    std::string rows_not_taken() const {
+        if (!assigner_) return {};
+        const std::vector<int> left = assigner_->rows_left();
+        if (left.empty()) return {};
+        std::string rows;
+        for (int row : left) rows += (rows.empty() ? "" : ", ") + std::to_string(row);
+        return std::filesystem::path(choice_.plan_file).filename().string() + ": no radio took row" +
+               (left.size() == 1 ? " " : "s ") + rows;
+    }
     // What the next radio will get as far as it is known now (a row bound to a radio's
     // serial may still take its place).
     std::string preview() const {
         if (assigner_) {
             if (const auto row = assigner_->peek(port_, "")) return fleet::describe(row->identity);
-            return std::string(text::fleet_no_row_left);
+            return std::string(text::fleet_row_of_its_serial);
         }
         fleet::Identity id;
         std::string why;
@@ -96,19 +119,35 @@ std::string joined(const std::vector<std::string>& lines) {
     return out;
 }
 
-// "Next" (true), or "Done" / Esc.
-bool ask_next(const std::string& first_line, const std::string& next_values) {
+// "Next" (true), or "Done" / Esc. used_up: why no radio can be programmed any more; then
+// the box says so instead of asking for the next radio.
+bool ask_next(const std::string& first_line, const std::string& next_values, const std::string& used_up) {
     const std::size_t width = static_cast<std::size_t>(text::fleet_box_col2 - text::fleet_box_col1 + 1 - 2);
     std::vector<std::string> lines = fleet_box_lines(first_line, width);
-    lines.emplace_back(text::fleet_next_prompt);
-    if (!next_values.empty())
-        for (auto& l : fleet_box_lines(std::string(text::fleet_next_values) + next_values, width))
-            lines.push_back(std::move(l));
+    auto add = [&](const std::string& message) {
+        for (auto& l : fleet_box_lines(message, width)) lines.push_back(std::move(l));
+    };
+    if (!used_up.empty()) {
+        add(used_up);
+        add(std::string(text::fleet_run_ends));
+    } else {
+        lines.emplace_back(text::fleet_next_prompt);
+        if (!next_values.empty()) add(std::string(text::fleet_next_values) + next_values);
+    }
     if (lines.size() > text::fleet_box_max_lines) lines.resize(text::fleet_box_max_lines);
     const int n = static_cast<int>(lines.size());
     return ui::message_box(ui::print_centred, joined(lines), text::fleet_box_row1, text::fleet_box_col1,
                            text::fleet_box_row1 + n + 2, text::fleet_box_col2, text::button_next,
                            text::button_done) == 1;
+}
+
+// A box of one message and OK.
+void tell(const std::string& message, const text::Box& b) {
+    const std::size_t width = static_cast<std::size_t>(b.col2 - b.col1 + 1 - 2);
+    std::vector<std::string> lines = fleet_box_lines(message, width);
+    if (lines.size() > text::fleet_box_max_lines) lines.resize(text::fleet_box_max_lines);
+    const int n = static_cast<int>(lines.size());
+    ui::message_box(ui::print_centred, joined(lines), b.row1, b.col1, b.row1 + n + 2, b.col2, text::button_ok);
 }
 
 // A radio that gets no identity: why, and that it was not programmed.
@@ -176,9 +215,18 @@ void program_fleet() {
     Identities identities(st.data, std::move(choice), platform::com_path(st.com_port));
     ProgramFront front;
     front.reuse_protection_answer = true;
+    // However the run ends, the rows no radio took are told.
+    auto finish = [&] {
+        if (const std::string left = identities.rows_not_taken(); !left.empty()) tell(left, text::rows_not_taken_box);
+    };
+    if (std::string why; identities.used_up(why)) {
+        ui::beep();
+        tell(why, text::rows_not_taken_box);
+        return finish();
+    }
 
     for (int radio = 1;; ++radio) {
-        if (prompt_monitor_button() != 1) return;
+        if (prompt_monitor_button() != 1) return finish();
         std::string serial;
         TransferOutcome outcome = TransferOutcome::no_answer;
         const bool opened = open_radio_link();
@@ -215,7 +263,11 @@ void program_fleet() {
         }
         const std::string first_line = opened ? fleet_outcome_line(radio, outcome, serial)
                                               : "Radio " + std::to_string(radio) + " failed (the port cannot be opened)";
-        if (!ask_next(first_line, identities.preview())) return;
+        // With nothing left to give, Next ends the run as Done does: the next radio could
+        // only be read to be refused.
+        std::string used_up;
+        identities.used_up(used_up);
+        if (!ask_next(first_line, identities.preview(), used_up) || !used_up.empty()) return finish();
     }
 }
 

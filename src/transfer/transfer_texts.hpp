@@ -135,7 +135,14 @@ constexpr std::string_view button_done = "Done";
 constexpr std::string_view no_plan_row = "No row of the plan is left for this radio|It was not programmed";
 constexpr Box no_plan_row_box{8, 10, 12, 70};  // grows by the lines of why
 constexpr std::string_view fleet_not_programmed = "It was not programmed";
-constexpr std::string_view fleet_no_row_left = "no row of the plan left";
+constexpr std::string_view fleet_row_of_its_serial = "the plan row of its serial";
+// No radio can get an identity any more: the box after a radio says why, and that the run
+// ends.
+constexpr std::string_view plan_used_up = "Every row of the plan is used";
+constexpr std::string_view plan_left_for_other_ports = "Every row of the plan left is for another port";
+constexpr std::string_view fleet_run_ends = "Next or Done ends the run";
+// The plan's rows no radio took, at the end of the run.
+constexpr Box rows_not_taken_box{8, 10, 11, 70};
 constexpr std::size_t fleet_box_max_lines = 12;
 
 }  // namespace transfer::text

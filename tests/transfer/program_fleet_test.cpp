@@ -58,12 +58,12 @@ protected:
         data::state().data_file_in_use = "FLEET7.dat";
     }
 
-    // A radio of that serial on the cable, its memory kept under its serial.
+    // A radio of that serial on the cable, its memory and request log kept under its serial.
     void connect(const std::string& serial, std::vector<std::string> faults = {}) {
         transfer::close_radio_link();
         radio_.reset();
-        std::vector<std::string> options = {"--serial", serial, "--memory", dir.file(serial + ".mem"), "--unpaced",
-                                            "--quiet"};
+        std::vector<std::string> options = {"--serial", serial, "--memory", dir.file(serial + ".mem"),
+                                        "--log",    dir.file(serial + ".log"), "--unpaced", "--quiet"};
         options.insert(options.end(), faults.begin(), faults.end());
         radio_ = std::make_unique<radio_link::EmulatedRadio>(options, KT_RADIO_BIN);
         ASSERT_TRUE(radio_->started()) << radio_->error();
@@ -109,6 +109,12 @@ protected:
         const auto lines = log();
         for (std::size_t i = 1; i < lines.size(); ++i) out.push_back(lines[i].substr(lines[i].rfind(',') + 1));
         return out;
+    }
+    std::size_t requests_to(const std::string& serial) const {
+        std::ifstream in(dir.file(serial + ".log"));
+        std::size_t n = 0;
+        for (std::string line; std::getline(in, line);) ++n;
+        return n;
     }
     std::string unit_held(const std::string& serial, int system) {
         std::ifstream in(dir.file(serial + ".mem"), std::ios::binary);
@@ -165,7 +171,7 @@ TEST(FleetBoxLines, LongTextsBreakAtBlanksOverTheLinesOfTheBox) {
     for (const auto& c : cases) EXPECT_EQ(transfer::fleet_box_lines(c.text, c.width), c.lines) << c.text;
 }
 
-TEST_F(ProgramFleet, TheBoxAfterARadioShowsTheWholeReasonTheNextCannotBeCounted) {
+TEST_F(ProgramFleet, WhenTheCountingRunsOutTheBoxSaysWhyWholeAndNextEndsTheRun) {
     // System 4 has size code C: unit numbers up to 07F.
     ASSERT_EQ(data::state().data.groups[4].size_code, 3);
     connect("4A7C01");
@@ -177,7 +183,7 @@ TEST_F(ProgramFleet, TheBoxAfterARadioShowsTheWholeReasonTheNextCannotBeCounted)
     connect_next("5B8D02");
     program_keys(false);
     look_next(second);
-    done();
+    next();  // ends the run: no Monitor prompt for a third radio
     transfer::program_fleet();
     EXPECT_EQ(screen->pending(), 0u);
 
@@ -188,12 +194,82 @@ TEST_F(ProgramFleet, TheBoxAfterARadioShowsTheWholeReasonTheNextCannotBeCounted)
     EXPECT_TRUE(shows(first, "< Done >"));
 
     EXPECT_TRUE(shows(second, "Radio 2 programmed: U5B8D02"));
-    for (const char* line : {"Next radio: radio 3, system 4: unit number 080: In", "Motorola Group, with fleet type C :",
-                             "1st unit number must be 0", "2nd unit number must be 0-7", "3rd unit number must be 0-F"})
+    for (const char* line : {"radio 3, system 4: unit number 080: In Motorola Group,", "with fleet type C :",
+                             "1st unit number must be 0", "2nd unit number must be 0-7", "3rd unit number must be 0-F",
+                             "Next or Done ends the run", "< Next >", "< Done >"})
         EXPECT_TRUE(shows(second, line)) << line;
+    EXPECT_FALSE(shows(second, "Connect the next radio")) << "there is no next radio";
     EXPECT_EQ(identities_logged(), (std::vector<std::string>{"unit 07E", "unit 07F"}));
     EXPECT_EQ(unit_held("4A7C01", 4), "07E");
     EXPECT_EQ(unit_held("5B8D02", 4), "07F");
+}
+
+TEST_F(ProgramFleet, WhenEveryRowIsUsedNextEndsTheRunWithoutTouchingARadio) {
+    connect("4A7C01");
+    plan("ani_code\n1001\n1002\n");
+    program_keys(true);
+    std::vector<std::string> first, second;
+    look_next(first);
+    next();
+    connect_next("5B8D02");
+    program_keys(false);
+    look_next(second);
+    connect_next("6C9E03");  // a third radio on the cable, never touched
+    next();
+    transfer::program_fleet();
+    EXPECT_EQ(screen->pending(), 0u);
+
+    EXPECT_TRUE(shows(first, "Next radio: ANI 1002"));
+    EXPECT_TRUE(shows(second, "Radio 2 programmed: U5B8D02"));
+    EXPECT_TRUE(shows(second, "Every row of the plan is used"));
+    EXPECT_TRUE(shows(second, "Next or Done ends the run"));
+    EXPECT_FALSE(shows(second, "Next radio:"));
+    EXPECT_EQ(identities_logged(), (std::vector<std::string>{"ANI 1001", "ANI 1002"}));
+    EXPECT_EQ(requests_to("6C9E03"), 0u) << "the third radio is not touched";
+    EXPECT_GT(requests_to("5B8D02"), 0u);
+    EXPECT_TRUE(backups().empty());
+}
+
+// At the end, however it comes, the rows no radio took are told as the command line tells
+// them; a run that used every row ends without that box.
+TEST_F(ProgramFleet, TheEndTellsTheRowsNoRadioTook) {
+    const struct {
+        const char* name;
+        const char* plan;
+        int radios;   // programmed before the end
+        int end_key;  // at the box after the last radio, or at the Monitor prompt
+        bool at_prompt;
+        const char* told;  // nullptr: nothing
+    } cases[] = {
+        {"Done after one of three", "ani_code\n1001\n1002\n1003\n", 1, esc, false, "p.csv: no radio took rows 3, 4"},
+        {"Done by Tab", "ani_code\n1001\n1002\n", 1, tab, false, "p.csv: no radio took row 3"},
+        {"Cancel at the Monitor prompt", "ani_code\n1001\n1002\n", 0, esc, true, "p.csv: no radio took rows 2, 3"},
+        {"every row used", "ani_code\n1001\n", 1, enter, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(records());
+        SetUp();
+        connect("4A7C01");
+        plan(c.plan);
+        for (int k = 0; k < c.radios; ++k) program_keys(k == 0);
+        if (c.end_key == tab)
+            keys({tab, enter});
+        else
+            keys({c.end_key});
+        std::vector<std::string> end;
+        look_next(end);
+        if (c.told) keys({enter});
+        transfer::program_fleet();
+        EXPECT_EQ(screen->pending(), 0u);
+        if (c.told) {
+            EXPECT_TRUE(shows(end, c.told));
+            EXPECT_TRUE(shows(end, "< OK >"));
+        } else {
+            EXPECT_TRUE(end.empty()) << "no box after the last key";
+        }
+        EXPECT_EQ(identities_logged().size(), static_cast<std::size_t>(c.radios));
+    }
 }
 
 TEST_F(ProgramFleet, ARadioThatIsNotTheOneItsPortIsBoundToIsRefusedWithTheWholeReason) {
@@ -204,6 +280,9 @@ TEST_F(ProgramFleet, ARadioThatIsNotTheOneItsPortIsBoundToIsRefusedWithTheWholeR
     look_next(refusal);
     keys({enter});  // the refusal
     done();
+    std::vector<std::string> end;
+    look_next(end);
+    keys({enter});  // the row no radio took
     transfer::program_fleet();
     EXPECT_EQ(screen->pending(), 0u);
 
@@ -211,10 +290,27 @@ TEST_F(ProgramFleet, ARadioThatIsNotTheOneItsPortIsBoundToIsRefusedWithTheWholeR
     const auto& b = transfer::text::no_plan_row_box;
     EXPECT_EQ(squeezed(refusal, b.col1, b.col2), without_blanks(why) + "Itwasnotprogrammed<OK>");
     EXPECT_TRUE(shows(refusal, "plan row 2 is for U999999 on"));
+    EXPECT_TRUE(shows(end, "p.csv: no radio took row 2"));
     EXPECT_TRUE(block_writes().empty());
     const auto lines = log();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[1].find(",U123456,FLEET7.dat,,refused,no,"), std::string::npos) << lines[1];
+}
+
+TEST_F(ProgramFleet, APlanWithRowsForOtherPortsOnlyEndsBeforeAnyRadio) {
+    connect("4A7C01");
+    plan("port,ani_code\n/dev/elsewhere,1001\n");
+    std::vector<std::string> why, end;
+    look_next(why);
+    keys({enter});
+    look_next(end);
+    keys({enter});
+    transfer::program_fleet();
+    EXPECT_EQ(screen->pending(), 0u);
+    EXPECT_TRUE(shows(why, "Every row of the plan left is for another port"));
+    EXPECT_FALSE(shows(why, "Press the Monitor button"));
+    EXPECT_TRUE(shows(end, "p.csv: no radio took row 2"));
+    EXPECT_EQ(requests_to("4A7C01"), 0u);
 }
 
 }  // namespace
