@@ -21,8 +21,9 @@ namespace {
 using radio_link::TransferOutcome;
 
 // Where the identities of the run come from: the plan's rows, handed out as the command
-// line hands them out, or the counting. A radio that fails keeps its identity for the next
-// one, so that counting leaves no gaps and no plan row is lost.
+// line hands them out, or the counting. A radio that failed before anything was written to
+// it passes its identity on, so that counting leaves no gaps and no plan row is lost; once
+// a radio may hold its identity, no other radio gets it.
 class Identities {
 public:
     Identities(const data::ProgrammingData& d, FleetPlanChoice choice, std::string port)
@@ -99,6 +100,20 @@ private:
     std::optional<fleet::Assigner> assigner_;
     int counted_ = 1;
     std::optional<int> picked_;
+};
+
+// Program's front in a fleet: also notes whether a block went out to the radio.
+class FleetFront : public ProgramFront {
+public:
+    void sending(const radio_link::Exchange& e) override {
+        if (e.request == radio_link::Request::block_write) wrote_ = true;
+        ProgramFront::sending(e);
+    }
+    void next_radio() { wrote_ = false; }
+    bool wrote() const { return wrote_; }
+
+private:
+    bool wrote_ = false;
 };
 
 // The serial number block, read without a box: the fleet's box and log name each radio.
@@ -194,6 +209,10 @@ std::vector<std::string> fleet_box_lines(std::string_view message, std::size_t w
     return lines;
 }
 
+bool identity_used(TransferOutcome outcome, bool blocks_sent) {
+    return blocks_sent || outcome == TransferOutcome::done || outcome == TransferOutcome::differs;
+}
+
 std::string fleet_outcome_line(int radio, TransferOutcome outcome, const std::string& serial) {
     std::string line = "Radio " + std::to_string(radio) + " ";
     if (outcome == TransferOutcome::done)
@@ -213,7 +232,7 @@ void program_fleet() {
     // The changes Program makes to the records before it writes them stay in the data.
     radio_link::image::prepare_program_data(st.data);
     Identities identities(st.data, std::move(choice), platform::com_path(st.com_port));
-    ProgramFront front;
+    FleetFront front;
     front.reuse_protection_answer = true;
     // However the run ends, the rows no radio took are told.
     auto finish = [&] {
@@ -227,6 +246,7 @@ void program_fleet() {
 
     for (int radio = 1;; ++radio) {
         if (prompt_monitor_button() != 1) return finish();
+        front.next_radio();
         std::string serial;
         TransferOutcome outcome = TransferOutcome::no_answer;
         const bool opened = open_radio_link();
@@ -250,7 +270,7 @@ void program_fleet() {
                 const ProgramReport report = program_with_records(fleet::with_identity(st.data, *id), front, steps);
                 outcome = report.outcome;
                 if (!report.serial.empty()) serial = report.serial;
-                if (outcome == TransferOutcome::done)
+                if (identity_used(outcome, front.wrote()))
                     identities.taken();
                 else
                     identities.passed_on();

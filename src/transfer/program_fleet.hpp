@@ -19,6 +19,11 @@ void program_fleet();
 // over several.
 std::vector<std::string> fleet_box_lines(std::string_view message, std::size_t width);
 
+// Whether a radio's identity is used up by its Program: it was programmed (also when it
+// holds other data after), or a block was sent to it before it failed. Only a radio that
+// got nothing written passes its identity on to the next radio.
+bool identity_used(radio_link::TransferOutcome outcome, bool blocks_sent);
+
 // The first line of the box after a radio: "Radio 3 programmed: U4A7C01".
 std::string fleet_outcome_line(int radio, radio_link::TransferOutcome outcome, const std::string& serial);
 

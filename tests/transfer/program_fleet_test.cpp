@@ -6,6 +6,7 @@
 #include <map>
 
 #include "files/file_format.hpp"
+#include "fleet/plan.hpp"
 #include "transfer/transfer_texts.hpp"
 #include "transfer/program_fixture.hpp"
 
@@ -21,6 +22,18 @@ using ui::key::tab;
 class ActingUser : public PatientUser {
 public:
     ui::InputEvent wait_input(int timeout_ms) override {
+        // Polls come between requests: an act may use the link there.
+        for (auto it = on_show_.begin(); it != on_show_.end();) {
+            bool seen = false;
+            for (int r = 1; r <= ui::screen_rows && !seen; ++r) seen = row_text(r).find(it->first) != std::string::npos;
+            if (!seen) {
+                ++it;
+                continue;
+            }
+            auto act = std::move(it->second);
+            it = on_show_.erase(it);
+            act();
+        }
         const bool polling = timeout_ms == 0 && !polls_see_keys;
         if (!polling)
             if (auto it = actions_.find(consumed_); it != actions_.end()) {
@@ -41,7 +54,11 @@ public:
         };
     }
 
+    // Runs act once, the first time the program waits or polls with text on the screen.
+    void when_shown(std::string text, std::function<void()> act) { on_show_.emplace_back(std::move(text), std::move(act)); }
+
 private:
+    std::vector<std::pair<std::string, std::function<void()>>> on_show_;
     std::size_t consumed_ = 0;
     std::map<std::size_t, std::function<void()>> actions_;
 };
@@ -311,6 +328,96 @@ TEST_F(ProgramFleet, APlanWithRowsForOtherPortsOnlyEndsBeforeAnyRadio) {
     EXPECT_FALSE(shows(why, "Press the Monitor button"));
     EXPECT_TRUE(shows(end, "p.csv: no radio took row 2"));
     EXPECT_EQ(requests_to("4A7C01"), 0u);
+}
+
+TEST(FleetIdentityUsed, OnlyARadioThatGotNothingWrittenPassesItsIdentityOn) {
+    using radio_link::TransferOutcome;
+    const struct {
+        TransferOutcome outcome;
+        bool blocks_sent;
+        bool used;
+    } cases[] = {
+        {TransferOutcome::done, true, true},
+        {TransferOutcome::differs, true, true},
+        {TransferOutcome::not_acknowledged, true, true},
+        {TransferOutcome::no_answer, true, true},
+        {TransferOutcome::interrupted, true, true},
+        {TransferOutcome::another_model, false, false},
+        {TransferOutcome::refused, false, false},
+        {TransferOutcome::no_answer, false, false},
+        {TransferOutcome::interrupted, false, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(transfer::identity_used(c.outcome, c.blocks_sent), c.used)
+            << radio_link::outcome_text(c.outcome) << (c.blocks_sent ? " after blocks" : " before any block");
+}
+
+// Four radios counted from 070, verify on: one that holds other data after the verify, one
+// that fails after some blocks, one of another model (nothing written), a good one.
+TEST_F(ProgramFleet, ARadioThatWasWrittenKeepsItsIdentityOneThatWasNotPassesItOn) {
+    auto& d = data::state().data;
+    data::state().verify_after_program = true;
+    // What the program sends, once it has prepared the data, and a frame that differs
+    // with another unit number.
+    auto prepared = d;
+    radio_link::image::prepare_program_data(prepared);
+    fleet::Identity sent, other;
+    std::string error;
+    ASSERT_TRUE(fleet::counted_identity(prepared, {0x070, std::nullopt}, 1, sent, error)) << error;
+    ASSERT_TRUE(fleet::counted_identity(prepared, {0x07F, std::nullopt}, 1, other, error)) << error;
+    const auto frames = radio_link::image::program_frames(fleet::with_identity(prepared, sent));
+    const auto others = radio_link::image::program_frames(fleet::with_identity(prepared, other));
+    ASSERT_EQ(frames.size(), others.size());
+    ASSERT_GE(frames.size(), 3u);
+    std::size_t differing = 0;
+    while (differing < frames.size() && frames[differing].digits == others[differing].digits) ++differing;
+    ASSERT_LT(differing, frames.size());
+    const std::string nak_at = radio_link::address_text(frames[2].address);
+
+    connect("4A7C01");
+    // While the first radio is verified, something else is written into it.
+    user->when_shown(std::string(transfer::text::verify_status_title), [&] {
+        radio_link::TransferFront quiet;
+        radio_link::Exchange e;
+        e.request = radio_link::Request::block_write;
+        e.address = others[differing].address;
+        ASSERT_TRUE(radio_link::request(*transfer::current_link(), quiet, e, others[differing].digits).ok());
+    });
+    count_from("070");
+    keys({enter, tab, enter});  // the Monitor prompt, NO to the protection question
+    std::vector<std::string> differs;
+    look_next(differs);
+    keys({enter});  // the differing fields
+    std::vector<std::string> first;
+    look_next(first);
+    next();
+    connect_next("5B8D02", {"--nak-block", nak_at});
+    keys({enter, enter, enter, enter});  // the Monitor prompt, the two failure boxes, Yes: give up
+    next();
+    connect_next("6C9E03", {"--id1", "7F"});
+    keys({enter, enter});  // the Monitor prompt, not a KT730R
+    std::vector<std::string> third;
+    look_next(third);
+    next();
+    connect_next("7DAF04");
+    program_keys(false);
+    done();
+    transfer::program_fleet();
+    EXPECT_EQ(screen->pending(), 0u);
+
+    EXPECT_TRUE(shows(differs, "The radio does not hold what was sent:"));
+    EXPECT_TRUE(shows(first, "Radio 1 differs from the data: U4A7C01"));
+    EXPECT_TRUE(shows(first, "Next radio: unit 071")) << "the radio put aside keeps unit 070";
+    EXPECT_TRUE(shows(third, "Next radio: unit 072")) << "nothing was written to the other model";
+    EXPECT_EQ(identities_logged(), (std::vector<std::string>{"unit 070", "unit 071", "unit 072", "unit 072"}));
+    const auto lines = log();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_NE(lines[1].find(",U4A7C01,FLEET7.dat,"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find(",differs,"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find(",U5B8D02,FLEET7.dat,"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[3].find(",U6C9E03,FLEET7.dat,,refused,"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[4].find(",programmed,yes,"), std::string::npos) << lines[4];
+    EXPECT_EQ(unit_held("7DAF04", 4), "072");
 }
 
 }  // namespace
