@@ -214,6 +214,12 @@ void handle_event(Dialog& d, int event) {
         entry_event(d, event);
         return;
     }
+    for (const auto& [key, b] : d.button_keys) {
+        if (event != key) continue;
+        take_default_button(d.button_count);
+        press_button(d, b);
+        return;
+    }
     if (k != 0 && d.field(k).kind == Kind::list && list_event(d, d.field(k), event)) return;
     if (event == ui::ev_shift_tab && d.shift_tab_as_tab) event = ui::ev_tab;
     switch (event) {
@@ -365,6 +371,10 @@ void focus_ok(Dialog& d) {
 
 void press_button(Dialog& d, int b) {
     if (b < 1 || b > d.button_count) return;
+    if (d.default_look_during_press) {
+        take_default_button(d.button_count);
+        ui::set_button_state(b, ui::button_default);
+    }
     if (d.press) d.press(b);
     if (d.done || d.after_press == AfterPress::leave) return;
     take_default_button(d.button_count);

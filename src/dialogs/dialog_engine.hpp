@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialogs/dialog_helpers.hpp"
@@ -107,8 +108,13 @@ struct Dialog {
     // The button Esc presses (0: Esc does nothing), the one F1 presses (0: none).
     int esc_button = 2;
     int help_button = 3;
+    // Further keys that press a button as a click does: {event, button}.
+    std::vector<std::pair<int, int>> button_keys;
     bool shift_tab_as_tab = false;
     AfterPress after_press = AfterPress::refocus;
+    // The pressed button takes the default look before its action, so that it shows under
+    // the boxes the action opens.
+    bool default_look_during_press = false;
     int field_invalid = 0;
     bool done = false;
     // A failed leave check normally holds the focus; some editors move on regardless.
@@ -155,7 +161,7 @@ void focus_to(Dialog& d, int k);
 // Gives button 1 the default look and the focus.
 void focus_ok(Dialog& d);
 // Presses button b as the scheme does: the action, then, unless it ended the dialog, the
-// button keeps the default look and a field has the focus again.
+// button keeps the default look and a field has the focus again (as after_press says).
 void press_button(Dialog& d, int b);
 // The field whose edit field is `handle`, 0 when none.
 int field_of_handle(const Dialog& d, int handle);

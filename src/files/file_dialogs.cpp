@@ -240,14 +240,6 @@ bool accept_file_dialog(DialogMode mode) {
     return true;
 }
 
-// Puts the default look back on OK and the focus into the first field after a refusal.
-void refocus_first_field(dialogs::Dialog& d) {
-    dialogs::take_default_button(d.button_count);
-    ui::set_button_state(1, ui::button_default);
-    d.focus_field = 1;
-    d.focus_button = 0;
-}
-
 // The OK steps of the default path dialog: false after a refusal (already shown), true
 // when the dialog ends (an empty path changes nothing).
 bool accept_default_path() {
@@ -346,7 +338,7 @@ int file_dialog(DialogMode mode) {
                 result = 0;
                 d.done = true;
             } else {
-                refocus_first_field(d);
+                dialogs::focus_to(d, 1);  // after a refusal; OK keeps the default look
             }
             break;
         case 2: d.done = true; break;
@@ -420,7 +412,7 @@ void default_path_dialog() {
     };
     d.press = [&](int b) {
         if (b == 1 && !accept_default_path()) {
-            refocus_first_field(d);
+            dialogs::focus_to(d, 1);  // OK keeps the default look
             return;
         }
         d.done = true;
