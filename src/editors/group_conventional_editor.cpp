@@ -7,7 +7,6 @@
 #include "data/tables.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "editors/fcc_code_tools.hpp"
-#include "editors/system_editors.hpp"
 #include "ui/toolkit.hpp"
 
 namespace editors {
@@ -48,6 +47,7 @@ struct Side {
 
 struct ConventionalEditor {
     Dialog d;
+    int border_offset = 0;  // the system's, for the FCC code check
     Working w;
     Side rx{w.rx_tone_type, w.rx_tone, rx_type_field, rx_tone_field, 5, "RX Tone"};
     Side tx{w.tx_tone_type, w.tx_tone, tx_type_field, tx_tone_field, 6, "TX Tone"};
@@ -161,7 +161,7 @@ struct ConventionalEditor {
 
     void look_up_code() {
         std::string code;
-        with_sub_dialog(d, [&] { code = check_fcc_code(border_offset_in_use()); });
+        with_sub_dialog(d, [&] { code = check_fcc_code(border_offset); });
         if (!code.empty() && d.focus_field == fcc_field) set_field_text(d, fcc_field, code);
         if (d.focus_field != 0) draw_field(d, d.focus_field, highlighted);
     }
@@ -342,8 +342,9 @@ struct ConventionalEditor {
 
 }  // namespace
 
-int edit_conventional_group() {
+int edit_conventional_group(int border_offset) {
     ConventionalEditor e;
+    e.border_offset = border_offset;
     e.run();
     return 0;
 }

@@ -9,7 +9,6 @@
 #include "data/tables.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "editors/fcc_code_tools.hpp"
-#include "editors/system_editors.hpp"
 #include "ui/toolkit.hpp"
 
 namespace editors {
@@ -39,6 +38,7 @@ std::string start_text(std::string_view stored) {
 
 struct MotorolaEditor {
     Dialog d;
+    int border_offset = 0;  // the system's, for the FCC code check
     data::FixedText<3> fleet_number, unit_number, failsoft_channel;
     data::FixedText<1> subfleet;
     int16_t size_code = 0;
@@ -136,7 +136,7 @@ struct MotorolaEditor {
 
     void look_up_code() {
         std::string code;
-        with_sub_dialog(d, [&] { code = check_fcc_code(border_offset_in_use()); });
+        with_sub_dialog(d, [&] { code = check_fcc_code(border_offset); });
         if (!code.empty() && d.focus_field == failsoft_field) set_field_text(d, failsoft_field, code);
         if (d.focus_field != 0) draw_field(d, d.focus_field, highlighted);
     }
@@ -212,8 +212,9 @@ struct MotorolaEditor {
 
 }  // namespace
 
-int edit_motorola_group() {
+int edit_motorola_group(int border_offset) {
     MotorolaEditor e;
+    e.border_offset = border_offset;
     e.run();
     return 0;
 }

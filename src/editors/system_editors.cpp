@@ -19,8 +19,6 @@ namespace {
 // The editing loop's state.
 bool reopen_editor = false;
 bool keep_backup = false;
-// The working Border Offset of the open editor, for the FCC code check.
-const int16_t* open_border_offset = nullptr;
 
 struct Caption {
     int row, col;
@@ -167,34 +165,25 @@ void run_system_editor(SystemEditor& e) {
             if (e.before_channels && !e.before_channels()) return;
             with_sub_dialog(d, [&] {
                 if (system().system_type == data::ltr)
-                    edit_repeater_channels();
+                    edit_repeater_channels(e.w.border_offset);
                 else
-                    edit_control_channels();
+                    edit_control_channels(e.w.border_offset);
             });
             break;
         case Sub::group:
             if (!check_focused(d)) return;
-            with_sub_dialog(d, [] { run_group_editor(); });
+            with_sub_dialog(d, [&] { run_group_editor(e.w.border_offset); });
             break;
         case Sub::none:
             break;
         }
     };
 
-    // Cleared however the editor ends, so that no stale copy is ever read.
-    struct BorderOffsetInUse {
-        explicit BorderOffsetInUse(const int16_t* p) { open_border_offset = p; }
-        ~BorderOffsetInUse() { open_border_offset = nullptr; }
-    } in_use(&e.w.border_offset);
     run_dialog(d);
     ui::close_window(window);
 }
 
 }  // namespace
-
-int border_offset_in_use() {
-    return open_border_offset ? *open_border_offset : data::current_system_record().border_offset;
-}
 
 void edit_systems() { edit_systems_from(1); }
 

@@ -11,8 +11,4 @@ void edit_conventional_system();
 void edit_motorola_system();
 void edit_ltr_system();
 
-// The Border Offset setting that applies to the system being edited: the open system
-// editor's working copy while one is open, else the current system's stored setting.
-int border_offset_in_use();
-
 }  // namespace editors
