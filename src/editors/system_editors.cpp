@@ -16,9 +16,6 @@ using namespace dialogs;
 
 namespace {
 
-// The editing loop's state.
-bool reopen_editor = false;
-bool keep_backup = false;
 
 struct Caption {
     int row, col;
@@ -39,6 +36,7 @@ struct SystemEditor {
     std::function<void()> store;           // working copies into the system
     std::function<bool()> before_channels; // true when the channel list may open
     std::function<bool(int event)> extra_key;  // a key of this kind alone
+    SystemEditorEnd end = SystemEditorEnd::closed;
 };
 
 data::SystemRecord& system() { return data::current_system_record(); }
@@ -77,14 +75,14 @@ void press_system_button(SystemEditor& e, int b) {
         data::delete_system(st.current_system);
         if (st.data.common.system_count > 0 && st.data.common.system_count < st.current_system)
             st.current_system = st.data.common.system_count;
-        reopen_editor = true;
+        e.end = SystemEditorEnd::reopen;
         d.done = true;
         return;
     case 5:  // Insert: Add
         if (!e.store_check()) return;
         e.store();
         if (data::add_system()) {
-            reopen_editor = true;
+            e.end = SystemEditorEnd::reopen;
             d.done = true;
         } else {
             ui::beep();
@@ -99,7 +97,7 @@ void press_system_button(SystemEditor& e, int b) {
         if (!e.store_check()) return;
         e.store();
         move_to_neighbour(b == 6 ? -1 : 1);
-        reopen_editor = true;
+        e.end = SystemEditorEnd::reopen;
         d.done = true;
         return;
     case 8:
@@ -118,7 +116,7 @@ Field system_type_field(SystemEditor& e, int edit_col) {
     return f;
 }
 
-void run_system_editor(SystemEditor& e) {
+SystemEditorEnd run_system_editor(SystemEditor& e) {
     Dialog& d = e.d;
     e.w.system_type = system().system_type;
 
@@ -133,9 +131,8 @@ void run_system_editor(SystemEditor& e) {
     d.open_buttons = [buttons_row] { open_system_buttons(buttons_row); };
     d.changed = [&](int k, int) {
         if (k != 1) return;
-        keep_backup = true;
         data::change_system_kind(data::state().current_system, e.w.system_type);
-        reopen_editor = true;
+        e.end = SystemEditorEnd::kind_changed;
         d.done = true;
     };
     d.key = [&](int event) {
@@ -181,6 +178,7 @@ void run_system_editor(SystemEditor& e) {
 
     run_dialog(d);
     ui::close_window(window);
+    return e.end;
 }
 
 }  // namespace
@@ -191,25 +189,22 @@ void edit_systems_from(int slot) {
     auto& st = data::state();
     if (slot < 1 || slot > data::max_systems) slot = 1;
     st.current_system = static_cast<int16_t>(slot);
-    reopen_editor = true;
-    keep_backup = false;
-    while (reopen_editor) {
-        reopen_editor = false;
-        if (keep_backup) {
-            keep_backup = false;
-        } else {
+    auto end = SystemEditorEnd::reopen;
+    while (end != SystemEditorEnd::closed) {
+        // A change of kind keeps the backup of the slot as it was first opened.
+        if (end != SystemEditorEnd::kind_changed) {
             st.system_backup = system();
             st.group_backup = data::current_group_record();
         }
         switch (system().system_type) {
-        case data::conventional: edit_conventional_system(); break;
-        case data::motorola: edit_motorola_system(); break;
-        default: edit_ltr_system(); break;
+        case data::conventional: end = edit_conventional_system(); break;
+        case data::motorola: end = edit_motorola_system(); break;
+        default: end = edit_ltr_system(); break;
         }
     }
 }
 
-void edit_conventional_system() {
+SystemEditorEnd edit_conventional_system() {
     data::SystemRecord& sys = system();
     if (sys.monitor_or_decode_time > 1) sys.monitor_or_decode_time = 1;
 
@@ -250,7 +245,7 @@ void edit_conventional_system() {
         s.busy_lockout = w.busy_lockout;
         s.monitor_or_decode_time = w.monitor_or_decode_time;
     };
-    run_system_editor(e);
+    return run_system_editor(e);
 }
 
 namespace {
@@ -266,7 +261,7 @@ std::string shown_system_id(const data::FixedText<14>& id) {
 
 }  // namespace
 
-void edit_motorola_system() {
+SystemEditorEnd edit_motorola_system() {
     SystemEditor e;
     e.w = system();
     e.window_row1 = 4;
@@ -345,10 +340,10 @@ void edit_motorola_system() {
         s.system_id_flag = 1;
     };
     e.before_channels = [&] { return check_focused(d); };
-    run_system_editor(e);
+    return run_system_editor(e);
 }
 
-void edit_ltr_system() {
+SystemEditorEnd edit_ltr_system() {
     data::SystemRecord& sys = system();
     if (sys.data_rate < 1 || sys.data_rate > 41) sys.data_rate = 21;
 
@@ -447,7 +442,7 @@ void edit_ltr_system() {
         draw_field(d, data_rate_field, d.focus_field == data_rate_field ? highlighted : normal);
         return true;
     };
-    run_system_editor(e);
+    return run_system_editor(e);
 }
 
 }  // namespace editors
