@@ -70,10 +70,25 @@ struct Field {
     std::function<bool(int event)> scroll;
 };
 
+// What a selector steps and how it shows it; its value and edit field lie on its caption's
+// row, from value_col.
+struct SelectorSpec {
+    int16_t* value = nullptr;
+    int min = 0, max = 1;
+    Keys keys = Keys::space;
+    Format format = Format::on_off;
+    int value_col = 0, value_width = 0;
+    int edit_width = 7;
+};
+// What an entry shows and takes.
+struct EntrySpec {
+    bool masked = false;         // "*" for each character typed
+    bool blanks_allowed = true;  // the blank may be typed
+    int fg = -1, bg = -1;        // -1: the window's colours
+};
+
 // A field of each kind, for the tables.
-Field selector(std::string caption, int row, int col, int handle, int16_t* value, int min, int max,
-               Keys keys, Format format, int value_row, int value_col, int value_width,
-               int edit_width = 7);
+Field selector(std::string caption, int row, int col, int handle, const SelectorSpec& spec);
 Field on_off(std::string caption, int row, int col, int handle, int16_t* value, int value_row,
              int value_col, int value_width, int edit_width = 7);
 Field typed(Kind kind, std::string caption, int row, int col, int handle, std::string text,
@@ -81,7 +96,7 @@ Field typed(Kind kind, std::string caption, int row, int col, int handle, std::s
 Field sub_dialog(std::string caption, int row, int col, int handle, int edit_row, int edit_col);
 // A typed field that shows its focus by the cursor only (the file and title dialogs).
 Field plain(Kind kind, int handle, std::string text, int row, int col, int width, int length);
-Field entry(int handle, int row, int col, int length, bool masked, bool blanks_allowed, int fg, int bg);
+Field entry(int handle, int row, int col, int length, const EntrySpec& spec);
 Field list(std::function<void(int highlight)> draw, std::function<bool(int event)> scroll);
 
 // What the Up/Down/Enter/Tab hook answers.

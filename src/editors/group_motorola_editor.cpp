@@ -173,7 +173,7 @@ struct MotorolaEditor {
         const int window = ui::free_window_handle();
         ui::open_dialog_window(window, 9, 24, 20, 78);
         ui::window_line(11);
-        show_editor_header(1);
+        show_editor_header(EditorHeader::group);
         print_at(3, 2, "Fleet Number");
         print_at(3, 26, "[3-digit-Hex] :");
         print_at(4, 2, "Size Code");
@@ -189,8 +189,9 @@ struct MotorolaEditor {
 
         d.fields = {
             typed(Kind::hex, "Fleet Number", 3, 2, fleet_field, start_text(fleet_number.view()), 3, 43, 3, 3),
-            selector("Size Code", 4, 2, size_field, &size_code, 1, plain_size_codes, Keys::plus_minus,
-                     Format::size_code, 4, 42, 1, 3),
+            selector("Size Code", 4, 2, size_field, {.value = &size_code, .min = 1, .max = plain_size_codes,
+                      .keys = Keys::plus_minus, .format = Format::size_code, .value_col = 42,
+                      .value_width = 1, .edit_width = 3}),
             typed(Kind::hex, "Unit Number", 5, 2, unit_field, start_text(unit_number.view()), 5, 43, 3, 3),
             typed(Kind::hex, "Subfleet", 6, 2, subfleet_field, start_text(subfleet.view()), 6, 43, 1, 1),
             typed(Kind::digits, "Failsoft", 7, 2, failsoft_field, start_text(failsoft_channel.view()), 7, 43, 3,

@@ -71,7 +71,7 @@ void press_system_button(SystemEditor& e, int b) {
         show_help(e.help_page);
         return;
     case 4:  // Delete
-        if (show_editor_message(6) != 1) return;
+        if (show_editor_message(EditorMessage::delete_system) != 1) return;
         data::delete_system(st.current_system);
         if (st.data.common.system_count > 0 && st.data.common.system_count < st.current_system)
             st.current_system = st.data.common.system_count;
@@ -110,8 +110,9 @@ void press_system_button(SystemEditor& e, int b) {
 
 // Field 1 of every editor: "+"/"-" change the kind of the system.
 Field system_type_field(SystemEditor& e, int edit_col) {
-    Field f = selector("System Type", 2, 8, 1, &e.w.system_type, 0, 2, Keys::plus_minus,
-                       Format::system_kind, 2, 48, 16, 12);
+    Field f = selector("System Type", 2, 8, 1, {.value = &e.w.system_type, .min = 0, .max = 2,
+                        .keys = Keys::plus_minus, .format = Format::system_kind, .value_col = 48,
+                        .value_width = 16, .edit_width = 12});
     f.edit_col = edit_col;
     return f;
 }
@@ -123,7 +124,7 @@ SystemEditorEnd run_system_editor(SystemEditor& e) {
     const int window = ui::free_window_handle();
     ui::open_dialog_window(window, e.window_row1, 2, e.window_row2, 78);
     ui::window_line(e.line_row);
-    show_editor_header(0);
+    show_editor_header(EditorHeader::system);
     for (const Caption& c : e.captions) print_at(c.row, c.col, c.text);
 
     const int buttons_row = e.buttons_row;
@@ -289,8 +290,8 @@ SystemEditorEnd edit_motorola_system() {
         system_type_field(e, 49),
         typed(Kind::hex, "System ID", 3, 8, 2, shown_system_id(w.system_id), 3, 49, 4, 4),
         sub_dialog("Control Channels", 4, 8, 13, 4, 49),
-        selector("Connect Tone", 5, 8, 4, &w.connect_tone, 0, 7, Keys::plus_minus, Format::connect_tone,
-                 5, 48, 6),
+        selector("Connect Tone", 5, 8, 4, {.value = &w.connect_tone, .min = 0, .max = 7,
+                  .keys = Keys::plus_minus, .format = Format::connect_tone, .value_col = 48, .value_width = 6}),
         on_off("Border Offset", 6, 8, 5, &w.border_offset, 6, 48, 7),
         sub_dialog("TX Time-out Timer", 7, 8, 14, 7, 49),
         on_off("End Of TX Tone", 8, 8, 7, &w.end_of_tx_tone, 8, 48, 7),
@@ -371,18 +372,21 @@ SystemEditorEnd edit_ltr_system() {
     constexpr int data_rate_field = 11, group_field = 10;
     d.fields = {
         system_type_field(e, 49),
-        selector("Area", 3, 8, 2, &w.area, 0, 1, Keys::space, Format::number, 3, 48, 1, 8),
+        selector("Area", 3, 8, 2, {.value = &w.area, .min = 0, .max = 1, .keys = Keys::space,
+                  .format = Format::number, .value_col = 48, .value_width = 1, .edit_width = 8}),
         sub_dialog("Repeater Channels", 4, 8, 12, 4, 49),
         on_off("Border Offset", 5, 8, 4, &w.border_offset, 5, 48, 7, 8),
         sub_dialog("TX Time-out Timer", 6, 8, 13, 6, 49),
         on_off("End Of TX Tone", 7, 8, 6, &w.end_of_tx_tone, 7, 48, 7, 8),
         on_off("Talk Permit", 8, 8, 7, &w.talk_permit, 8, 48, 7, 8),
         on_off("Busy Call Back", 9, 8, 8, &w.busy_call_back, 9, 48, 7, 8),
-        selector("Block Decode Time", 10, 8, 9, &w.monitor_or_decode_time, 0, 60, Keys::plus_minus,
-                 Format::number, 10, 48, 2, 8),
+        selector("Block Decode Time", 10, 8, 9, {.value = &w.monitor_or_decode_time, .min = 0, .max = 60,
+                  .keys = Keys::plus_minus, .format = Format::number, .value_col = 48, .value_width = 2,
+                  .edit_width = 8}),
         sub_dialog("Group Information", 11, 8, 14, 11, 49),
-        selector("Data Rate", 12, 8, 11, &w.data_rate, 1, 41, Keys::plus_minus, Format::offset, 12, 48,
-                 5, 7),
+        selector("Data Rate", 12, 8, 11, {.value = &w.data_rate, .min = 1, .max = 41,
+                  .keys = Keys::plus_minus, .format = Format::offset, .value_col = 48, .value_width = 5,
+                  .edit_width = 7}),
     };
     for (Field& f : d.fields)
         if (f.kind == Kind::selector) f.edit_col = 49;

@@ -360,7 +360,7 @@ FileChoice choose_data_file(const std::string& directory) {
     std::vector<std::string> names;
     FileCondition failure = FileCondition::ok;
     if (!read_directory(dir, names, failure)) {
-        report_file_error(failure, false);
+        report_file_error(failure, FileTask::loading);
         return {};
     }
     if (names.size() > static_cast<std::size_t>(max_listed_files)) {
@@ -387,7 +387,7 @@ void delete_data_file() {
                             "OK", "Cancel");
     if (b != 1) return;
     std::string path = native_path(choice.name);
-    if (::unlink(path.c_str()) != 0) report_file_error(platform::file_condition_for_path(errno, path), true);
+    if (::unlink(path.c_str()) != 0) report_file_error(platform::file_condition_for_path(errno, path), FileTask::saving);
 }
 
 void default_path_dialog() {
@@ -429,7 +429,7 @@ FileReport save_data_file() {
     ui::close_status_window();
     if (c == FileCondition::ok) st.data_file_in_use = native_path(st.data_file_name);
     // Esc leaves the file as it was, without a message.
-    return report_file_error(c, true);
+    return report_file_error(c, FileTask::saving);
 }
 
 FileReport load_data_file() {
@@ -449,7 +449,7 @@ FileReport load_data_file() {
     ui::close_status_window();
     if (c == FileCondition::ok) st.data_file_in_use = native_path(st.data_file_name);
     // A file of another program or a damaged one is refused whole: nothing has changed.
-    return report_file_error(c, false);
+    return report_file_error(c, FileTask::loading);
 }
 
 }  // namespace files

@@ -50,7 +50,8 @@ constexpr const char* message_help =
 
 // The entry of every option window, white on black at window row 4, column 21.
 dialogs::Field entry_field(const EntryRules& rules) {
-    return dialogs::entry(1, 4, 21, rules.max_length, rules.stars, rules.blanks_allowed, ui::white, ui::black);
+    return dialogs::entry(1, 4, 21, rules.max_length,
+                          {.masked = rules.stars, .blanks_allowed = rules.blanks_allowed, .fg = ui::white, .bg = ui::black});
 }
 
 // A fresh entry: the focus goes back into it, which empties it.

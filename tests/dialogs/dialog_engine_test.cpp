@@ -200,7 +200,7 @@ TEST_F(Engine, AListTakesTheArrowsWhileTheCursorRestsOnTheDefaultButton) {
 
 TEST_F(Engine, AMaskedEntryShowsStarsAndEndsWhenFull) {
     Dialog d = three_buttons();
-    d.fields = {entry(1, 2, 2, 4, true, false, ui::white, ui::black)};
+    d.fields = {entry(1, 2, 2, 4, {.masked = true, .blanks_allowed = false, .fg = ui::white, .bg = ui::black})};
     int focus_button = 0;
     std::string typed;
     d.key = [&](int event) {
