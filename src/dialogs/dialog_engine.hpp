@@ -17,7 +17,7 @@ enum class Kind {
     digits,       // typed digits
     hex,          // typed hexadecimal digits, upper-cased
     text,         // any printable character, upper-cased
-    text_as_typed,  // any printable character as typed (file names: their case matters)
+    text_as_typed,  // any printable character, letter case kept (a path typed whole)
     fixed_point,  // digits around a fixed point (point_position)
     sub_dialog,   // shows "EDIT"; Right or a click opens the field's dialog
     path,         // a directory as typed (letter case kept)
