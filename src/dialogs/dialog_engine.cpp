@@ -26,26 +26,26 @@ Field captioned(Kind kind, std::string caption, int row, int col, int handle, in
 
 }  // namespace
 
-Field selector(std::string caption, int row, int col, int handle, int16_t* value, int min, int max,
-               Keys keys, Format format, int value_row, int value_col, int value_width,
-               int edit_width) {
-    Field f = captioned(Kind::selector, std::move(caption), row, col, handle, value_row, value_col,
-                        edit_width, edit_width);
-    f.value = value;
-    f.min = min;
-    f.max = max;
-    f.keys = keys;
-    f.format = format;
-    f.value_row = value_row;
-    f.value_col = value_col;
-    f.value_width = value_width;
+Field selector(std::string caption, int row, int col, int handle, const SelectorSpec& spec) {
+    Field f = captioned(Kind::selector, std::move(caption), row, col, handle, row, spec.value_col,
+                        spec.edit_width, spec.edit_width);
+    f.value = spec.value;
+    f.min = spec.min;
+    f.max = spec.max;
+    f.keys = spec.keys;
+    f.format = spec.format;
+    f.value_row = row;
+    f.value_col = spec.value_col;
+    f.value_width = spec.value_width;
     return f;
 }
 
 Field on_off(std::string caption, int row, int col, int handle, int16_t* value, int value_row,
              int value_col, int value_width, int edit_width) {
-    return selector(std::move(caption), row, col, handle, value, 0, 1, Keys::space, Format::on_off,
-                    value_row, value_col, value_width, edit_width);
+    Field f = selector(std::move(caption), row, col, handle,
+                       {.value = value, .value_col = value_col, .value_width = value_width, .edit_width = edit_width});
+    f.value_row = f.edit_row = value_row;
+    return f;
 }
 
 Field typed(Kind kind, std::string caption, int row, int col, int handle, std::string text,
@@ -68,12 +68,12 @@ Field plain(Kind kind, int handle, std::string text, int row, int col, int width
     return f;
 }
 
-Field entry(int handle, int row, int col, int length, bool masked, bool blanks_allowed, int fg, int bg) {
+Field entry(int handle, int row, int col, int length, const EntrySpec& spec) {
     Field f = typed(Kind::entry, "", row, col, handle, "", row, col, length, length);
-    f.masked = masked;
-    f.blanks_allowed = blanks_allowed;
-    f.fg = fg;
-    f.bg = bg;
+    f.masked = spec.masked;
+    f.blanks_allowed = spec.blanks_allowed;
+    f.fg = spec.fg;
+    f.bg = spec.bg;
     return f;
 }
 
@@ -164,7 +164,7 @@ void tab(Dialog& d) {
         }
         draw_field(d, k, normal);
     }
-    tab_focus(d.focus_field, d.focus_button, d.button_count, 1, 1);
+    tab_focus(d.focus_field, d.focus_button, d.button_count);
     if (d.count() == 0 && d.focus_field != 0) {
         // Without fields Tab goes round the buttons.
         d.focus_field = 0;
@@ -212,6 +212,12 @@ void handle_event(Dialog& d, int event) {
     const int k = d.focus_field;
     if (k != 0 && d.field(k).kind == Kind::entry) {
         entry_event(d, event);
+        return;
+    }
+    for (const auto& [key, b] : d.button_keys) {
+        if (event != key) continue;
+        take_default_button(d.button_count);
+        press_button(d, b);
         return;
     }
     if (k != 0 && d.field(k).kind == Kind::list && list_event(d, d.field(k), event)) return;
@@ -365,6 +371,10 @@ void focus_ok(Dialog& d) {
 
 void press_button(Dialog& d, int b) {
     if (b < 1 || b > d.button_count) return;
+    if (d.default_look_during_press) {
+        take_default_button(d.button_count);
+        ui::set_button_state(b, ui::button_default);
+    }
     if (d.press) d.press(b);
     if (d.done || d.after_press == AfterPress::leave) return;
     take_default_button(d.button_count);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialogs/dialog_helpers.hpp"
@@ -16,7 +17,7 @@ enum class Kind {
     digits,       // typed digits
     hex,          // typed hexadecimal digits, upper-cased
     text,         // any printable character, upper-cased
-    text_as_typed,  // any printable character as typed (file names: their case matters)
+    text_as_typed,  // any printable character, letter case kept (a path typed whole)
     fixed_point,  // digits around a fixed point (point_position)
     sub_dialog,   // shows "EDIT"; Right or a click opens the field's dialog
     path,         // a directory as typed (letter case kept)
@@ -69,10 +70,25 @@ struct Field {
     std::function<bool(int event)> scroll;
 };
 
+// What a selector steps and how it shows it; its value and edit field lie on its caption's
+// row, from value_col.
+struct SelectorSpec {
+    int16_t* value = nullptr;
+    int min = 0, max = 1;
+    Keys keys = Keys::space;
+    Format format = Format::on_off;
+    int value_col = 0, value_width = 0;
+    int edit_width = 7;
+};
+// What an entry shows and takes.
+struct EntrySpec {
+    bool masked = false;         // "*" for each character typed
+    bool blanks_allowed = true;  // the blank may be typed
+    int fg = -1, bg = -1;        // -1: the window's colours
+};
+
 // A field of each kind, for the tables.
-Field selector(std::string caption, int row, int col, int handle, int16_t* value, int min, int max,
-               Keys keys, Format format, int value_row, int value_col, int value_width,
-               int edit_width = 7);
+Field selector(std::string caption, int row, int col, int handle, const SelectorSpec& spec);
 Field on_off(std::string caption, int row, int col, int handle, int16_t* value, int value_row,
              int value_col, int value_width, int edit_width = 7);
 Field typed(Kind kind, std::string caption, int row, int col, int handle, std::string text,
@@ -80,7 +96,7 @@ Field typed(Kind kind, std::string caption, int row, int col, int handle, std::s
 Field sub_dialog(std::string caption, int row, int col, int handle, int edit_row, int edit_col);
 // A typed field that shows its focus by the cursor only (the file and title dialogs).
 Field plain(Kind kind, int handle, std::string text, int row, int col, int width, int length);
-Field entry(int handle, int row, int col, int length, bool masked, bool blanks_allowed, int fg, int bg);
+Field entry(int handle, int row, int col, int length, const EntrySpec& spec);
 Field list(std::function<void(int highlight)> draw, std::function<bool(int event)> scroll);
 
 // What the Up/Down/Enter/Tab hook answers.
@@ -107,8 +123,13 @@ struct Dialog {
     // The button Esc presses (0: Esc does nothing), the one F1 presses (0: none).
     int esc_button = 2;
     int help_button = 3;
+    // Further keys that press a button as a click does: {event, button}.
+    std::vector<std::pair<int, int>> button_keys;
     bool shift_tab_as_tab = false;
     AfterPress after_press = AfterPress::refocus;
+    // The pressed button takes the default look before its action, so that it shows under
+    // the boxes the action opens.
+    bool default_look_during_press = false;
     int field_invalid = 0;
     bool done = false;
     // A failed leave check normally holds the focus; some editors move on regardless.
@@ -155,7 +176,7 @@ void focus_to(Dialog& d, int k);
 // Gives button 1 the default look and the focus.
 void focus_ok(Dialog& d);
 // Presses button b as the scheme does: the action, then, unless it ended the dialog, the
-// button keeps the default look and a field has the focus again.
+// button keeps the default look and a field has the focus again (as after_press says).
 void press_button(Dialog& d, int b);
 // The field whose edit field is `handle`, 0 when none.
 int field_of_handle(const Dialog& d, int handle);

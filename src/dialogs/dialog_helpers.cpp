@@ -27,20 +27,20 @@ void print_with(int highlight, int row, int col, std::string_view text) {
 }
 
 struct Message {
-    int n;
+    EditorMessage id;
     std::string_view text;
     int row1, col1, row2, col2;
     std::string_view b1, b2;
 };
 
 constexpr Message messages[] = {
-    {6, "Delete this system ???", 9, 25, 11, 55, "Yes", "No"},
-    {8,
+    {EditorMessage::delete_system, "Delete this system ???", 9, 25, 11, 55, "Yes", "No"},
+    {EditorMessage::invalid_fcc_code,
      "Invalid FCC Code|"
      "FCC Code must be within the|"
      "range  [1-602,604-830]",
      16, 36, 21, 72, "OK", {}},
-    {9,
+    {EditorMessage::blank_group,
      "Blank group is not allowed|"
      "Please enter RX ID",
      12, 25, 16, 55, "OK", {}},
@@ -224,10 +224,10 @@ int centred_column(int width, int length) {
     return static_cast<int>(std::nearbyint((width - length) / 2.0));
 }
 
-std::string editor_header_text(int kind) {
+std::string editor_header_text(EditorHeader header) {
     const auto& st = data::state();
     const std::string n = number_text(st.current_system);
-    if (kind == 1) return " Group Information For System" + n + " ";
+    if (header == EditorHeader::group) return " Group Information For System" + n + " ";
     switch (data::current_system_record().system_type) {
     case data::conventional: return " System" + n + " : CONVENTIONAL ";
     case data::motorola: return " System" + n + " : Trunking MOTOROLA ";
@@ -235,10 +235,10 @@ std::string editor_header_text(int kind) {
     }
 }
 
-void show_editor_header(int kind) {
-    const std::string text = editor_header_text(kind);
+void show_editor_header(EditorHeader header) {
+    const std::string text = editor_header_text(header);
     const int length = static_cast<int>(text.size());
-    if (kind == 1) {
+    if (header == EditorHeader::group) {
         const int t = data::current_system_record().system_type;
         const int width = (t == data::motorola || t == data::ltr) ? 54 : 76;
         print_at(1, centred_column(width, length), text);
@@ -247,9 +247,9 @@ void show_editor_header(int kind) {
     }
 }
 
-int show_editor_message(int n) {
+int show_editor_message(EditorMessage message) {
     for (const Message& m : messages) {
-        if (m.n != n) continue;
+        if (m.id != message) continue;
         ui::beep();
         return ui::message_box(ui::print_centred, m.text, m.row1, m.col1, m.row2, m.col2, m.b1, m.b2);
     }

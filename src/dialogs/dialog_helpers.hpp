@@ -60,8 +60,9 @@ void step_value(int event, int16_t& value, int min, int max, int step = 1);
 // The first of buttons 1..n with the default look loses it; returns its number, n + 1 when
 // none had it.
 int take_default_button(int n);
-// The Tab step over a dialog's fields and buttons.
-void tab_focus(int& field, int& button, int button_count, int first_button, int first_field);
+// The Tab step over a dialog's fields and buttons: from a field to first_button, along the
+// buttons, and from the last button to first_field.
+void tab_focus(int& field, int& button, int button_count, int first_button = 1, int first_field = 1);
 
 void open_ok_cancel_help(int row, int col1, int col2, int col3);
 void open_system_buttons(int row);
@@ -74,15 +75,23 @@ constexpr int system_editor_class = 0, group_editor_class = 1;
 // take_default_button's result).
 int key_to_button(int editor_class, int event);
 
-// kind 0: " System n : <kind> " on the top frame line; kind 1: " Group Information For
-// System n " on row 1.
-void show_editor_header(int kind);
-std::string editor_header_text(int kind);
+enum class EditorHeader {
+    system,  // " System n : <kind> " on the top frame line
+    group,   // " Group Information For System n " on row 1
+};
+void show_editor_header(EditorHeader header);
+std::string editor_header_text(EditorHeader header);
 // Round to nearest, halves to the even neighbour, of (width - length) / 2.
 int centred_column(int width, int length);
 
-// The editors' shared message boxes (6, 8, 9), after a beep. Returns the chosen button.
-int show_editor_message(int n);
+// The editors' shared message boxes.
+enum class EditorMessage {
+    delete_system,     // "Delete this system ???", Yes / No
+    invalid_fcc_code,  // "Invalid FCC Code ...", OK
+    blank_group,       // "Blank group is not allowed ...", OK
+};
+// Beeps and shows the message; returns the chosen button.
+int show_editor_message(EditorMessage message);
 // Beep, then a message box in centred style with one "OK" button (screen rows, columns).
 int show_error(std::string_view text, int row1, int col1, int row2, int col2);
 

@@ -7,7 +7,6 @@
 #include "data/state.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "editors/fcc_code_tools.hpp"
-#include "editors/system_editors.hpp"
 #include "ui/toolkit.hpp"
 
 namespace editors {
@@ -36,9 +35,9 @@ bool read_code(const std::string& text, int16_t& code) {
 }
 
 // F4: the FCC code check; a code it hands back goes into the focused field.
-void look_up_code(Dialog& d) {
+void look_up_code(Dialog& d, int border_offset) {
     std::string code;
-    with_sub_dialog(d, [&] { code = check_fcc_code(border_offset_in_use()); });
+    with_sub_dialog(d, [&] { code = check_fcc_code(border_offset); });
     if (!code.empty() && d.focus_field != 0) set_field_text(d, d.focus_field, padded_code(code));
     if (d.focus_field != 0) draw_field(d, d.focus_field, highlighted);
 }
@@ -57,7 +56,7 @@ std::string channel_code_text(int code) {
     return buf;
 }
 
-void edit_control_channels() {
+void edit_control_channels(int border_offset) {
     data::SystemRecord& sys = data::current_system_record();
     std::array<int16_t, 11> codes{};
     for (int k = 1; k <= 10; ++k) codes[static_cast<std::size_t>(k)] = sys.channel_code[static_cast<std::size_t>(k)];
@@ -95,7 +94,7 @@ void edit_control_channels() {
     };
     d.key = [&](int event) {
         if (event != ui::ev_fkey(4)) return false;
-        look_up_code(d);
+        look_up_code(d, border_offset);
         return true;
     };
     d.press = [&](int b) {
@@ -113,7 +112,7 @@ void edit_control_channels() {
     ui::close_window(window);
 }
 
-void edit_repeater_channels() {
+void edit_repeater_channels(int border_offset) {
     data::SystemRecord& sys = data::current_system_record();
     std::array<int16_t, 21> codes{}, flags{};
     for (std::size_t k = 1; k <= 20; ++k) {
@@ -172,7 +171,7 @@ void edit_repeater_channels() {
     };
     d.key = [&](int event) {
         if (event == ui::ev_fkey(4)) {
-            look_up_code(d);
+            look_up_code(d, border_offset);
             return true;
         }
         if (event == ui::ev_fkey(7) && d.focus_field != 0) {

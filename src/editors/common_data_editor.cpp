@@ -44,10 +44,10 @@ void edit_common_data() {
     d.fields = {
         on_off("Alert Tone", 2, 3, 1, &w.alert_tone, 2, 48, 7),
         on_off("Failsoft Alert", 3, 3, 2, &w.failsoft_alert, 3, 48, 7),
-        selector("First Digit Delay", 6, 8, 3, &w.first_digit_delay, 0, 255, Keys::plus_minus,
-                 Format::half_units, 6, 48, 7),
-        selector("ANI Speed On/Off", 7, 8, 4, &w.ani_speed, 0, 8, Keys::plus_minus, Format::ani_speed,
-                 7, 48, 3),
+        selector("First Digit Delay", 6, 8, 3, {.value = &w.first_digit_delay, .min = 0, .max = 255,
+                  .keys = Keys::plus_minus, .format = Format::half_units, .value_col = 48, .value_width = 7}),
+        selector("ANI Speed On/Off", 7, 8, 4, {.value = &w.ani_speed, .min = 0, .max = 8,
+                  .keys = Keys::plus_minus, .format = Format::ani_speed, .value_col = 48, .value_width = 3}),
         typed(Kind::text, "ANI code", 8, 8, 5, code, 8, 48, 16, 16),
     };
     // A delay of 0 is off and has no unit.

@@ -35,10 +35,9 @@ std::string check_fcc_code(int border_offset) {
         open_push_button(1, ui::button_default, "Check Code", 5, 10);
         open_push_button(2, ui::button_normal, "ESC: Exit", 5, 31);
     };
+    d.default_look_during_press = true;
     d.move = [](int, int event) { return event == ui::ev_enter ? press_default : default_move; };
     d.press = [&](int b) {
-        take_default_button(d.button_count);
-        ui::set_button_state(b, ui::button_default);
         if (b == 2) {
             if (result == no_result || border_mark) result.clear();
             d.done = true;
@@ -172,16 +171,7 @@ void show_fcc_code_pages() {
         open_push_button(4, ui::button_normal, "PgUp: Prev.Pg", 20, 43);
         open_push_button(5, ui::button_normal, "PgDn: Next Pg", 20, 61);
     };
-    d.key = [&](int event) {
-        static constexpr int keys[][2] = {{ui::ev_home, 2}, {ui::ev_end, 3}, {ui::ev_page_up, 4}, {ui::ev_page_down, 5}};
-        for (const auto& [key, button] : keys) {
-            if (event != key) continue;
-            take_default_button(d.button_count);
-            press_button(d, button);
-            return true;
-        }
-        return false;
-    };
+    d.button_keys = {{ui::ev_home, 2}, {ui::ev_end, 3}, {ui::ev_page_up, 4}, {ui::ev_page_down, 5}};
     d.press = [&](int b) {
         if (b == 1)
             d.done = true;

@@ -7,7 +7,6 @@
 #include "data/tables.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "editors/fcc_code_tools.hpp"
-#include "editors/system_editors.hpp"
 #include "ui/toolkit.hpp"
 
 namespace editors {
@@ -48,6 +47,7 @@ struct Side {
 
 struct ConventionalEditor {
     Dialog d;
+    int border_offset = 0;  // the system's, for the FCC code check
     Working w;
     Side rx{w.rx_tone_type, w.rx_tone, rx_type_field, rx_tone_field, 5, "RX Tone"};
     Side tx{w.tx_tone_type, w.tx_tone, tx_type_field, tx_tone_field, 6, "TX Tone"};
@@ -144,7 +144,7 @@ struct ConventionalEditor {
         }
         w.fcc_channel = static_cast<int16_t>(text_value(text));
         if (data::is_valid_fcc_code(w.fcc_channel)) return true;
-        show_editor_message(8);
+        show_editor_message(EditorMessage::invalid_fcc_code);
         return false;
     }
 
@@ -161,7 +161,7 @@ struct ConventionalEditor {
 
     void look_up_code() {
         std::string code;
-        with_sub_dialog(d, [&] { code = check_fcc_code(border_offset_in_use()); });
+        with_sub_dialog(d, [&] { code = check_fcc_code(border_offset); });
         if (!code.empty() && d.focus_field == fcc_field) set_field_text(d, fcc_field, code);
         if (d.focus_field != 0) draw_field(d, d.focus_field, highlighted);
     }
@@ -249,8 +249,9 @@ struct ConventionalEditor {
     }
 
     Field tone_field(Side& s) {
-        Field f = selector("", s.row, tone_caption_col, s.tone_field, &s.tone, 1, 58, Keys::plus_minus,
-                           Format::ctcss_tone, s.row, tone_value_col, 6, 5);
+        Field f = selector("", s.row, tone_caption_col, s.tone_field, {.value = &s.tone, .min = 1, .max = 58,
+                            .keys = Keys::plus_minus, .format = Format::ctcss_tone,
+                            .value_col = tone_value_col, .value_width = 6, .edit_width = 5});
         const int row = s.row;
         const int tone_field = s.tone_field;
         f.draw = [this, row, tone_field](int highlight) {
@@ -277,7 +278,7 @@ struct ConventionalEditor {
         const int window = ui::free_window_handle();
         ui::open_dialog_window(window, 9, 2, 22, 78);
         ui::window_line(13);
-        show_editor_header(1);
+        show_editor_header(EditorHeader::group);
         print_at(3, 2, "FCC Channel Number");
         print_at(3, 27, "[1..602] :");
         print_at(4, 2, "Simplex                   [space] :");
@@ -298,14 +299,17 @@ struct ConventionalEditor {
             typed(Kind::digits, "FCC Channel Number", 3, 2, fcc_field,
                   w.fcc_channel == 0 ? std::string() : std::to_string(w.fcc_channel), 3, 39, 3, 3),
             on_off("Simplex", 4, 2, simplex_field, &w.simplex, 4, 38, 8),
-            selector("RX Tone Type", 5, 2, rx_type_field, &w.rx_tone_type, no_tone, data::last_tone_type, Keys::plus_minus,
-                     Format::tone_type, 5, 38, 10),
-            selector("TX Tone Type", 6, 2, tx_type_field, &w.tx_tone_type, no_tone, data::last_tone_type, Keys::plus_minus,
-                     Format::tone_type, 6, 38, 10),
+            selector("RX Tone Type", 5, 2, rx_type_field, {.value = &w.rx_tone_type, .min = no_tone,
+                      .max = data::last_tone_type, .keys = Keys::plus_minus, .format = Format::tone_type,
+                      .value_col = 38, .value_width = 10}),
+            selector("TX Tone Type", 6, 2, tx_type_field, {.value = &w.tx_tone_type, .min = no_tone,
+                      .max = data::last_tone_type, .keys = Keys::plus_minus, .format = Format::tone_type,
+                      .value_col = 38, .value_width = 10}),
             on_off("Tone LockOut", 7, 2, lockout_field, &w.tone_lockout, 7, 38, 7),
             on_off("Squelch Tail Elimination", 8, 2, squelch_field, &w.squelch_tail_elimination, 8, 38, 7),
-            selector("ANI Transmit Sequence", 9, 2, ani_field, &w.ani_tx_sequence, 0, 3, Keys::plus_minus,
-                     Format::ani_sequence, 9, 38, 10),
+            selector("ANI Transmit Sequence", 9, 2, ani_field, {.value = &w.ani_tx_sequence, .min = 0,
+                      .max = 3, .keys = Keys::plus_minus, .format = Format::ani_sequence, .value_col = 38,
+                      .value_width = 10}),
             tone_field(rx),
             tone_field(tx),
         };
@@ -342,8 +346,9 @@ struct ConventionalEditor {
 
 }  // namespace
 
-int edit_conventional_group() {
+int edit_conventional_group(int border_offset) {
     ConventionalEditor e;
+    e.border_offset = border_offset;
     e.run();
     return 0;
 }

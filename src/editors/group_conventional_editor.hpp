@@ -6,6 +6,6 @@
 
 namespace editors {
 
-int edit_conventional_group();
+int edit_conventional_group(int border_offset);
 
 }  // namespace editors

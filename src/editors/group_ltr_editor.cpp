@@ -75,7 +75,7 @@ struct LtrEditor {
         case 1: {
             if (!check_focused(d)) return;
             if (id(rx1_field) == 0 && id(rx2_field) == 0 && id(rx3_field) == 0) {
-                show_editor_message(9);
+                show_editor_message(EditorMessage::blank_group);
                 return;
             }
             data::GroupRecord& g = data::current_group_record();
@@ -105,7 +105,7 @@ struct LtrEditor {
         const int window = ui::free_window_handle();
         ui::open_dialog_window(window, 9, 24, 21, 78);
         ui::window_line(12);
-        show_editor_header(1);
+        show_editor_header(EditorHeader::group);
         print_at(3, 2, "Home Channel");
         print_at(3, 34, "[+/-] :");
         constexpr const char* id_captions[] = {"TX ID",   "RX 1 ID", "RX 2 ID", "RX 3 ID",
@@ -117,16 +117,18 @@ struct LtrEditor {
         print_at(10, 2, "Group Type");
         print_at(10, 32, "[space] :");
 
-        Field home = selector("Home Channel", 3, 2, home_field, &home_channel, 0, max_home_channel,
-                              Keys::plus_minus, Format::number, 3, 42, 4, 8);
+        Field home = selector("Home Channel", 3, 2, home_field, {.value = &home_channel, .min = 0,
+                               .max = max_home_channel, .keys = Keys::plus_minus, .format = Format::number,
+                               .value_col = 42, .value_width = 4, .edit_width = 8});
         home.edit_col = 43;
         home.draw = [this](int highlight) { draw_home(highlight); };
         d.fields.push_back(home);
         for (int k = tx_id_field; k <= end_field; ++k)
             d.fields.push_back(typed(Kind::digits, id_captions[k - tx_id_field], k + 2, 2, k,
                                      id(k) == 0 ? std::string() : std::to_string(id(k)), k + 2, 43, 3, 3));
-        Field type = selector("Group Type", 10, 2, type_field, &group_type, 0, 1, Keys::space,
-                              Format::group_type, 10, 42, 10, 7);
+        Field type = selector("Group Type", 10, 2, type_field, {.value = &group_type, .min = 0, .max = 1,
+                               .keys = Keys::space, .format = Format::group_type, .value_col = 42,
+                               .value_width = 10, .edit_width = 7});
         type.edit_col = 43;
         d.fields.push_back(type);
 

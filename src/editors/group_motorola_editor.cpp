@@ -9,7 +9,6 @@
 #include "data/tables.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "editors/fcc_code_tools.hpp"
-#include "editors/system_editors.hpp"
 #include "ui/toolkit.hpp"
 
 namespace editors {
@@ -39,6 +38,7 @@ std::string start_text(std::string_view stored) {
 
 struct MotorolaEditor {
     Dialog d;
+    int border_offset = 0;  // the system's, for the FCC code check
     data::FixedText<3> fleet_number, unit_number, failsoft_channel;
     data::FixedText<1> subfleet;
     int16_t size_code = 0;
@@ -136,7 +136,7 @@ struct MotorolaEditor {
 
     void look_up_code() {
         std::string code;
-        with_sub_dialog(d, [&] { code = check_fcc_code(border_offset_in_use()); });
+        with_sub_dialog(d, [&] { code = check_fcc_code(border_offset); });
         if (!code.empty() && d.focus_field == failsoft_field) set_field_text(d, failsoft_field, code);
         if (d.focus_field != 0) draw_field(d, d.focus_field, highlighted);
     }
@@ -173,7 +173,7 @@ struct MotorolaEditor {
         const int window = ui::free_window_handle();
         ui::open_dialog_window(window, 9, 24, 20, 78);
         ui::window_line(11);
-        show_editor_header(1);
+        show_editor_header(EditorHeader::group);
         print_at(3, 2, "Fleet Number");
         print_at(3, 26, "[3-digit-Hex] :");
         print_at(4, 2, "Size Code");
@@ -189,8 +189,9 @@ struct MotorolaEditor {
 
         d.fields = {
             typed(Kind::hex, "Fleet Number", 3, 2, fleet_field, start_text(fleet_number.view()), 3, 43, 3, 3),
-            selector("Size Code", 4, 2, size_field, &size_code, 1, plain_size_codes, Keys::plus_minus,
-                     Format::size_code, 4, 42, 1, 3),
+            selector("Size Code", 4, 2, size_field, {.value = &size_code, .min = 1, .max = plain_size_codes,
+                      .keys = Keys::plus_minus, .format = Format::size_code, .value_col = 42,
+                      .value_width = 1, .edit_width = 3}),
             typed(Kind::hex, "Unit Number", 5, 2, unit_field, start_text(unit_number.view()), 5, 43, 3, 3),
             typed(Kind::hex, "Subfleet", 6, 2, subfleet_field, start_text(subfleet.view()), 6, 43, 1, 1),
             typed(Kind::digits, "Failsoft", 7, 2, failsoft_field, start_text(failsoft_channel.view()), 7, 43, 3,
@@ -212,8 +213,9 @@ struct MotorolaEditor {
 
 }  // namespace
 
-int edit_motorola_group() {
+int edit_motorola_group(int border_offset) {
     MotorolaEditor e;
+    e.border_offset = border_offset;
     e.run();
     return 0;
 }

@@ -9,7 +9,7 @@
 
 namespace editors {
 
-int edit_motorola_group();
+int edit_motorola_group(int border_offset);
 
 // The fleet map rules the editor holds the group to.
 using check::FleetPart;

@@ -16,11 +16,6 @@ using namespace dialogs;
 
 namespace {
 
-// The editing loop's state.
-bool reopen_editor = false;
-bool keep_backup = false;
-// The working Border Offset of the open editor, for the FCC code check.
-const int16_t* open_border_offset = nullptr;
 
 struct Caption {
     int row, col;
@@ -41,6 +36,7 @@ struct SystemEditor {
     std::function<void()> store;           // working copies into the system
     std::function<bool()> before_channels; // true when the channel list may open
     std::function<bool(int event)> extra_key;  // a key of this kind alone
+    SystemEditorEnd end = SystemEditorEnd::closed;
 };
 
 data::SystemRecord& system() { return data::current_system_record(); }
@@ -75,18 +71,18 @@ void press_system_button(SystemEditor& e, int b) {
         show_help(e.help_page);
         return;
     case 4:  // Delete
-        if (show_editor_message(6) != 1) return;
+        if (show_editor_message(EditorMessage::delete_system) != 1) return;
         data::delete_system(st.current_system);
         if (st.data.common.system_count > 0 && st.data.common.system_count < st.current_system)
             st.current_system = st.data.common.system_count;
-        reopen_editor = true;
+        e.end = SystemEditorEnd::reopen;
         d.done = true;
         return;
     case 5:  // Insert: Add
         if (!e.store_check()) return;
         e.store();
         if (data::add_system()) {
-            reopen_editor = true;
+            e.end = SystemEditorEnd::reopen;
             d.done = true;
         } else {
             ui::beep();
@@ -101,7 +97,7 @@ void press_system_button(SystemEditor& e, int b) {
         if (!e.store_check()) return;
         e.store();
         move_to_neighbour(b == 6 ? -1 : 1);
-        reopen_editor = true;
+        e.end = SystemEditorEnd::reopen;
         d.done = true;
         return;
     case 8:
@@ -114,20 +110,21 @@ void press_system_button(SystemEditor& e, int b) {
 
 // Field 1 of every editor: "+"/"-" change the kind of the system.
 Field system_type_field(SystemEditor& e, int edit_col) {
-    Field f = selector("System Type", 2, 8, 1, &e.w.system_type, 0, 2, Keys::plus_minus,
-                       Format::system_kind, 2, 48, 16, 12);
+    Field f = selector("System Type", 2, 8, 1, {.value = &e.w.system_type, .min = 0, .max = 2,
+                        .keys = Keys::plus_minus, .format = Format::system_kind, .value_col = 48,
+                        .value_width = 16, .edit_width = 12});
     f.edit_col = edit_col;
     return f;
 }
 
-void run_system_editor(SystemEditor& e) {
+SystemEditorEnd run_system_editor(SystemEditor& e) {
     Dialog& d = e.d;
     e.w.system_type = system().system_type;
 
     const int window = ui::free_window_handle();
     ui::open_dialog_window(window, e.window_row1, 2, e.window_row2, 78);
     ui::window_line(e.line_row);
-    show_editor_header(0);
+    show_editor_header(EditorHeader::system);
     for (const Caption& c : e.captions) print_at(c.row, c.col, c.text);
 
     const int buttons_row = e.buttons_row;
@@ -135,9 +132,8 @@ void run_system_editor(SystemEditor& e) {
     d.open_buttons = [buttons_row] { open_system_buttons(buttons_row); };
     d.changed = [&](int k, int) {
         if (k != 1) return;
-        keep_backup = true;
         data::change_system_kind(data::state().current_system, e.w.system_type);
-        reopen_editor = true;
+        e.end = SystemEditorEnd::kind_changed;
         d.done = true;
     };
     d.key = [&](int event) {
@@ -167,34 +163,26 @@ void run_system_editor(SystemEditor& e) {
             if (e.before_channels && !e.before_channels()) return;
             with_sub_dialog(d, [&] {
                 if (system().system_type == data::ltr)
-                    edit_repeater_channels();
+                    edit_repeater_channels(e.w.border_offset);
                 else
-                    edit_control_channels();
+                    edit_control_channels(e.w.border_offset);
             });
             break;
         case Sub::group:
             if (!check_focused(d)) return;
-            with_sub_dialog(d, [] { run_group_editor(); });
+            with_sub_dialog(d, [&] { run_group_editor(e.w.border_offset); });
             break;
         case Sub::none:
             break;
         }
     };
 
-    // Cleared however the editor ends, so that no stale copy is ever read.
-    struct BorderOffsetInUse {
-        explicit BorderOffsetInUse(const int16_t* p) { open_border_offset = p; }
-        ~BorderOffsetInUse() { open_border_offset = nullptr; }
-    } in_use(&e.w.border_offset);
     run_dialog(d);
     ui::close_window(window);
+    return e.end;
 }
 
 }  // namespace
-
-int border_offset_in_use() {
-    return open_border_offset ? *open_border_offset : data::current_system_record().border_offset;
-}
 
 void edit_systems() { edit_systems_from(1); }
 
@@ -202,25 +190,22 @@ void edit_systems_from(int slot) {
     auto& st = data::state();
     if (slot < 1 || slot > data::max_systems) slot = 1;
     st.current_system = static_cast<int16_t>(slot);
-    reopen_editor = true;
-    keep_backup = false;
-    while (reopen_editor) {
-        reopen_editor = false;
-        if (keep_backup) {
-            keep_backup = false;
-        } else {
+    auto end = SystemEditorEnd::reopen;
+    while (end != SystemEditorEnd::closed) {
+        // A change of kind keeps the backup of the slot as it was first opened.
+        if (end != SystemEditorEnd::kind_changed) {
             st.system_backup = system();
             st.group_backup = data::current_group_record();
         }
         switch (system().system_type) {
-        case data::conventional: edit_conventional_system(); break;
-        case data::motorola: edit_motorola_system(); break;
-        default: edit_ltr_system(); break;
+        case data::conventional: end = edit_conventional_system(); break;
+        case data::motorola: end = edit_motorola_system(); break;
+        default: end = edit_ltr_system(); break;
         }
     }
 }
 
-void edit_conventional_system() {
+SystemEditorEnd edit_conventional_system() {
     data::SystemRecord& sys = system();
     if (sys.monitor_or_decode_time > 1) sys.monitor_or_decode_time = 1;
 
@@ -261,7 +246,7 @@ void edit_conventional_system() {
         s.busy_lockout = w.busy_lockout;
         s.monitor_or_decode_time = w.monitor_or_decode_time;
     };
-    run_system_editor(e);
+    return run_system_editor(e);
 }
 
 namespace {
@@ -277,7 +262,7 @@ std::string shown_system_id(const data::FixedText<14>& id) {
 
 }  // namespace
 
-void edit_motorola_system() {
+SystemEditorEnd edit_motorola_system() {
     SystemEditor e;
     e.w = system();
     e.window_row1 = 4;
@@ -305,8 +290,8 @@ void edit_motorola_system() {
         system_type_field(e, 49),
         typed(Kind::hex, "System ID", 3, 8, 2, shown_system_id(w.system_id), 3, 49, 4, 4),
         sub_dialog("Control Channels", 4, 8, 13, 4, 49),
-        selector("Connect Tone", 5, 8, 4, &w.connect_tone, 0, 7, Keys::plus_minus, Format::connect_tone,
-                 5, 48, 6),
+        selector("Connect Tone", 5, 8, 4, {.value = &w.connect_tone, .min = 0, .max = 7,
+                  .keys = Keys::plus_minus, .format = Format::connect_tone, .value_col = 48, .value_width = 6}),
         on_off("Border Offset", 6, 8, 5, &w.border_offset, 6, 48, 7),
         sub_dialog("TX Time-out Timer", 7, 8, 14, 7, 49),
         on_off("End Of TX Tone", 8, 8, 7, &w.end_of_tx_tone, 8, 48, 7),
@@ -356,10 +341,10 @@ void edit_motorola_system() {
         s.system_id_flag = 1;
     };
     e.before_channels = [&] { return check_focused(d); };
-    run_system_editor(e);
+    return run_system_editor(e);
 }
 
-void edit_ltr_system() {
+SystemEditorEnd edit_ltr_system() {
     data::SystemRecord& sys = system();
     if (sys.data_rate < 1 || sys.data_rate > 41) sys.data_rate = 21;
 
@@ -387,18 +372,21 @@ void edit_ltr_system() {
     constexpr int data_rate_field = 11, group_field = 10;
     d.fields = {
         system_type_field(e, 49),
-        selector("Area", 3, 8, 2, &w.area, 0, 1, Keys::space, Format::number, 3, 48, 1, 8),
+        selector("Area", 3, 8, 2, {.value = &w.area, .min = 0, .max = 1, .keys = Keys::space,
+                  .format = Format::number, .value_col = 48, .value_width = 1, .edit_width = 8}),
         sub_dialog("Repeater Channels", 4, 8, 12, 4, 49),
         on_off("Border Offset", 5, 8, 4, &w.border_offset, 5, 48, 7, 8),
         sub_dialog("TX Time-out Timer", 6, 8, 13, 6, 49),
         on_off("End Of TX Tone", 7, 8, 6, &w.end_of_tx_tone, 7, 48, 7, 8),
         on_off("Talk Permit", 8, 8, 7, &w.talk_permit, 8, 48, 7, 8),
         on_off("Busy Call Back", 9, 8, 8, &w.busy_call_back, 9, 48, 7, 8),
-        selector("Block Decode Time", 10, 8, 9, &w.monitor_or_decode_time, 0, 60, Keys::plus_minus,
-                 Format::number, 10, 48, 2, 8),
+        selector("Block Decode Time", 10, 8, 9, {.value = &w.monitor_or_decode_time, .min = 0, .max = 60,
+                  .keys = Keys::plus_minus, .format = Format::number, .value_col = 48, .value_width = 2,
+                  .edit_width = 8}),
         sub_dialog("Group Information", 11, 8, 14, 11, 49),
-        selector("Data Rate", 12, 8, 11, &w.data_rate, 1, 41, Keys::plus_minus, Format::offset, 12, 48,
-                 5, 7),
+        selector("Data Rate", 12, 8, 11, {.value = &w.data_rate, .min = 1, .max = 41,
+                  .keys = Keys::plus_minus, .format = Format::offset, .value_col = 48, .value_width = 5,
+                  .edit_width = 7}),
     };
     for (Field& f : d.fields)
         if (f.kind == Kind::selector) f.edit_col = 49;
@@ -458,7 +446,7 @@ void edit_ltr_system() {
         draw_field(d, data_rate_field, d.focus_field == data_rate_field ? highlighted : normal);
         return true;
     };
-    run_system_editor(e);
+    return run_system_editor(e);
 }
 
 }  // namespace editors

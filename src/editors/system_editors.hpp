@@ -7,12 +7,13 @@ void edit_systems();
 // The same loop starting on another slot (the data check's failing system).
 void edit_systems_from(int slot);
 
-void edit_conventional_system();
-void edit_motorola_system();
-void edit_ltr_system();
+// How a system editor ended: closed (OK, Cancel, Esc), or to be opened again on the
+// current slot (after Delete, Insert, Page Up or Page Down), or again after a change of the
+// system's kind, which keeps the backup Cancel goes back to.
+enum class SystemEditorEnd { closed, reopen, kind_changed };
 
-// The Border Offset setting that applies to the system being edited: the open system
-// editor's working copy while one is open, else the current system's stored setting.
-int border_offset_in_use();
+SystemEditorEnd edit_conventional_system();
+SystemEditorEnd edit_motorola_system();
+SystemEditorEnd edit_ltr_system();
 
 }  // namespace editors

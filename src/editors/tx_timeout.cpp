@@ -34,7 +34,8 @@ void edit_tx_timeout() {
     d.fields = {
         on_off("TX Time-out Timer", 4, 3, 16, &enabled, 4, 33, 7),
         on_off("TX Inhibit", 5, 3, 17, &inhibited, 5, 33, 7),
-        selector("Time", 4, 48, 18, &minutes, 1, 255, Keys::plus_minus, Format::half_units, 4, 62, 5, 4),
+        selector("Time", 4, 48, 18, {.value = &minutes, .min = 1, .max = 255, .keys = Keys::plus_minus,
+                  .format = Format::half_units, .value_col = 62, .value_width = 5, .edit_width = 4}),
     };
     d.field(time).present = enabled != 0;
     d.open_buttons = [] { open_ok_cancel_help(9, 16, 32, 52); };

@@ -240,14 +240,6 @@ bool accept_file_dialog(DialogMode mode) {
     return true;
 }
 
-// Puts the default look back on OK and the focus into the first field after a refusal.
-void refocus_first_field(dialogs::Dialog& d) {
-    dialogs::take_default_button(d.button_count);
-    ui::set_button_state(1, ui::button_default);
-    d.focus_field = 1;
-    d.focus_button = 0;
-}
-
 // The OK steps of the default path dialog: false after a refusal (already shown), true
 // when the dialog ends (an empty path changes nothing).
 bool accept_default_path() {
@@ -346,7 +338,7 @@ int file_dialog(DialogMode mode) {
                 result = 0;
                 d.done = true;
             } else {
-                refocus_first_field(d);
+                dialogs::focus_to(d, 1);  // after a refusal; OK keeps the default look
             }
             break;
         case 2: d.done = true; break;
@@ -368,7 +360,7 @@ FileChoice choose_data_file(const std::string& directory) {
     std::vector<std::string> names;
     FileCondition failure = FileCondition::ok;
     if (!read_directory(dir, names, failure)) {
-        report_file_error(failure, false);
+        report_file_error(failure, FileTask::loading);
         return {};
     }
     if (names.size() > static_cast<std::size_t>(max_listed_files)) {
@@ -395,7 +387,7 @@ void delete_data_file() {
                             "OK", "Cancel");
     if (b != 1) return;
     std::string path = native_path(choice.name);
-    if (::unlink(path.c_str()) != 0) report_file_error(platform::file_condition_for_path(errno, path), true);
+    if (::unlink(path.c_str()) != 0) report_file_error(platform::file_condition_for_path(errno, path), FileTask::saving);
 }
 
 void default_path_dialog() {
@@ -420,7 +412,7 @@ void default_path_dialog() {
     };
     d.press = [&](int b) {
         if (b == 1 && !accept_default_path()) {
-            refocus_first_field(d);
+            dialogs::focus_to(d, 1);  // OK keeps the default look
             return;
         }
         d.done = true;
@@ -437,7 +429,7 @@ FileReport save_data_file() {
     ui::close_status_window();
     if (c == FileCondition::ok) st.data_file_in_use = native_path(st.data_file_name);
     // Esc leaves the file as it was, without a message.
-    return report_file_error(c, true);
+    return report_file_error(c, FileTask::saving);
 }
 
 FileReport load_data_file() {
@@ -457,7 +449,7 @@ FileReport load_data_file() {
     ui::close_status_window();
     if (c == FileCondition::ok) st.data_file_in_use = native_path(st.data_file_name);
     // A file of another program or a damaged one is refused whole: nothing has changed.
-    return report_file_error(c, false);
+    return report_file_error(c, FileTask::loading);
 }
 
 }  // namespace files

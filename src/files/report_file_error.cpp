@@ -18,7 +18,8 @@ const FileMessage* fault_message(FileCondition condition) {
     }
 }
 
-const FileMessage* file_message(FileCondition condition, bool saving) {
+const FileMessage* file_message(FileCondition condition, FileTask task) {
+    const bool saving = task == FileTask::saving;
     switch (condition) {
     case FileCondition::ok:
     case FileCondition::aborted:
@@ -41,9 +42,9 @@ void show_file_message(const FileMessage& m) {
     ui::message_box(ui::print_centred, m.text, m.row1, m.col1, m.row2, m.col2, file_message_button);
 }
 
-FileReport report_file_error(FileCondition condition, bool saving) {
+FileReport report_file_error(FileCondition condition, FileTask task) {
     if (condition == FileCondition::file_not_found) return FileReport::not_found;
-    const FileMessage* m = file_message(condition, saving);
+    const FileMessage* m = file_message(condition, task);
     if (m == nullptr) return FileReport::nothing;
     show_file_message(*m);
     return condition == FileCondition::not_data_file || condition == FileCondition::damaged ? FileReport::refused

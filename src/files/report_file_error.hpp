@@ -30,9 +30,13 @@ inline constexpr std::string_view file_message_button = "Cancel";
 // not found or not accessible, no such drive), or nullptr for any other condition.
 const FileMessage* fault_message(platform::FileCondition condition);
 
+// What the program was doing with the file when the condition arose (a delete counts as
+// saving: the disk is written).
+enum class FileTask { saving, loading };
+
 // The message for a condition, or nullptr when the condition is shown by no message
 // (ok, aborted, file not found).
-const FileMessage* file_message(platform::FileCondition condition, bool saving);
+const FileMessage* file_message(platform::FileCondition condition, FileTask task);
 
 // Beeps and shows the message in its box with the button "Cancel".
 void show_file_message(const FileMessage& message);
@@ -46,6 +50,6 @@ enum class FileReport {
 };
 
 // Beeps and shows the message of the condition.
-FileReport report_file_error(platform::FileCondition condition, bool saving);
+FileReport report_file_error(platform::FileCondition condition, FileTask task);
 
 }  // namespace files

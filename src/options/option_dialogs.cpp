@@ -8,10 +8,6 @@ namespace options {
 
 namespace {
 
-// The entry lies on window row 4 of a window whose inside starts at row 5, column 8; the
-// typed cells start at window column 21, the cells cleared before it at screen column 25.
-constexpr int entry_clear_col = 25;
-
 constexpr int window_row1 = 5, window_col1 = 8, window_row2 = 12, window_col2 = 72;
 
 namespace text {
@@ -52,28 +48,10 @@ constexpr const char* message_help =
     "            characters are  allowed for message.";
 }  // namespace text
 
-void highlight_ok(int& focus_button) {
-    ui::set_button_state(1, ui::button_default);
-    ui::set_button_state(2, ui::button_normal);
-    ui::set_button_state(3, ui::button_normal);
-    focus_button = 1;
-}
-
 // The entry of every option window, white on black at window row 4, column 21.
 dialogs::Field entry_field(const EntryRules& rules) {
-    return dialogs::entry(1, 4, 21, rules.max_length, rules.stars, rules.blanks_allowed, ui::white, ui::black);
-}
-
-// An option window's dialog: its entry, the three buttons; Esc and F1 do only what the
-// dialog's own hooks say, and a press leaves looks and focus to the press hook.
-dialogs::Dialog option_dialog(const EntryRules& rules) {
-    dialogs::Dialog d;
-    d.fields = {entry_field(rules)};
-    d.esc_button = 0;
-    d.help_button = 0;
-    d.after_press = dialogs::AfterPress::leave;
-    d.open_buttons = open_option_buttons;
-    return d;
+    return dialogs::entry(1, 4, 21, rules.max_length,
+                          {.masked = rules.stars, .blanks_allowed = rules.blanks_allowed, .fg = ui::white, .bg = ui::black});
 }
 
 // A fresh entry: the focus goes back into it, which empties it.
@@ -93,79 +71,31 @@ int open_option_window(std::string_view title, std::string_view prompt, std::str
     return handle;
 }
 
+dialogs::Dialog option_dialog(const EntryRules& rules) {
+    dialogs::Dialog d;
+    d.fields = {entry_field(rules)};
+    d.esc_button = 0;
+    d.help_button = 0;
+    d.after_press = dialogs::AfterPress::leave;
+    d.open_buttons = open_option_buttons;
+    return d;
+}
+
 void open_option_buttons() {
     dialogs::open_push_button(1, ui::button_default, "OK", 8, 14);
     dialogs::open_push_button(2, ui::button_normal, "Cancel", 8, 26);
     dialogs::open_push_button(3, ui::button_normal, "Help", 8, 42);
 }
 
-std::string run_entry(const EntryRules& rules, int& focus_button) {
-    dialogs::print_at(4, entry_clear_col - window_col1 + 1, std::string(static_cast<std::size_t>(rules.clear_cells), ' '));
-    std::string typed;
-    dialogs::Dialog d;
-    d.fields = {entry_field(rules)};
-    d.key = [&](int event) {
-        if (event != ui::ev_enter && event != ui::ev_tab && event != ui::ev_esc) return false;
-        typed = dialogs::field_text(d, 1);
-        // The typed text is kept; only what was shown goes.
-        if (rules.wipe_on_leave && event != ui::ev_enter) ui::set_edit_field_text(1, "");
-        d.done = true;
-        return true;
-    };
-    dialogs::run_dialog(d);
-    ui::close_edit_field(1);
-    highlight_ok(focus_button);
-    return typed;
-}
-
-ButtonAction run_button_row(int& focus_button, bool esc_ends) {
-    ButtonAction action = ButtonAction::cancel;
-    dialogs::Dialog d;
-    d.focus_button = focus_button;
-    d.esc_button = 0;
-    d.help_button = 0;
-    d.after_press = dialogs::AfterPress::leave;
-    d.press = [&](int b) {
-        focus_button = b;
-        action = b == 1 ? ButtonAction::ok : b == 2 ? ButtonAction::cancel : ButtonAction::help;
-        d.done = true;
-    };
-    d.key = [&](int event) {
-        if (event == ui::ev_esc) {
-            if (esc_ends) {
-                action = ButtonAction::esc;
-                d.done = true;
-            }
-            return true;
-        }
-        if (event != ui::ev_tab) return false;
-        int field = 0;
-        dialogs::tab_focus(field, d.focus_button, 3, 1, 1);
-        focus_button = d.focus_button;
-        if (field != 0) {
-            action = ButtonAction::back_to_entry;
-            d.done = true;
-        }
-        return true;
-    };
-    dialogs::run_dialog(d);
-    return action;
-}
-
 int ask_password_option() {
     auto& st = data::state();
-    const EntryRules rules{.max_length = 8, .stars = true, .blanks_allowed = true,
-                           .wipe_on_leave = false, .clear_cells = 10};
+    const EntryRules rules{.max_length = 8, .stars = true, .blanks_allowed = true};
     const int handle = open_option_window(text::password_title, text::password_prompt, text::password_caption);
     bool verifying = false;
     int attempts = 0;
     int result = 1;
     dialogs::Dialog d = option_dialog(rules);
-    d.key = [&](int event) {
-        if (!esc_on_buttons(d, event)) return false;
-        if (!verifying) d.done = true;  // as Cancel; the verification step has no way out but Cancel
-        return true;
-    };
+    d.esc_button = 2;  // on the buttons, as Cancel; the verification step has no way out but Cancel
     d.press = [&](int b) {
         d.focus_button = b;
         const std::string typed = dialogs::field_text(d, 1);
@@ -188,6 +118,7 @@ int ask_password_option() {
                 ui::message_box(ui::print_centred, text::invalid_password, 9, 40, 12, 73, "Cancel");
             } else {
                 verifying = true;
+                d.esc_button = 0;
                 dialogs::print_at(0, 25, text::verify_title);
                 dialogs::print_at(2, 2, text::verify_prompt);
                 open_option_buttons();
@@ -217,8 +148,7 @@ int ask_password_option() {
 
 int ask_message_option() {
     auto& st = data::state();
-    const EntryRules rules{.max_length = 23, .stars = false, .blanks_allowed = true,
-                           .wipe_on_leave = false, .clear_cells = 25};
+    const EntryRules rules{.max_length = 23, .stars = false, .blanks_allowed = true};
     const int handle = open_option_window(text::message_title, text::message_prompt, text::message_caption);
     int result = 1;
     dialogs::Dialog d = option_dialog(rules);

@@ -1,10 +1,12 @@
 #pragma once
 // The PASSWORD OPTION and MESSAGE OPTION dialogs that collect the reading password and the
 // identification message before a radio is given reading protection, and the pieces they
-// share with the password clearance of Read: the window, the button row, the entry. All of
+// share with the password clearance of Read: the window, the buttons and the entry. All of
 // them run on the dialog engine.
 #include <string>
 #include <string_view>
+
+#include "dialogs/dialog_engine.hpp"
 
 namespace options {
 
@@ -30,18 +32,10 @@ struct EntryRules {
     int max_length = 8;           // the entry ends by itself after this many characters
     bool stars = true;            // echo "*" instead of the character
     bool blanks_allowed = true;   // code 32 may be typed
-    bool wipe_on_leave = false;   // Esc or Tab blank the shown characters
-    int clear_cells = 10;         // cells cleared from screen column 25 before the entry
 };
-// Clears the entry place, runs the entry until it ends and returns the typed text.
-// Afterwards OK is the highlighted button and has the focus (focus_button = 1).
-std::string run_entry(const EntryRules& rules, int& focus_button);
-
-enum class ButtonAction { ok, cancel, help, esc, back_to_entry };
-// Runs the button row of an option window. focus_button is the focused button (1..3) and
-// is kept up to date. Enter acts as the highlighted button (nothing when none is); a click
-// acts as the clicked one; Tab walks the buttons and from the last one returns
-// back_to_entry; Esc returns esc when esc_ends, else it is ignored.
-ButtonAction run_button_row(int& focus_button, bool esc_ends);
+// An option window's dialog on the engine: the entry (field 1, white on black at window row
+// 4, column 21), the three buttons. Esc and F1 do nothing unless the caller sets esc_button
+// or help_button, and a press leaves looks and focus to the press hook.
+dialogs::Dialog option_dialog(const EntryRules& rules);
 
 }  // namespace options

@@ -110,9 +110,10 @@ bool choose_serial_ports(const std::vector<PortDevice>& devices, PortChoice& cho
     Dialog d;
     for (int p = 0; p < 2; ++p) {
         const int r = p == 0 ? com1_row : com2_row;
-        Field f = selector(p == 0 ? "COM1" : "COM2", r, 2, p + 1, &picked[p], 0,
-                           static_cast<int>(options[p].size()) - 1, Keys::space, Format::number, r, value_col,
-                           value_width, 1);
+        Field f = selector(p == 0 ? "COM1" : "COM2", r, 2, p + 1, {.value = &picked[p], .min = 0,
+                            .max = static_cast<int>(options[p].size()) - 1, .keys = Keys::space,
+                            .format = Format::number, .value_col = value_col, .value_width = value_width,
+                            .edit_width = 1});
         f.draw = [&, p, r](int highlight) {
             print_at(r, value_col, std::string(static_cast<std::size_t>(value_width), ' '));
             show_field_label(highlight, r, value_col,

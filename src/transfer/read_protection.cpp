@@ -1,7 +1,7 @@
 #include "transfer/read_protection.hpp"
 
 #include "data/state.hpp"
-#include "dialogs/dialog_helpers.hpp"
+#include "dialogs/dialog_engine.hpp"
 #include "link/protection_area.hpp"
 #include "options/option_dialogs.hpp"
 #include "transfer/transfer_texts.hpp"
@@ -76,45 +76,55 @@ radio_link::Clearance ask_password_clearance(const radio_link::ProtectionArea& a
     const int handle = options::open_option_window(text::clearance_title, text::clearance_prompt,
                                                    text::clearance_caption);
     dialogs::print_at(text::clearance_message_row, text::clearance_message_col, st.message_id);
-    options::open_option_buttons();
 
-    const options::EntryRules rules{.max_length = radio_link::protection::password_length,
-                                    .stars = true, .blanks_allowed = false,
-                                    .wipe_on_leave = true, .clear_cells = 10};
     int tries = 0;
-    int focus_button = 1;
     auto result = radio_link::Clearance::cancelled;
-    std::string typed = options::run_entry(rules, focus_button);
-    for (;;) {
-        const auto action = options::run_button_row(focus_button, true);
-        if (action == options::ButtonAction::cancel || action == options::ButtonAction::esc) break;
-        if (action == options::ButtonAction::back_to_entry) {
-            typed = options::run_entry(rules, focus_button);
-            continue;
+    std::string typed;
+    dialogs::Dialog d = options::option_dialog(
+        {.max_length = radio_link::protection::password_length, .stars = true, .blanks_allowed = false});
+    d.esc_button = 2;  // on the buttons: as Cancel
+    d.key = [&](int event) {
+        // Only Tab from the last button leads back into the entry, not a click on it.
+        if (event == ui::ev_field) return true;
+        if (d.focus_field == 1 && (event == ui::ev_enter || event == ui::ev_tab || event == ui::ev_esc)) {
+            typed = dialogs::field_text(d, 1);
+            // Tab and Esc keep what was typed but take the stars off the screen.
+            if (event != ui::ev_enter) ui::set_edit_field_text(d.field(1).handle, "");
         }
-        if (action == options::ButtonAction::help) {
-            const auto& b = text::clearance_help_box;
-            ui::message_box(ui::print_newline, text::clearance_help, b.row1, b.col1, b.row2, b.col2, text::button_ok);
-            continue;
+        return false;  // the engine ends the entry
+    };
+    d.press = [&](int b) {
+        d.focus_button = b;
+        if (b == 2) {
+            d.done = true;
+            return;
+        }
+        if (b == 3) {
+            const auto& hb = text::clearance_help_box;
+            ui::message_box(ui::print_newline, text::clearance_help, hb.row1, hb.col1, hb.row2, hb.col2,
+                            text::button_ok);
+            return;
         }
         const std::string typed_password = dialogs::trim(typed);
         typed.clear();
         if (radio_link::password_matches(typed_password, area)) {
             result = radio_link::Clearance::cleared;
-            break;
+            d.done = true;
+            return;
         }
         ui::beep();
         if (tries < 2) {
             box(text::wrong_password, text::wrong_password_box, text::button_retry);
             ++tries;
-            typed = options::run_entry(rules, focus_button);
-            continue;
+            dialogs::focus_to(d, 1);  // a fresh entry
+            return;
         }
         read_lockout() = 1;
         box(text::locked_out, text::locked_out_box, text::button_cancel);
         result = radio_link::Clearance::wrong_password;
-        break;
-    }
+        d.done = true;
+    };
+    dialogs::run_dialog(d);
     ui::close_window(handle);
     return result;
 }

@@ -105,6 +105,47 @@ TEST_F(Engine, WhatFollowsAPressThatDoesNotEndTheDialog) {
     }
 }
 
+TEST_F(Engine, ThePressedButtonMayShowTheDefaultLookDuringItsAction) {
+    // Help clicked while OK has the default look; the looks as the action sees them.
+    for (const bool during : {false, true}) {
+        Dialog d = three_buttons();
+        d.default_look_during_press = during;
+        std::vector<int> looks;
+        d.press = [&](int b) {
+            for (int h = 1; h <= 3; ++h) looks.push_back(ui::button_state(h));
+            if (b == 2) d.done = true;
+        };
+        be->feed_click(11, 38);  // Help
+        keys({k::esc});
+        run_dialog(d);
+        const int n = ui::button_normal, df = ui::button_default;
+        const std::vector<int> help = during ? std::vector<int>{n, n, df} : std::vector<int>{n, n, n};
+        EXPECT_EQ(std::vector<int>(looks.begin(), looks.begin() + 3), help) << during;
+        EXPECT_EQ(ui::button_state(3), ui::button_normal) << "Esc took the look for Cancel";
+    }
+}
+
+TEST_F(Engine, ButtonKeysPressTheirButtonsAsAClickDoes) {
+    Dialog d = three_buttons();
+    d.button_keys = {{ui::ev_page_up, 3}, {ui::ev_page_down, 2}};
+    int help_look = -1, typed_look = -1;
+    d.press = [&](int b) {
+        pressed.push_back(b);
+        if (b == 2) d.done = true;
+        else help_look = ui::button_state(1);
+    };
+    d.key = [&](int event) {
+        if (event != ui::ev_f10) return false;
+        typed_look = ui::button_state(3);
+        return true;
+    };
+    keys({k::page_up, k::f10, k::page_down});
+    run_dialog(d);
+    EXPECT_EQ(pressed, (std::vector<int>{3, 2}));
+    EXPECT_EQ(help_look, ui::button_normal) << "the key took the default look off OK";
+    EXPECT_EQ(typed_look, ui::button_default) << "Help kept it after its action";
+}
+
 TEST_F(Engine, PlainFieldsKeepTheirCursorAndShiftTabMayActAsTab) {
     Dialog d = three_buttons();
     d.fields = {plain(Kind::path, 1, "", 2, 2, 10, 10), plain(Kind::file_name, 2, "", 3, 2, 10, 10)};
@@ -159,7 +200,7 @@ TEST_F(Engine, AListTakesTheArrowsWhileTheCursorRestsOnTheDefaultButton) {
 
 TEST_F(Engine, AMaskedEntryShowsStarsAndEndsWhenFull) {
     Dialog d = three_buttons();
-    d.fields = {entry(1, 2, 2, 4, true, false, ui::white, ui::black)};
+    d.fields = {entry(1, 2, 2, 4, {.masked = true, .blanks_allowed = false, .fg = ui::white, .bg = ui::black})};
     int focus_button = 0;
     std::string typed;
     d.key = [&](int event) {

@@ -100,15 +100,15 @@ TEST_F(Helpers, TabGoesFromAFieldToOkThroughTheButtonsAndBackToFieldOne) {
     ui::open_dialog_window(1, 5, 5, 15, 75);
     dialogs::open_ok_cancel_help(9, 5, 20, 40);
     int field = 4, button = 0;
-    dialogs::tab_focus(field, button, 3, 1, 1);
+    dialogs::tab_focus(field, button, 3);
     EXPECT_EQ(field, 0);
     EXPECT_EQ(button, 1);
-    dialogs::tab_focus(field, button, 3, 1, 1);
+    dialogs::tab_focus(field, button, 3);
     EXPECT_EQ(button, 2);
     EXPECT_EQ(ui::button_state(2), ui::button_default);
     EXPECT_EQ(ui::button_state(1), ui::button_normal);
-    dialogs::tab_focus(field, button, 3, 1, 1);
-    dialogs::tab_focus(field, button, 3, 1, 1);
+    dialogs::tab_focus(field, button, 3);
+    dialogs::tab_focus(field, button, 3);
     EXPECT_EQ(field, 1);
     EXPECT_EQ(button, 0);
     EXPECT_EQ(ui::button_state(1), ui::button_default);
@@ -120,7 +120,7 @@ TEST_F(Helpers, TabFromAFieldLeavesOnlyOkWithTheDefaultLook) {
     dialogs::take_default_button(3);
     ui::set_button_state(3, ui::button_default);  // as after Help
     int field = 2, button = 0;
-    dialogs::tab_focus(field, button, 3, 1, 1);
+    dialogs::tab_focus(field, button, 3);
     EXPECT_EQ(ui::button_state(1), ui::button_default);
     EXPECT_EQ(ui::button_state(3), ui::button_normal);
 }
@@ -164,10 +164,10 @@ TEST_F(Helpers, SystemButtonsSitWhereTheRowSays) {
 TEST_F(Helpers, HeaderOfLtrSystemTenIsCentredOnTheTopFrameLine) {
     st().current_system = 10;
     sys(10).system_type = data::ltr;
-    EXPECT_EQ(dialogs::editor_header_text(0), " System 10 : Trunking LTR ");
+    EXPECT_EQ(dialogs::editor_header_text(dialogs::EditorHeader::system), " System 10 : Trunking LTR ");
     window_at(5, 2);
     ui::open_dialog_window(1, 5, 2, 21, 78);
-    dialogs::show_editor_header(0);
+    dialogs::show_editor_header(dialogs::EditorHeader::system);
     ui::flush();
     EXPECT_EQ(text(0, 25, 26), " System 10 : Trunking LTR ");
 }
@@ -175,7 +175,7 @@ TEST_F(Helpers, HeaderOfLtrSystemTenIsCentredOnTheTopFrameLine) {
 TEST_F(Helpers, GroupHeaderIsCentredOverTheNarrowerWindowOfTrunkedGroups) {
     st().current_system = 3;
     const std::string t = " Group Information For System 3 ";
-    EXPECT_EQ(dialogs::editor_header_text(1), t);
+    EXPECT_EQ(dialogs::editor_header_text(dialogs::EditorHeader::group), t);
     EXPECT_EQ(dialogs::centred_column(54, static_cast<int>(t.size())), 11);
     EXPECT_EQ(dialogs::centred_column(76, 21), 28);  // 27.5 goes to the even neighbour
     EXPECT_EQ(dialogs::centred_column(76, 23), 26);  // 26.5 likewise
@@ -183,10 +183,10 @@ TEST_F(Helpers, GroupHeaderIsCentredOverTheNarrowerWindowOfTrunkedGroups) {
 
 TEST_F(Helpers, EditorMessagesBeepAndReturnTheChosenButton) {
     keys({k::tab, k::enter});
-    EXPECT_EQ(dialogs::show_editor_message(6), 2);
+    EXPECT_EQ(dialogs::show_editor_message(dialogs::EditorMessage::delete_system), 2);
     EXPECT_EQ(be->beep_count(), 1);
     keys({k::enter});
-    EXPECT_EQ(dialogs::show_editor_message(8), 1);
+    EXPECT_EQ(dialogs::show_editor_message(dialogs::EditorMessage::invalid_fcc_code), 1);
 }
 
 TEST(TextValue, ReadsTheLeadingNumber) {

@@ -53,8 +53,8 @@ TEST_F(EditorScheme, F1AndTheHelpButtonShowTheEditorsPageAndTheEditorStays) {
         {"conventional", [&] { sys(1).system_type = data::conventional; }, [] { editors::edit_systems(); }, 12},
         {"motorola", [&] { motorola(); }, [] { editors::edit_systems(); }, 12},
         {"ltr", [&] { ltr(); }, [] { editors::edit_systems(); }, 9},
-        {"control list", [] {}, [] { editors::edit_control_channels(); }, 10, list_to_help},
-        {"repeater list", [] {}, [] { editors::edit_repeater_channels(); }, 11, list_to_help},
+        {"control list", [] {}, [] { editors::edit_control_channels(0); }, 10, list_to_help},
+        {"repeater list", [] {}, [] { editors::edit_repeater_channels(0); }, 11, list_to_help},
         {"tx time-out", [] {}, [] { editors::edit_tx_timeout(); }, 4},
     };
     for (const Case& c : cases) {
@@ -216,7 +216,7 @@ TEST_F(EditorScheme, AClickOnASubDialogsEditFieldOpensIt) {
 TEST_F(EditorScheme, CancelInAChannelListLeavesTheSystemsListsAlone) {
     struct Case {
         const char* name;
-        void (*list)();
+        void (*list)(int border_offset);
         int cancel_row, cancel_col;  // on the screen
     };
     for (const Case c : {Case{"control", editors::edit_control_channels, 6 + 14, 29 + 16},
@@ -236,7 +236,7 @@ TEST_F(EditorScheme, CancelInAChannelListLeavesTheSystemsListsAlone) {
                 keys({k::esc});
             else
                 be->feed_click(c.cancel_row, c.cancel_col);
-            c.list();
+            c.list(0);
             EXPECT_EQ(sys(1), before) << c.name;
         }
     }

@@ -158,9 +158,9 @@ TEST_F(GroupFromSystemEditor, HelpShowsTheGroupEditorsPageAndTheEditorStays) {
         int (*editor)();
         int page;
     };
-    for (const Help h : {Help{data::conventional, editors::edit_conventional_group, 15},
+    for (const Help h : {Help{data::conventional, [] { return editors::edit_conventional_group(0); }, 15},
                          Help{data::ltr, editors::edit_ltr_group, 16},
-                         Help{data::motorola, editors::edit_motorola_group, 17}}) {
+                         Help{data::motorola, [] { return editors::edit_motorola_group(0); }, 17}}) {
         for (int key : {k::f1, 0}) {
             auto to_help = [&] {
                 if (key == k::f1)

@@ -376,6 +376,37 @@ TEST_F(SystemEditors, OkStoresAMotorolaSystemAndMakesItASystemInUse) {
     EXPECT_EQ(sys(1).system_id_flag, 1);
 }
 
+TEST_F(SystemEditors, TheFccCheckOfTheirListsAndGroupsSeesTheWorkingBorderOffset) {
+    // From field 1: to Border Offset; from there to the sub-dialog that has F4.
+    struct Case {
+        const char* name;
+        bool conventional;
+        std::vector<int> to_border_offset, to_sub_dialog;
+    };
+    const Case cases[] = {
+        {"motorola control channels", false, {k::down, k::down, k::down, k::down}, {k::up, k::up}},
+        {"conventional group", true, {k::down}, {k::down, k::down, k::down, k::down, k::down}},
+    };
+    for (const Case& c : cases) {
+        for (const bool enable : {false, true}) {
+            restart();
+            data::initialise_data();
+            motorola(1);
+            if (c.conventional) sys(1).system_type = data::conventional;
+            for (int key : c.to_border_offset) keys({key});
+            if (enable) keys({k::space});  // not stored: only the editor holds it
+            for (int key : c.to_sub_dialog) keys({key});
+            keys({k::right, k::f4, k::home});
+            type("8660500");  // a border offset frequency
+            keys({k::enter});
+            run_open([&] { run(); });
+            EXPECT_TRUE(on_screen("Checking FCC code")) << c.name;
+            EXPECT_EQ(on_screen("Border Offset must be enabled"), !enable) << c.name << " " << enable;
+            EXPECT_EQ(sys(1).border_offset, 0) << c.name;
+        }
+    }
+}
+
 TEST_F(SystemEditors, LtrStoreChecks) {
     struct Case {
         int16_t flags, group_type, home;

@@ -24,30 +24,31 @@ protected:
 TEST_F(ReportFileError, MessagesBoxesAndFlags) {
     constexpr auto fault = files::FileReport::fault;
     constexpr auto refused = files::FileReport::refused;
+    constexpr auto saving = files::FileTask::saving, loading = files::FileTask::loading;
     struct Case {
         FileCondition condition;
-        bool saving;
+        files::FileTask task;
         const char* first_line;
         int row1, col1, row2, col2;
         files::FileReport report;
     };
     const Case cases[] = {
-        {FileCondition::disk_full, true, "Disk is full", 6, 35, 9, 59, fault},
-        {FileCondition::write_protected, true, "Disk is write-protected", 6, 35, 9, 62, fault},
-        {FileCondition::not_ready, false, "Disk is not ready", 6, 35, 9, 55, fault},
-        {FileCondition::path_not_found, true, "Path is not found", 6, 35, 9, 55, fault},
-        {FileCondition::access_error, false, "Path is not found", 6, 35, 9, 55, fault},
-        {FileCondition::drive_not_found, true, "Drive does not exist", 8, 30, 11, 51, fault},
-        {FileCondition::not_data_file, false, "This is not data file of KT730R V1.8", 6, 25, 9, 72, refused},
-        {FileCondition::damaged, false, "Data file is damaged", 6, 27, 9, 53, refused},
-        {FileCondition::other, true, "Cannot write the file", 6, 27, 9, 53, fault},
-        {FileCondition::other, false, "Cannot read the file", 6, 27, 9, 53, fault},
-        {FileCondition::disk_full, false, "Cannot read the file", 6, 27, 9, 53, fault},
+        {FileCondition::disk_full, saving, "Disk is full", 6, 35, 9, 59, fault},
+        {FileCondition::write_protected, saving, "Disk is write-protected", 6, 35, 9, 62, fault},
+        {FileCondition::not_ready, loading, "Disk is not ready", 6, 35, 9, 55, fault},
+        {FileCondition::path_not_found, saving, "Path is not found", 6, 35, 9, 55, fault},
+        {FileCondition::access_error, loading, "Path is not found", 6, 35, 9, 55, fault},
+        {FileCondition::drive_not_found, saving, "Drive does not exist", 8, 30, 11, 51, fault},
+        {FileCondition::not_data_file, loading, "This is not data file of KT730R V1.8", 6, 25, 9, 72, refused},
+        {FileCondition::damaged, loading, "Data file is damaged", 6, 27, 9, 53, refused},
+        {FileCondition::other, saving, "Cannot write the file", 6, 27, 9, 53, fault},
+        {FileCondition::other, loading, "Cannot read the file", 6, 27, 9, 53, fault},
+        {FileCondition::disk_full, loading, "Cannot read the file", 6, 27, 9, 53, fault},
     };
     for (const auto& c : cases) {
         SetUp();
         backend->feed_key('\r');
-        EXPECT_EQ(files::report_file_error(c.condition, c.saving), c.report) << c.first_line;
+        EXPECT_EQ(files::report_file_error(c.condition, c.task), c.report) << c.first_line;
         EXPECT_EQ(backend->beep_count(), 1) << c.first_line;
         EXPECT_EQ(backend->pending(), 0u) << c.first_line;
         const int width = c.col2 - c.col1 + 1;
@@ -68,7 +69,7 @@ TEST_F(ReportFileError, SilentConditions) {
                                                           {FileCondition::aborted, FileReport::nothing}};
     for (const auto& [condition, report] : cases) {
         // No input is queued: a box would wait for it and fail the test.
-        EXPECT_EQ(files::report_file_error(condition, true), report);
+        EXPECT_EQ(files::report_file_error(condition, files::FileTask::saving), report);
         EXPECT_EQ(backend->beep_count(), 0);
     }
 }

@@ -207,6 +207,26 @@ TEST_F(Clearance, EscEndsTheEntryAndBlanksTheStars) {
     EXPECT_EQ(screen->row_text(8, 28, 8), std::string(8, ' '));
 }
 
+TEST_F(Clearance, TabFromTheLastButtonStartsAFreshEntry) {
+    type("XY");
+    keys({enter, ui::key::tab, ui::key::tab, ui::key::tab});  // OK, Cancel, Help, the entry
+    clearance_try("AbC");
+    keys({enter});  // "Successfully read from"
+    transfer::read_radio();
+    EXPECT_EQ(screen->pending(), 0u);
+    EXPECT_EQ(data::state().serial_number, "U123456");
+}
+
+TEST_F(Clearance, AClickOnTheEntryFromTheButtonsDoesNothing) {
+    type("AbC");
+    keys({enter});
+    screen->feed_click(8, 30);  // on the stars
+    keys({enter, enter});       // OK, "Successfully read from"
+    transfer::read_radio();
+    EXPECT_EQ(screen->pending(), 0u);
+    EXPECT_EQ(data::state().serial_number, "U123456");
+}
+
 TEST_F(Clearance, HelpShowsItsBox) {
     type("AbC");
     keys({enter, ui::key::tab, ui::key::tab, enter});  // end the entry, Cancel, Help, press it

@@ -37,7 +37,7 @@ constexpr std::size_t memory_size = 2048;
 constexpr long char_time_ns = 1041667;  // one 10-bit character at 9600 baud
 constexpr std::size_t max_frame_body = 80;
 
-const char* const usage_text =
+const char* const usage_head =
     "Usage: kt730r-radio --link PATH [options]\n"
     "\n"
     "Emulates a KT730R radio on its programming cable: opens a pseudo-terminal, links its\n"
@@ -53,10 +53,15 @@ const char* const usage_text =
     "                    bytes and the serial number, and is not kept.\n"
     "  --id1 HH          identity byte at 0x001F (default 80)\n"
     "  --id2 HH          identity byte at 0x0028 (default F0)\n"
-    "  --serial DDDDDD   serial number, six hex digits at 0x0031..0x0033 (default 123456)\n"
-    "  --password TEXT   a read-protected radio: password (up to 8 characters, blank\n"
-    "                    padded) at 0x07C0, protection flag 0xAA at 0x07C8\n"
-    "  --message TEXT    identification message (up to 23 characters) at 0x07C9\n"
+    "  --serial DDDDDD   serial number, six hex digits at 0x0031..0x0033 (default 123456)\n";
+
+// The protection area's places and sizes come from the header the programmer shares.
+const char* const usage_protection =
+    "  --password TEXT   a read-protected radio: password (up to %d characters, blank\n"
+    "                    padded) at 0x%04X, protection flag 0x%02X at 0x%04X\n"
+    "  --message TEXT    identification message (up to %d characters) at 0x%04X\n";
+
+const char* const usage_tail =
     "                    Given options override a loaded memory file.\n"
     "\n"
     "Timing:\n"
@@ -85,6 +90,15 @@ const char* const usage_text =
     "SOH 14 aaaa CR (read block) -> SOH 14 +32 hex CR. A request it cannot carry out (an\n"
     "address outside the memory, a block address that is no multiple of 16, lower-case or\n"
     "missing digits, an unknown command) gets NAK.\n";
+
+std::string usage_text() {
+    char protection_lines[512];
+    std::snprintf(protection_lines, sizeof protection_lines, usage_protection, protection::password_length,
+                  unsigned{protection::password_address}, unsigned{protection::protected_flag},
+                  unsigned{protection::flag_address}, protection::message_length,
+                  unsigned{protection::message_address});
+    return std::string(usage_head) + protection_lines + usage_tail;
+}
 
 struct Options {
     std::string link;
@@ -138,7 +152,7 @@ Options parse_options(int argc, char** argv) {
             return argv[++i];
         };
         if (arg == "--help" || arg == "-h") {
-            std::fputs(usage_text, stdout);
+            std::fputs(usage_text().c_str(), stdout);
             std::exit(0);
         } else if (arg == "--link") o.link = take();
         else if (arg == "--memory") o.memory_file = take();
