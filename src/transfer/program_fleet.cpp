@@ -1,5 +1,7 @@
 #include "transfer/program_fleet.hpp"
 
+#include "transfer/box_lines.hpp"
+
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "data/state.hpp"
 #include "link/memory_image.hpp"
 #include "platform/serial_port.hpp"
+#include "transfer/box_lines.hpp"
 #include "transfer/fleet_plan_dialog.hpp"
 #include "transfer/program_front.hpp"
 #include "transfer/screen_link.hpp"
@@ -188,25 +191,7 @@ std::vector<std::string> fleet_box_lines(std::string_view message, std::size_t w
     std::string text(message);
     // The fleet rules give the editors' line breaks as " / ": a box has lines of its own.
     for (std::size_t at; (at = text.find(" / ")) != std::string::npos;) text.replace(at, 3, "|");
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t bar = text.find('|', start);
-        std::string line = text.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        while (line.size() > width) {
-            // At the last blank that fits; a word longer than a line (a device path) is cut.
-            std::size_t cut = line.rfind(' ', width);
-            const bool blank = cut != std::string::npos && cut > 0;
-            if (!blank) cut = width;
-            lines.push_back(line.substr(0, cut));
-            line.erase(0, cut + (blank ? 1 : 0));
-        }
-        lines.push_back(line);
-        if (bar == std::string::npos) break;
-        start = bar + 1;
-    }
-    return lines;
+    return box_lines(text, width);
 }
 
 bool identity_used(TransferOutcome outcome, bool blocks_sent) {

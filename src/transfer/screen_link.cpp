@@ -6,6 +6,7 @@
 
 #include "data/state.hpp"
 #include "platform/serial_devices.hpp"
+#include "transfer/box_lines.hpp"
 #include "transfer/transfer_texts.hpp"
 #include "ui/toolkit.hpp"
 
@@ -53,20 +54,13 @@ void show_open_failure(int port, const std::string& path, const platform::PortEr
     const int width = text::open_failure_col2 - text::open_failure_col1 + 1 - 2;
     std::string message = std::string(text::cannot_open_head) + platform::com_name(port) + " (" + path + ")|" +
                           platform::port_failure_reason(error) + missing_choice_lines(port, path, error);
-    // Cut every line to the box; count them for its height.
-    std::string fitted;
-    int lines = 0;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t bar = message.find('|', start);
-        std::string line = message.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
-        if (static_cast<int>(line.size()) > width) line.resize(static_cast<std::size_t>(width));
-        if (lines > 0) fitted += '|';
-        fitted += line;
-        ++lines;
-        if (bar == std::string::npos) break;
-        start = bar + 1;
-    }
+    // Long device names and lists break over lines; the box grows to hold them, up to the
+    // screen's last row.
+    std::vector<std::string> broken = box_lines(message, static_cast<std::size_t>(width));
+    const std::size_t most = static_cast<std::size_t>(ui::screen_rows - text::open_failure_row1 - 2);
+    if (broken.size() > most) broken.resize(most);
+    const int lines = static_cast<int>(broken.size());
+    const std::string fitted = joined_lines(broken);
     ui::message_box(ui::print_centred, fitted, text::open_failure_row1, text::open_failure_col1,
                     text::open_failure_row1 + lines + 2, text::open_failure_col2, text::button_cancel);
 }

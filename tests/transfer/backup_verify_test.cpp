@@ -7,6 +7,7 @@
 #include "files/file_format.hpp"
 #include "transfer/fleet_plan_dialog.hpp"
 #include "transfer/program_front.hpp"
+#include "transfer/transfer_texts.hpp"
 
 namespace program_test {
 namespace {
@@ -158,6 +159,35 @@ TEST_F(BackupVerify, MissingChosenDeviceNamesTheDevicesPresent) {
         for (const auto& s : c.shows) EXPECT_TRUE(on_screen(s)) << s;
         for (const auto& s : c.hides) EXPECT_FALSE(on_screen(s)) << s;
     }
+    transfer::set_present_devices({});
+    platform::set_com_path(1, platform::default_com1_path);
+}
+
+// A by-id name longer than a line of the box, and a long list of devices, are shown whole
+// over several lines instead of cut at the box's edge.
+TEST_F(BackupVerify, ALongChosenDeviceNameAndListAreShownWhole) {
+    const std::string gone = dir.file("usb-FTDI_FT232R_USB_UART_A1B2C3D4E5F6G7H8I9J0-if00-port0");
+    std::vector<std::string> present;
+    for (int n = 0; n < 8; ++n) present.push_back("/dev/ttyUSB" + std::to_string(n));
+    screen = start_patient_user();
+    data::state().com1_device = gone;
+    data::state().com_port = 1;
+    platform::set_com_path(1, gone);
+    transfer::set_present_devices([&] { return present; });
+    EXPECT_THROW(transfer::open_radio_link(), ui::ScriptExhausted);
+    // The box's inside, its lines joined: the words follow each other whole.
+    std::string shown;
+    for (int r = 1; r <= ui::screen_rows; ++r) {
+        std::string line = screen->row_text(r, transfer::text::open_failure_col1 + 1,
+                                            transfer::text::open_failure_col2 - transfer::text::open_failure_col1 - 1);
+        while (!line.empty() && line.front() == ' ') line.erase(0, 1);
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        shown += line;
+    }
+    EXPECT_NE(shown.find("(" + gone + ")"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Present: /dev/ttyUSB0, /dev/ttyUSB1,"), std::string::npos) << shown;
+    EXPECT_TRUE(on_screen("/dev/ttyUSB7")) << shown;
+    EXPECT_TRUE(on_screen("The device chosen in SetUp is not connected."));
     transfer::set_present_devices({});
     platform::set_com_path(1, platform::default_com1_path);
 }
