@@ -668,10 +668,13 @@ private:
     std::vector<fleet::Identity> counted_;
 };
 
-// The serial number alone, for a plan that binds rows to serials when no backup is read:
-// the identity is checked first, as every transfer does before it asks for blocks.
-std::optional<std::string> read_serial_number(rl::Link& link, Front& front, rl::TransferOutcome& outcome) {
-    outcome = rl::check_identity(link, rl::Operation::read, front);
+// The serial number block alone, when no backup read it. A plan that binds rows to
+// serials needs it: the identity is checked first, as every transfer does before it asks
+// for blocks. Otherwise it is only for the records: one request, and a radio that does not
+// answer it is left to the Program to tell why.
+std::optional<std::string> read_serial_number(rl::Link& link, Front& front, rl::TransferOutcome& outcome,
+                                              bool check_identity = true) {
+    outcome = check_identity ? rl::check_identity(link, rl::Operation::read, front) : rl::TransferOutcome::done;
     if (outcome != rl::TransferOutcome::done) return std::nullopt;
     const rl::Result r = rl::request(link, front, {rl::Request::serial_read, rl::image::serial_number_address, 0, 1});
     if (!r.ok()) {
@@ -783,6 +786,13 @@ int run_program(const Context& c) {
             }
 
             std::optional<fleet::Identity>& id = identity[radio.index];
+            if (id && report.serial.empty()) {
+                // Every log line, result line and JSON object names the radio.
+                rl::TransferOutcome outcome;
+                report.serial = read_serial_number(radio.port.link(), front, outcome, false).value_or("");
+                if (outcome == rl::TransferOutcome::interrupted)
+                    return run.failed(radio, outcome, "serial number read: interrupted", front.seen);
+            }
             if (!id) {
                 // The plan binds rows to serials: this radio's row waits for its serial.
                 if (report.serial.empty()) {

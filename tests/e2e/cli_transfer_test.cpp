@@ -323,19 +323,35 @@ TEST_F(CliTransfer, ARecordsDirectoryThatCannotBeWrittenIsToldOnceAndNeverStopsT
     EXPECT_NE(r.err.find("programmed, verified yes"), std::string::npos) << r.err;
 }
 
-TEST_F(CliTransfer, WithoutBackupAndVerifyProgramSendsOnlyTheProgram) {
-    RadioProcess radio(here(), {"--unpaced"});
+TEST_F(CliTransfer, WithoutBackupAndVerifyProgramSendsOnlyTheSerialReadAndTheProgram) {
+    RadioProcess radio(here(), {"--unpaced", "--log", (here() / "requests.log").string()});
     const CliRun r = run_cli(
         with_records({"program", samples + "/FLEET7.dat", "--port", radio.port(), "--no-backup", "--no-verify", "--json"}),
         here());
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"serial\":\"U123456\""), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"outcome\":\"programmed\",\"verified\":\"no\""), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"backup\":null"), std::string::npos) << r.out;
     EXPECT_FALSE(fs::exists(records() / "backups"));
     const auto f = fields(log_lines(records()).at(1));
-    EXPECT_EQ(f[2], "");  // the serial was never read
+    EXPECT_EQ(f[2], "U123456");  // the serial number block, read before the Program
     EXPECT_EQ(f[6], "no");
     EXPECT_EQ(f[8], "");
+    // The result line names the radio too.
+    const CliRun plain = run_cli(
+        with_records({"program", samples + "/FLEET7.dat", "--port", radio.port(), "--no-backup", "--no-verify"}), here());
+    EXPECT_NE(plain.err.find("U123456 on " + radio.port() + ": programmed"), std::string::npos) << plain.err;
+
+    // Of the reads, the serial number block alone: one request per Program, before the
+    // first write.
+    radio.stop();
+    const auto requests = lines_of(read_file(here() / "requests.log"));
+    std::size_t block_reads = 0;
+    for (const auto& line : requests) block_reads += line.starts_with("14 ");
+    EXPECT_EQ(block_reads, 2u);
+    const auto serial = std::find_if(requests.begin(), requests.end(), [](auto& l) { return l.starts_with("14 0030"); });
+    const auto write = std::find_if(requests.begin(), requests.end(), [](auto& l) { return l.starts_with("13 "); });
+    EXPECT_LT(serial, write);
 }
 
 TEST_F(CliTransfer, SigintInTheMiddleStopsAtTheNextRequestAndReleasesThePort) {
