@@ -710,6 +710,7 @@ int run_program(const Context& c) {
             entry.seconds = report.seconds;
             entry.backup = report.backup;
             if (report.identity) entry.identity = fleet::describe(*report.identity);
+            entry.reason = report.reason;
             std::string error;
             if (!records::append_log(entry, error)) run.trouble().report(error);
         }

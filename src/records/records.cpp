@@ -85,9 +85,13 @@ bool write_all(int fd, std::string_view bytes) {
 }
 
 std::string csv_field(std::string_view s) {
-    if (s.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(s);
+    // A line of the log is one line: a reason taken from a radio's answer must not end it.
+    std::string plain(s);
+    for (char& c : plain)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    if (plain.find_first_of(",\"") == std::string::npos) return plain;
     std::string out = "\"";
-    for (char c : s) {
+    for (char c : plain) {
         if (c == '"') out += '"';
         out += c;
     }
@@ -148,7 +152,7 @@ std::string log_line(const LogEntry& e) {
     for (std::string_view f : {std::string_view(e.port), std::string_view(e.serial), std::string_view(e.data_file),
                                std::string_view(e.frames_sha256), std::string_view(e.outcome),
                                std::string_view(e.verified), std::string_view(seconds), std::string_view(e.backup),
-                               std::string_view(e.identity)}) {
+                               std::string_view(e.identity), std::string_view(e.reason)}) {
         line += ',';
         line += csv_field(f);
     }

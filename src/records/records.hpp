@@ -45,16 +45,18 @@ struct LogEntry {
     double seconds = 0;
     std::string backup;         // path of the backup taken before, empty when none
     std::string identity;       // what this radio got of a fleet plan ("ANI 1001, unit 101")
+    std::string reason;         // why it was not programmed and verified, one line; empty when it was
 };
 
 inline constexpr std::string_view log_file_name = "programming-log.csv";
 inline constexpr std::string_view log_header =
-    "time,port,serial,data_file,frames_sha256,outcome,verified,seconds,backup,identity";
+    "time,port,serial,data_file,frames_sha256,outcome,verified,seconds,backup,identity,reason";
 
 // Appends one line to <records>/programming-log.csv (the header first when the file is
 // new) with a single write. False with error set when the line could not be written.
 bool append_log(const LogEntry& entry, std::string& error);
-// The CSV line of entry, without its line end (fields quoted where CSV needs it).
+// The CSV line of entry, without its line end (fields quoted where CSV needs it; control
+// characters of a field, line ends included, written as blanks).
 std::string log_line(const LogEntry& entry);
 
 // SHA-256 as 64 lower-case hexadecimal digits.

@@ -58,6 +58,36 @@ data::ProgrammingData fresh_start_data() {
     return d;
 }
 
+// A box's text on one line, for the log's reason.
+std::string one_line(std::string_view box_text) {
+    std::string out;
+    for (char c : box_text) {
+        if (c == '|') out += " / ";
+        else out += c;
+    }
+    while (!out.empty()) {
+        if (out.ends_with(" / ")) out.resize(out.size() - 3);
+        else if (out.back() == ' ') out.pop_back();
+        else break;
+    }
+    return out;
+}
+
+// Why a Program did not end programmed and verified, in the words of the box that told it.
+std::string log_reason(TransferOutcome o) {
+    switch (o) {
+    case TransferOutcome::done: return {};
+    case TransferOutcome::differs: return "verify found differences";
+    case TransferOutcome::another_model: return one_line(text::not_this_radio);
+    case TransferOutcome::not_acknowledged: return std::string(text::not_acknowledged);
+    case TransferOutcome::no_answer: return one_line(text::cannot_program) + " (no answer)";
+    case TransferOutcome::interrupted: return "interrupted";
+    case TransferOutcome::refused: return "protected against reading";
+    case TransferOutcome::wrong_password: return "wrong password";
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string log_outcome(TransferOutcome o) {
@@ -159,6 +189,8 @@ ProgramReport program_with_records(const data::ProgrammingData& d, ProgramFront&
             // Nothing is written without the copy the dealer asked for.
             report.outcome = taken->outcome;
             entry.outcome = taken->outcome == TransferOutcome::interrupted ? "interrupted" : "refused";
+            entry.reason = std::string(text::no_backup.substr(0, text::no_backup.find('|'))) + " (" +
+                           std::string(radio_link::outcome_text(taken->outcome)) + ")";
             const auto& b = text::no_backup_box;
             ui::beep();
             ui::message_box(ui::print_centred, text::no_backup, b.row1, b.col1, b.row2, b.col2, text::button_ok);
@@ -175,6 +207,8 @@ ProgramReport program_with_records(const data::ProgrammingData& d, ProgramFront&
 
     if (result.outcome == TransferOutcome::done && steps.verify) verify_programmed(*link, d, front, report);
     if (report.outcome != TransferOutcome::differs) front.report_end(Operation::program, result.outcome);
+    entry.reason = log_reason(report.outcome);
+    if (entry.reason.empty() && steps.verify && report.verified == "no") entry.reason = "verify did not finish";
     log();
     return report;
 }
@@ -188,6 +222,7 @@ void log_not_programmed(const std::string& serial, const std::string& backup) {
     entry.outcome = "refused";
     entry.verified = "no";
     entry.backup = backup;
+    entry.reason = "no row of the fleet plan for this radio";
     std::string error;
     if (!records::append_log(entry, error)) report_records_failure(error);
 }

@@ -126,7 +126,8 @@ TEST_F(CliFleet, FourRadiosProgrammedAtOnceEachHoldTheFileAndAreLoggedAndBackedU
     ASSERT_EQ(rows.size(), 4u);
     std::set<std::string> serials, backups;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        ASSERT_EQ(rows[i].size(), 10u);
+        ASSERT_EQ(rows[i].size(), 11u);
+        EXPECT_EQ(rows[i][10], "");
         EXPECT_EQ(rows[i][1], port(static_cast<int>(i) + 1));
         EXPECT_EQ(rows[i][5], "programmed");
         EXPECT_EQ(rows[i][6], "yes");
@@ -159,6 +160,7 @@ TEST_F(CliFleet, OneSilentRadioFailsAloneAndTheRunExitsOne) {
     const auto rows = log_rows(records());
     ASSERT_EQ(rows.size(), 4u);
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(rows[k - 1][5], k == 3 ? "failed" : "programmed") << k;
+    EXPECT_NE(rows[2][10].find("no answer"), std::string::npos) << rows[2][10];
     stop_all();
     for (int k : {1, 2, 4}) expect_holds_the_file(k);
 }

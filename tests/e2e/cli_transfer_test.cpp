@@ -115,10 +115,11 @@ TEST_F(CliTransfer, ProgramVerifyAndReadBackGiveTheFileInEveryFieldTheRadioCarri
     // One log line for the one Program, with the digest of the frames on the wire.
     const auto log = log_lines(records());
     ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[0], "time,port,serial,data_file,frames_sha256,outcome,verified,seconds,backup,identity");
+    EXPECT_EQ(log[0], "time,port,serial,data_file,frames_sha256,outcome,verified,seconds,backup,identity,reason");
     const auto f = fields(log[1]);
-    ASSERT_EQ(f.size(), 10u) << log[1];
+    ASSERT_EQ(f.size(), 11u) << log[1];
     EXPECT_EQ(f[9], "") << "the file's data, no identity of its own";
+    EXPECT_EQ(f[10], "") << "programmed and verified: no reason";
     EXPECT_TRUE(std::regex_match(f[0], std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)"))) << f[0];
     EXPECT_EQ(f[1], radio.port());
     EXPECT_EQ(f[2], "U123456");
@@ -209,6 +210,8 @@ TEST_P(CliBadInput, TellsWhyExitsAsDocumentedAndLeavesNothingBehind) {
         const auto log = log_lines(records());
         ASSERT_EQ(log.size(), 2u);
         EXPECT_EQ(fields(log[1])[5], c.log_outcome) << log[1];
+        // The log says why, as stderr does.
+        EXPECT_NE(fields(log[1]).at(10).find(c.reason), std::string::npos) << log[1];
     }
     if (radio) radio->stop();
 }

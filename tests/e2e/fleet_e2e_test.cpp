@@ -154,8 +154,8 @@ TEST_F(FleetRun, TwoRadiosOneAfterTheOtherEachWithItsUnitNumberBothLogged) {
     EXPECT_NE(log[2].find("," + link.string() + ",U5B8D02,FLEET7.dat,"), std::string::npos) << log[2];
     for (std::size_t i = 1; i < log.size(); ++i) EXPECT_NE(log[i].find(",programmed,no,"), std::string::npos) << log[i];
     // And what each radio got of the counting.
-    EXPECT_EQ(log[1].substr(log[1].rfind(',') + 1), "unit 061") << log[1];
-    EXPECT_EQ(log[2].substr(log[2].rfind(',') + 1), "unit 062") << log[2];
+    EXPECT_EQ(e2e::csv_fields(log[1]).at(9), "unit 061") << log[1];
+    EXPECT_EQ(e2e::csv_fields(log[2]).at(9), "unit 062") << log[2];
     // Each radio holds its own identity: the frames sent differ, and so do the radios.
     EXPECT_NE(log[1].substr(log[1].find(",U4A7C01,")), log[2].substr(log[2].find(",U5B8D02,")));
     const std::string a = e2e::read_file(radios.path() / "first.img"), b = e2e::read_file(radios.path() / "second.img");

@@ -138,13 +138,17 @@ TEST_F(RecordsTest, LogHasOneHeaderAndQuotesWhatCsvNeeds) {
     std::string error;
     ASSERT_TRUE(records::append_log(e, error)) << error;
     e.outcome = "failed";
+    e.reason = "no answer: block write 0090, \"late\"\r\nsecond line";
     ASSERT_TRUE(records::append_log(e, error)) << error;
     const std::string expected_line = "2026-12-23T21:30:00Z,/dev/ttyUSB0,U4A7C01,\"fleet, north \"\"A\"\".dat\"," +
-                                      std::string(64, 'a') + ",programmed,yes,12.3," + e.backup + ",\"ANI 1001, unit 101\"";
+                                      std::string(64, 'a') + ",programmed,yes,12.3," + e.backup + ",\"ANI 1001, unit 101\",";
     const std::string text = slurp((dir.path() / "records/programming-log.csv").string());
     std::string second_line = expected_line;
     second_line.replace(second_line.find("programmed"), 10, "failed");
+    // The reason is the last column, kept on its one line.
+    second_line += "\"no answer: block write 0090, \"\"late\"\"  second line\"";
     EXPECT_EQ(text, std::string(records::log_header) + "\n" + expected_line + "\n" + second_line + "\n");
+    EXPECT_TRUE(std::string(records::log_header).ends_with(",identity,reason"));
 }
 
 TEST_F(RecordsTest, LinesOfTransfersAtOnceNeverInterleave) {
@@ -170,7 +174,7 @@ TEST_F(RecordsTest, LinesOfTransfersAtOnceNeverInterleave) {
         const auto port_start = l.find(",/dev/ttyUSB") + 1;
         const std::string port(l.substr(port_start, l.find(',', port_start) - port_start));
         const char mark = static_cast<char>('a' + (port.back() - '0'));
-        ASSERT_EQ(l.substr(l.size() - 301), std::string(300, mark) + ",") << "line " << i;
+        ASSERT_EQ(l.substr(l.size() - 302), std::string(300, mark) + ",,") << "line " << i;
         ++per_port[port];
     }
     for (const auto& [port, n] : per_port) EXPECT_EQ(n, lines_each) << port;

@@ -8,6 +8,7 @@
 #include "files/file_format.hpp"
 #include "fleet/plan.hpp"
 #include "transfer/transfer_texts.hpp"
+#include "e2e/text_files.hpp"
 #include "transfer/program_fixture.hpp"
 
 namespace program_test {
@@ -124,7 +125,7 @@ protected:
     std::vector<std::string> identities_logged() const {
         std::vector<std::string> out;
         const auto lines = log();
-        for (std::size_t i = 1; i < lines.size(); ++i) out.push_back(lines[i].substr(lines[i].rfind(',') + 1));
+        for (std::size_t i = 1; i < lines.size(); ++i) out.push_back(e2e::csv_fields(lines[i]).at(9));
         return out;
     }
     std::size_t requests_to(const std::string& serial) const {

@@ -40,6 +40,7 @@ TEST_F(ScreenRecords, ProgramAppendsOneLineWithoutThePassword) {
               std::string::npos)
         << lines[1];
     EXPECT_EQ(lines[1].find("SECRET"), std::string::npos);
+    EXPECT_TRUE(lines[1].ends_with(",")) << "programmed: no reason: " << lines[1];
     EXPECT_TRUE(backups().empty());
 }
 
@@ -54,6 +55,7 @@ TEST_F(ScreenRecords, FailedProgramIsLoggedToo) {
     const auto lines = log();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[1].find(",failed,no,"), std::string::npos) << lines[1];
+    EXPECT_TRUE(lines[1].ends_with(",Not Acknowledgment")) << "the box's words as the reason: " << lines[1];
 }
 
 TEST_F(ScreenRecords, ReadKeepsABackupOnlyWhenItSucceeded) {
