@@ -337,8 +337,14 @@ struct Radio {
     Report report;
     std::string frames_sha256;  // program: of the frames sent
     Steady::time_point start{};
-    bool timed = false;  // report.seconds holds its time
+    records::Clock::time_point started{};  // the time its log line gives
+    bool timed = false;   // report.seconds holds its time
+    bool logged = false;  // program: its log line is written
 
+    void start_clock() {
+        start = Steady::now();
+        started = records::Clock::now();
+    }
     void stop_clock() {
         report.seconds = seconds_since(start);
         timed = true;
@@ -406,7 +412,7 @@ public:
     bool open_ports() {
         bool all = true;
         for (auto& r : radios_) {
-            r->start = Steady::now();
+            r->start_clock();
             std::string error, brief;
             r->opened = r->port.open(r->name, r->demo_serial, error, brief);
             if (!r->opened) {
@@ -426,11 +432,14 @@ public:
         return false;
     }
 
-    // Runs job on every radio whose port is open, each in its own thread.
-    void each_radio(const std::function<void(Radio&, Progress&)>& job) {
+    // Runs job on every radio whose port is open, each in its own thread; done is called
+    // for each radio as soon as it has ended, in its thread.
+    void each_radio(const std::function<void(Radio&, Progress&)>& job,
+                    const std::function<void(Radio&)>& done = {}) {
         std::vector<std::thread> threads;
         for (auto& r : radios_) {
             if (!r->opened || !r->report.outcome.empty()) {
+                if (done) done(*r);
                 // Ended before its transfer: its line says how, while the others run.
                 if (several() && c_.progress_shown())
                     board_.set(r->index, r->name + ": " + r->report.outcome +
@@ -438,10 +447,11 @@ public:
                 continue;
             }
             Radio* radio = r.get();
-            threads.emplace_back([this, radio, &job] {
+            threads.emplace_back([this, radio, &job, &done] {
                 Progress progress(c_.progress_shown() ? &board_ : nullptr, radio->index, radio->name);
                 job(*radio, progress);
                 radio->stop_clock();
+                if (done) done(*radio);
                 const Report& report = radio->report;
                 if (several())
                     progress.finished(report.outcome + (report.operation == "program" && report.outcome == "programmed"
@@ -691,35 +701,38 @@ std::optional<std::string> read_serial_number(rl::Link& link, Front& front, rl::
 int run_program(const Context& c) {
     const std::string file = c.options.files[0];
     Run run(c, "program");
-    const auto when = records::Clock::now();
 
-    // Every program leaves its line in the log, also one that never reached the radio:
-    // once every radio has ended, in --port order.
+    // Every program leaves its line in the log, also one that never reached the radio: as
+    // soon as that radio has ended, so that a run cut short keeps the lines of the radios
+    // done, with the time that radio began.
+    auto log_radio = [&](Radio& r) {
+        if (r.logged) return;
+        r.logged = true;
+        if (!r.timed) r.stop_clock();
+        const Report& report = r.report;
+        records::LogEntry entry;
+        entry.when = r.started;
+        entry.port = r.name;
+        entry.data_file = file;
+        entry.serial = report.serial;
+        entry.frames_sha256 = r.frames_sha256;
+        entry.outcome = report.outcome;
+        entry.verified = report.verified;
+        entry.seconds = report.seconds;
+        entry.backup = report.backup;
+        if (report.identity) entry.identity = fleet::describe(*report.identity);
+        entry.reason = report.reason;
+        std::string error;
+        if (!records::append_log(entry, error)) run.trouble().report(error);
+    };
     auto finish_and_log = [&] {
-        for (auto& r : run.radios()) {
-            Report& report = r->report;
-            if (!r->timed) r->stop_clock();
-            records::LogEntry entry;
-            entry.when = when;
-            entry.port = r->name;
-            entry.data_file = file;
-            entry.serial = report.serial;
-            entry.frames_sha256 = r->frames_sha256;
-            entry.outcome = report.outcome;
-            entry.verified = report.verified;
-            entry.seconds = report.seconds;
-            entry.backup = report.backup;
-            if (report.identity) entry.identity = fleet::describe(*report.identity);
-            entry.reason = report.reason;
-            std::string error;
-            if (!records::append_log(entry, error)) run.trouble().report(error);
-        }
+        for (auto& r : run.radios()) log_radio(*r);
         return run.finish_all();
     };
     for (auto& r : run.radios()) {
         r->report.file = file;
         r->report.verified = "no";
-        r->start = Steady::now();
+        r->start_clock();
     }
     // Refused before any radio is touched: every port's line says so. An empty message
     // was told already by what refused.
@@ -842,7 +855,7 @@ int run_program(const Context& c) {
                     run.say(radio.name + ": programmed, but " + report.reason);
                 }
             }
-        });
+        }, log_radio);
     }
     const int status = finish_and_log();
     // Rows left over are told, so that a radio bound to a cable or serial that was not

@@ -81,6 +81,18 @@ protected:
         return run_cli(all, dir.path());
     }
     fs::path records() const { return dir.path() / "records"; }
+    // The log's rows in the order of the radios' ports: each radio's line is written when
+    // that radio is done, in the order they end.
+    std::vector<std::vector<std::string>> rows_in_port_order() const {
+        auto rows = log_rows(records());
+        auto place = [&](const std::vector<std::string>& row) {
+            for (std::size_t k = 1; k <= radios.size(); ++k)
+                if (row.at(1) == port(static_cast<int>(k))) return k;
+            return radios.size() + 1;
+        };
+        std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) { return place(a) < place(b); });
+        return rows;
+    }
 
     // What radio k holds, read back into a data file of its own.
     fs::path read_back(int k) const {
@@ -122,7 +134,7 @@ TEST_F(CliFleet, FourRadiosProgrammedAtOnceEachHoldTheFileAndAreLoggedAndBackedU
     EXPECT_NE(r.err.find("4 programmed and verified\n"), std::string::npos) << r.err;
 
     // Four log lines with four serials, each naming its backup, and four backups.
-    const auto rows = log_rows(records());
+    const auto rows = rows_in_port_order();
     ASSERT_EQ(rows.size(), 4u);
     std::set<std::string> serials, backups;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -157,7 +169,7 @@ TEST_F(CliFleet, OneSilentRadioFailsAloneAndTheRunExitsOne) {
     const CliRun r = program(fleet7, {});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("3 programmed and verified, 1 failed: " + port(3) + " no answer"), std::string::npos) << r.err;
-    const auto rows = log_rows(records());
+    const auto rows = rows_in_port_order();
     ASSERT_EQ(rows.size(), 4u);
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(rows[k - 1][5], k == 3 ? "failed" : "programmed") << k;
     EXPECT_NE(rows[2][10].find("no answer"), std::string::npos) << rows[2][10];
@@ -213,7 +225,7 @@ TEST_F(CliFleet, CountingUpGivesRadioKTheKthValues) {
     EXPECT_NE(r.err.find(port(1) + ": programmed (ANI 5009, unit 01E), verified yes"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(port(2) + ": programmed (ANI 5010, unit 01F), verified yes"), std::string::npos) << r.err;
     // The log says what each radio got.
-    const auto rows = log_rows(records());
+    const auto rows = rows_in_port_order();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][9], "ANI 5009, unit 01E");
     EXPECT_EQ(rows[1][9], "ANI 5010, unit 01F");
@@ -274,7 +286,7 @@ TEST_F(CliFleet, MoreRadiosThanRowsLeavesTheRestUnprogrammed) {
         << r.err;
     EXPECT_NE(r.err.find("2 programmed, 1 refused: " + port(3) + " no plan row left"), std::string::npos) << r.err;
     EXPECT_EQ(requests(3), "");
-    const auto rows = log_rows(records());
+    const auto rows = rows_in_port_order();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[2][5], "refused");
 }
@@ -324,6 +336,49 @@ TEST_F(CliFleet, SigintStopsEveryRadioAndLogsEachAsInterrupted) {
     // Both ports were released: each answers again.
     for (int k = 1; k <= 2; ++k)
         EXPECT_EQ(run_cli({"verify", samples + "/FLEET42.dat", "--port", port(k)}, dir.path()).status, 4) << k;
+}
+
+TEST_F(CliFleet, ARadioDoneEarlyIsLoggedAtOnceNotWhenTheRunEnds) {
+    // Radio 1 unpaced, radio 2 paced: radio 2 is still being written when radio 1 is done.
+    for (int k = 1; k <= 2; ++k) {
+        const fs::path d = radio_dir(k);
+        fs::create_directories(d);
+        std::vector<std::string> options{"--serial", serial_digits(k), "--log", (d / "requests.log").string()};
+        if (k == 1) options.push_back("--unpaced");
+        radios.push_back(std::make_unique<RadioProcess>(d, options));
+    }
+    const auto before = std::chrono::system_clock::now();
+    e2e::CliProcess p(KT_PROGRAM_BIN,
+                      {"program", samples + "/FLEET42.dat", "--port", port(1), "--port", port(2), "--records",
+                       records().string()},
+                      dir.path());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (log_rows(records()).empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto early = log_rows(records());
+    const bool radio2_done = requests(2).find("13 07F0") != std::string::npos;
+    p.signal(SIGINT);
+    const CliRun r = p.wait();
+    ASSERT_EQ(early.size(), 1u) << r.err;
+    EXPECT_EQ(early[0][1], port(1));
+    EXPECT_EQ(early[0][5], "programmed");
+    EXPECT_FALSE(radio2_done) << "radio 2 was still being programmed";
+
+    const auto rows = log_rows(records());
+    ASSERT_EQ(rows.size(), 2u) << r.err;
+    EXPECT_EQ(rows[0], early[0]);
+    EXPECT_EQ(rows[1][1], port(2));
+    EXPECT_EQ(rows[1][5], "interrupted");
+    // Each line gives the time its radio began: not before the run began, and radio 2's
+    // not after radio 1's line was written.
+    const auto begun = [](const std::string& iso) {
+        std::tm tm{};
+        ::strptime(iso.c_str(), "%Y-%m-%dT%H:%M:%SZ", &tm);
+        return std::chrono::system_clock::from_time_t(::timegm(&tm));
+    };
+    const auto run_began = std::chrono::floor<std::chrono::seconds>(before);
+    for (const auto& row : rows) EXPECT_GE(begun(row[0]), run_began) << row[0];
+    EXPECT_LE(begun(rows[1][0]), begun(rows[0][0]) + std::chrono::seconds(1)) << rows[1][0];
 }
 
 TEST_F(CliFleet, ProgressIsOneLinePerRadioRedrawnInPlace) {
