@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
@@ -23,10 +26,25 @@ namespace cli {
 
 namespace {
 
-void write_line(std::FILE* f, const std::string& line) {
-    std::string s = line + "\n";
-    std::fwrite(s.data(), 1, s.size(), f);
-    std::fflush(f);
+// False with errno set when the bytes did not all get out.
+bool write_bytes(std::FILE* f, std::string_view bytes) {
+    errno = 0;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
+    if (!ok && errno == 0) errno = EIO;
+    return ok;
+}
+
+void write_line(std::FILE* f, const std::string& line) { write_bytes(f, line + "\n"); }
+
+// Whatever went to stdout must have got there: a full disk or a closed pipe is a failure
+// of the command, told on stderr, with at least the usage status.
+int checked_output(const Context& c, int status) {
+    errno = 0;
+    if (std::fflush(c.out) != 0 && c.out_error == 0) c.out_error = errno ? errno : EIO;
+    if (std::ferror(c.out) && c.out_error == 0) c.out_error = EIO;
+    if (c.out_error == 0) return status;
+    write_line(c.err, std::string("kt730r: standard output: ") + std::strerror(c.out_error));
+    return std::max(status, static_cast<int>(exit_status::usage));
 }
 
 // A read's reason, "cannot be read" where the condition has none of its own.
@@ -41,7 +59,10 @@ void Context::message(const std::string& line) const { write_line(err, "kt730r: 
 void Context::result(const std::string& line) const {
     if (!options.quiet) write_line(err, line);
 }
-void Context::print(const std::string& line) const { write_line(out, line); }
+void Context::print(const std::string& line) const { write_out(line + "\n"); }
+void Context::write_out(std::string_view bytes) const {
+    if (!write_bytes(out, bytes) && out_error == 0) out_error = errno;
+}
 
 bool is_subcommand(std::string_view first_argument) { return command_named(first_argument).has_value(); }
 
@@ -139,8 +160,7 @@ int run_show(const Context& c) {
     if (c.options.json) {
         c.json(JsonObject().add("file", file).add("operation", "show").add("title", title).add("text", text));
     } else {
-        std::fwrite(text.data(), 1, text.size(), c.out);
-        std::fflush(c.out);
+        c.write_out(text);
     }
     return exit_status::done;
 }
@@ -182,6 +202,23 @@ int run_ports(const Context& c) {
     return exit_status::done;
 }
 
+namespace {
+
+int run_command(const Context& c) {
+    switch (c.options.command) {
+    case Command::check: return run_check(c);
+    case Command::show: return run_show(c);
+    case Command::diff: return run_diff(c);
+    case Command::ports: return run_ports(c);
+    case Command::read: return run_read(c);
+    case Command::program: return run_program(c);
+    case Command::verify: return run_verify(c);
+    }
+    return exit_status::usage;
+}
+
+}  // namespace
+
 int run(const std::vector<std::string>& args, const Io& io) {
     Parsed parsed = parse_arguments(args);
     Context c;
@@ -194,22 +231,11 @@ int run(const std::vector<std::string>& args, const Io& io) {
     }
     c.options = std::move(parsed.options);
     if (c.options.help) {
-        std::string text = command_usage(c.options.command);
-        std::fwrite(text.data(), 1, text.size(), c.out);
-        return exit_status::done;
+        c.write_out(command_usage(c.options.command));
+        return checked_output(c, exit_status::done);
     }
     if (c.options.records_dir) records::set_records_dir(*c.options.records_dir);
-
-    switch (c.options.command) {
-    case Command::check: return run_check(c);
-    case Command::show: return run_show(c);
-    case Command::diff: return run_diff(c);
-    case Command::ports: return run_ports(c);
-    case Command::read: return run_read(c);
-    case Command::program: return run_program(c);
-    case Command::verify: return run_verify(c);
-    }
-    return exit_status::usage;
+    return checked_output(c, run_command(c));
 }
 
 int run(const std::vector<std::string>& args) {

@@ -23,6 +23,10 @@ struct Context {
     // A line on stdout: nothing but data goes there.
     void print(const std::string& line) const;
     void json(const JsonObject& object) const { print(object.str()); }
+    // Bytes on stdout as they are (a printout, the help).
+    void write_out(std::string_view bytes) const;
+    // The first error writing to stdout (errno), 0 while there was none.
+    mutable int out_error = 0;
     bool progress_shown() const { return err_is_terminal && !options.quiet && !options.json; }
 };
 

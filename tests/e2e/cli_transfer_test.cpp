@@ -393,6 +393,49 @@ TEST_F(CliTransfer, ProgressIsOneLineRedrawnOnATerminal) {
     EXPECT_NE(seen.find("programmed, verified yes"), std::string::npos);
 }
 
+// stdout on a full disk: every subcommand that writes there says so and fails.
+struct FullOutput {
+    const char* what;
+    std::vector<std::string> args;
+    int status;  // the usage status, or the higher one the command had reached
+};
+
+void PrintTo(const FullOutput& c, std::ostream* os) { *os << c.what; }
+
+class CliFullOutput : public CliTransfer, public ::testing::WithParamInterface<FullOutput> {};
+
+TEST_P(CliFullOutput, IsToldOnStderrAndFails) {
+    const FullOutput& c = GetParam();
+    const std::vector<std::string> args = with_records(c.args);
+    // What it writes there when stdout can take it: a subcommand with nothing to write
+    // (ports on a machine without serial devices) has nothing to fail on.
+    const CliRun normal = run_cli(args, here());
+    const bool writes = !normal.out.empty();
+    std::vector<std::string> shell{"-c", "exec \"$0\" \"$@\" >/dev/full", KT_PROGRAM_BIN};
+    shell.insert(shell.end(), args.begin(), args.end());
+    const CliRun r = e2e::CliProcess("/bin/sh", shell, here()).wait();
+    if (!writes) {
+        EXPECT_EQ(r.status, normal.status) << r.err;
+        return;
+    }
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find("kt730r: standard output: No space left on device\n"), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliFullOutput,
+    ::testing::Values(FullOutput{"show", {"show", samples + "/FLEET7.dat"}, 2},
+                      FullOutput{"show_json", {"show", samples + "/FLEET7.dat", "--json"}, 2},
+                      FullOutput{"diff", {"diff", samples + "/FLEET7.dat", samples + "/FLEET42.dat"}, 2},
+                      FullOutput{"diff_json", {"diff", samples + "/FLEET7.dat", samples + "/FLEET42.dat", "--json"}, 2},
+                      FullOutput{"check_json", {"check", samples + "/FLEET7.dat", "--json"}, 2},
+                      FullOutput{"verify_json_differs", {"verify", samples + "/FLEET42.dat", "--port", "demo", "--json"}, 4},
+                      FullOutput{"ports", {"ports"}, 2},
+                      FullOutput{"ports_json", {"ports", "--json"}, 2},
+                      FullOutput{"help", {"program", "--help"}, 2},
+                      FullOutput{"read_json", {"read", "--port", "demo", "--json", "-o", "out.dat"}, 2}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(CliTransfer, TheDemoPortIsAnEmulatedRadio) {
     const CliRun r = run_cli(with_records({"read", "--port", "demo", "--json"}), here());
     ASSERT_EQ(r.status, 0) << r.err;
