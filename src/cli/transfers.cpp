@@ -113,15 +113,24 @@ private:
     Progress& progress_;
 };
 
+// The radio's message as a message may show it: its bytes come from the radio, and
+// anything but printable ASCII (an escape sequence, a byte of another encoding) is a '?'.
+std::string radio_message(const rl::ProtectionArea& area) {
+    std::string out(data::trim_blanks(area.message));
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+    return out;
+}
+
 // Reasons in a user's words.
 std::string failure_text(rl::TransferOutcome outcome, const std::string& detail, const rl::ProtectionArea& area) {
     switch (outcome) {
     case rl::TransferOutcome::refused:
-        return "the radio is protected against reading (its message: \"" + std::string(data::trim_blanks(area.message)) +
+        return "the radio is protected against reading (its message: \"" + radio_message(area) +
                "\"); give its password with --password, --password-file or $KT730R_PASSWORD";
     case rl::TransferOutcome::wrong_password:
-        return "wrong password: the radio's reading password is another (its message: \"" +
-               std::string(data::trim_blanks(area.message)) + "\")";
+        return "wrong password: the radio's reading password is another (its message: \"" + radio_message(area) +
+               "\")";
     case rl::TransferOutcome::interrupted:
         return stop_signal() ? "interrupted by signal " + std::to_string(stop_signal()) : "interrupted";
     case rl::TransferOutcome::another_model:

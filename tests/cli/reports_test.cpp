@@ -164,4 +164,28 @@ TEST(FreshData, IsTheStartUpDataWithTheCommonDataOfDefaultDef) {
     EXPECT_EQ(d.systems, startup.systems);
 }
 
+// The JSON writer's strings are valid UTF-8 with no raw control character, whatever the
+// bytes: well-formed UTF-8 passes, other bytes are taken as Latin-1.
+TEST(JsonString, EscapesControlsAndNeverGivesInvalidUtf8) {
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"plain", "\"plain\""},
+        {"a\"b\\c", "\"a\\\"b\\\\c\""},
+        {"\n\r\t", "\"\\n\\r\\t\""},
+        {std::string("\x01\x1b[31mX\x7f", 8), "\"\\u0001\\u001b[31mX\\u007f\""},
+        {std::string("\0", 1), "\"\\u0000\""},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x93\xbb", "\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x93\xbb\""},  // é € 📻
+        {"\xe9\xff", "\"\\u00e9\\u00ff\""},                      // Latin-1
+        {"\xc3", "\"\\u00c3\""},                                // cut short at the end
+        {"\xc3(", "\"\\u00c3(\""},                              // a lead byte without its follower
+        {"\xc0\xaf", "\"\\u00c0\\u00af\""},                      // overlong '/'
+        {"\xed\xa0\x80", "\"\\u00ed\\u00a0\\u0080\""},            // a surrogate
+        {"\xf4\x90\x80\x80", "\"\\u00f4\\u0090\\u0080\\u0080\""},  // above U+10FFFF
+        {"\x80", "\"\\u0080\""},                                // a follower alone
+    };
+    for (const Case& c : cases) EXPECT_EQ(cli::json_string(c.in), c.out) << c.in;
+}
+
 }  // namespace

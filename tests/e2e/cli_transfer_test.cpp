@@ -285,6 +285,34 @@ TEST_F(CliTransfer, AProtectedRadioRefusedByProgramIsLeftAsItWas) {
     EXPECT_EQ(read_file(here() / "radio.img"), image);
 }
 
+TEST_F(CliTransfer, OddBytesInTheRadiosMessageAreShownAsQuestionMarks) {
+    // A protected radio whose message holds a Latin-1 byte, 0xFF, a control character and
+    // an escape sequence.
+    std::string image(2048, '\xFF');
+    image[0x001F] = '\x80';
+    image[0x0028] = '\xF0';
+    image.replace(0x0031, 3, "\x12\x34\x56");
+    image.replace(0x07C0, 8, "OPEN1   ");
+    image[0x07C8] = '\xAA';
+    const std::string message = "\xE9\xFF\x01\x1B[31mX";
+    image.replace(0x07C9, 23, message + std::string(23 - message.size(), ' '));
+    std::ofstream(here() / "radio.img", std::ios::binary) << image;
+    RadioProcess radio(here(), {"--unpaced"});
+
+    for (const bool json : {false, true}) {
+        std::vector<std::string> args{"read", "--port", radio.port(), "-o", "out.dat"};
+        if (json) args.push_back("--json");
+        const CliRun r = run_cli(with_records(args), here());
+        EXPECT_EQ(r.status, 1) << r.err;
+        const std::string& told = json ? r.out : r.err;
+        EXPECT_NE(told.find(json ? "its message: \\\"????[31mX\\\"" : "its message: \"????[31mX\""), std::string::npos)
+            << told;
+        for (const std::string& text : {r.out, r.err})
+            for (char c : text)
+                EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << "byte " << int(static_cast<unsigned char>(c)) << " in " << text;
+    }
+}
+
 TEST_F(CliTransfer, ThePasswordClearsTheRadioAndIsNowhereInTheRecordsOrTheJson) {
     RadioProcess radio(here(), {"--unpaced"});
     const std::string file = samples + "/FLEET7.dat";
