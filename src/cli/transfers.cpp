@@ -840,7 +840,8 @@ int run_program(const Context& c) {
             const data::ProgrammingData radio_data = fleet::with_identity(d, *id);
 
             const rl::ProgramResult programmed = rl::program(radio.port.link(), radio_data, front);
-            radio.frames_sha256 = records::frames_digest(programmed.sent);
+            // A radio that got no frame has no digest: nothing of the data went into it.
+            if (!programmed.sent.empty()) radio.frames_sha256 = records::frames_digest(programmed.sent);
             if (programmed.outcome != rl::TransferOutcome::done)
                 return run.failed(radio, programmed.outcome, programmed.detail, front.seen);
             report.outcome = "programmed";

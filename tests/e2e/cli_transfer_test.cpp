@@ -177,6 +177,7 @@ struct BadInput {
     int status;
     std::string reason;       // a part of stderr
     std::string log_outcome;  // program only
+    bool frames_sent = false;  // program: the log has a digest only when frames went out
 };
 
 void PrintTo(const BadInput& c, std::ostream* os) { *os << c.what; }
@@ -212,6 +213,7 @@ TEST_P(CliBadInput, TellsWhyExitsAsDocumentedAndLeavesNothingBehind) {
         EXPECT_EQ(fields(log[1])[5], c.log_outcome) << log[1];
         // The log says why, as stderr does.
         EXPECT_NE(fields(log[1]).at(10).find(c.reason), std::string::npos) << log[1];
+        EXPECT_EQ(fields(log[1])[4].empty(), !c.frames_sent) << log[1];
     }
     if (radio) radio->stop();
 }
@@ -253,7 +255,19 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const fs::path&, const std::string& p) {
                      return std::vector<std::string>{"program", samples + "/FLEET7.dat", "--port", p, "--no-backup"};
                  },
-                 1, "no answer: block write", "failed"},
+                 1, "no answer: block write", "failed", true},
+        BadInput{"another_model_at_the_second_identity_byte", {"--unpaced", "--id2", "30"},
+                 [](const fs::path&, const std::string& p) {
+                     return std::vector<std::string>{"program", samples + "/FLEET7.dat", "--port", p, "--no-backup"};
+                 },
+                 1, "not a KT730R radio", "failed"},
+        // The serial number, the identity, the flag and the protection area's 32 resets
+        // and writes and its last reset are answered; the reset before the blocks is not.
+        BadInput{"reset_not_answered", {"--unpaced", "--silent-after", "69"},
+                 [](const fs::path&, const std::string& p) {
+                     return std::vector<std::string>{"program", samples + "/FLEET7.dat", "--port", p, "--no-backup"};
+                 },
+                 1, "no answer: reset", "failed"},
         BadInput{"another_model", {"--unpaced", "--id1", "7F"}, read_into_out, 1, "not a KT730R radio", ""},
         BadInput{"output_into_a_missing_directory", {"--unpaced"},
                  [](const fs::path&, const std::string& p) {
