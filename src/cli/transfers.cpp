@@ -3,8 +3,11 @@
 // are asked: the options answer them, and a failed pass is not tried again (a script runs
 // the command again). Nothing of a password reaches a file name, the log, the JSON or a
 // message.
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -540,11 +543,34 @@ private:
     std::set<std::string> taken_;
 };
 
+// The directory a read writes into must take the file before the radio is touched: a
+// radio read for seconds only to fail at the end helps nobody. False with the message told.
+bool output_writable(const Context& c) {
+    const std::string out = c.options.output.value_or("");
+    fs::path dir = out.empty() ? fs::path(".") : fs::path(out).parent_path();
+    if (dir.empty()) dir = ".";
+    std::error_code ec;
+    std::string why;
+    if (!out.empty() && fs::is_directory(out, ec)) {
+        why = "is a directory";
+    } else if (!fs::exists(dir, ec)) {
+        why = "no such directory";
+    } else if (!fs::is_directory(dir, ec)) {
+        why = dir.string() + " is not a directory";
+    } else if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+        why = errno == EROFS ? "write-protected" : "permission denied";
+    }
+    if (why.empty()) return true;
+    c.message((out.empty() ? std::string("the working directory") : out) + ": " + why);
+    return false;
+}
+
 }  // namespace
 
 int run_read(const Context& c) {
     std::optional<std::string> password;
     if (!reading_password(c, password)) return exit_status::usage;
+    if (!output_writable(c)) return exit_status::usage;
     Run run(c, "read");
     if (!run.distinct_devices()) return exit_status::usage;
     const data::ProgrammingData base = fresh_data();

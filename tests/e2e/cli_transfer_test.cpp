@@ -273,7 +273,17 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const fs::path&, const std::string& p) {
                      return std::vector<std::string>{"read", "--port", p, "-o", "gone/out.dat"};
                  },
-                 2, "gone/out.dat: no such directory; the read is kept in ", ""},
+                 2, "kt730r: gone/out.dat: no such directory\n", ""},
+        BadInput{"output_is_a_directory", {"--unpaced"},
+                 [](const fs::path& h, const std::string& p) {
+                     return std::vector<std::string>{"read", "--port", p, "-o", h.string()};
+                 },
+                 2, ": is a directory\n", ""},
+        BadInput{"output_in_a_plain_file", {"--unpaced"},
+                 [](const fs::path&, const std::string& p) {
+                     return std::vector<std::string>{"read", "--port", p, "-o", "other.dat/out.dat"};
+                 },
+                 2, "other.dat/out.dat: other.dat is not a directory\n", ""},
         BadInput{"protected_read", {"--unpaced", "--password", "OPEN1", "--message", "CALL DEALER 555"},
                  read_into_out, 1, "protected against reading (its message: \"CALL DEALER 555\")", ""},
         BadInput{"wrong_password", {"--unpaced", "--password", "OPEN1", "--message", "CALL DEALER 555"},
@@ -287,6 +297,15 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  1, "or give --no-backup", "refused"}),
     [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(CliTransfer, AReadWhoseOutputCannotBeWrittenTouchesNoRadio) {
+    RadioProcess radio(here(), {"--unpaced", "--log", (here() / "requests.log").string()});
+    const CliRun r = run_cli(with_records({"read", "--port", radio.port(), "-o", "/nonexistent/dir/x.dat"}), here());
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.err, "kt730r: /nonexistent/dir/x.dat: no such directory\n");
+    EXPECT_EQ(read_file(here() / "requests.log"), "");
+    EXPECT_FALSE(fs::exists(records() / "backups"));
+}
 
 TEST_F(CliTransfer, AProtectedRadioRefusedByProgramIsLeftAsItWas) {
     RadioProcess radio(here(), {"--unpaced", "--password", "OPEN1"});
