@@ -3,6 +3,7 @@
 // are asked: the options answer them, and a failed pass is not tried again (a script runs
 // the command again). Nothing of a password reaches a file name, the log, the JSON or a
 // message.
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -135,7 +136,13 @@ std::string failure_text(rl::TransferOutcome outcome, const std::string& detail,
         return "wrong password: the radio's reading password is another (its message: \"" + radio_message(area) +
                "\")";
     case rl::TransferOutcome::interrupted:
-        return stop_signal() ? "interrupted by signal " + std::to_string(stop_signal()) : "interrupted";
+        switch (stop_signal()) {
+        case 0: return "interrupted";
+        case SIGINT: return "interrupted (SIGINT)";
+        case SIGTERM: return "interrupted (SIGTERM)";
+        case SIGHUP: return "interrupted (SIGHUP)";
+        default: return "interrupted by signal " + std::to_string(stop_signal());
+        }
     case rl::TransferOutcome::another_model:
         return "this is not a KT730R radio (another model answers)";
     default: break;
@@ -387,6 +394,7 @@ public:
             }
             r->report.operation = operation;
             r->report.port = r->name;
+            r->start_clock();
             radios_.push_back(std::move(r));
         }
     }
@@ -494,6 +502,13 @@ public:
                     exit_status::link_failure);
     }
 
+    // Every radio refused before any was touched (the reason was told already), and the
+    // results.
+    int refuse_all(const std::string& reason, int status) {
+        for (auto& r : radios_) set_outcome(*r, "refused", reason, "", status);
+        return finish_all();
+    }
+
     // The result lines (or JSON objects) in --port order, the count, and the worst status.
     int finish_all() {
         std::vector<Report> reports;
@@ -544,8 +559,8 @@ private:
 };
 
 // The directory a read writes into must take the file before the radio is touched: a
-// radio read for seconds only to fail at the end helps nobody. False with the message told.
-bool output_writable(const Context& c) {
+// radio read for seconds only to fail at the end helps nobody. Empty, or "OUT: reason".
+std::string output_problem(const Context& c) {
     const std::string out = c.options.output.value_or("");
     fs::path dir = out.empty() ? fs::path(".") : fs::path(out).parent_path();
     if (dir.empty()) dir = ".";
@@ -560,19 +575,23 @@ bool output_writable(const Context& c) {
     } else if (::access(dir.c_str(), W_OK | X_OK) != 0) {
         why = errno == EROFS ? "write-protected" : "permission denied";
     }
-    if (why.empty()) return true;
-    c.message((out.empty() ? std::string("the working directory") : out) + ": " + why);
-    return false;
+    if (why.empty()) return {};
+    return (out.empty() ? std::string("the working directory") : out) + ": " + why;
 }
 
 }  // namespace
 
 int run_read(const Context& c) {
-    std::optional<std::string> password;
-    if (!reading_password(c, password)) return exit_status::usage;
-    if (!output_writable(c)) return exit_status::usage;
     Run run(c, "read");
-    if (!run.distinct_devices()) return exit_status::usage;
+    // Refused before any radio is touched: each radio's result says so, as program's do.
+    std::optional<std::string> password;
+    if (!reading_password(c, password))
+        return run.refuse_all("the passwords given cannot be used", exit_status::usage);
+    if (const std::string problem = output_problem(c); !problem.empty()) {
+        c.message(problem);
+        return run.refuse_all(problem, exit_status::usage);
+    }
+    if (!run.distinct_devices()) return run.refuse_all("a device given twice", exit_status::usage);
     const data::ProgrammingData base = fresh_data();
     OutputNames names;
 
@@ -607,16 +626,22 @@ int run_read(const Context& c) {
 
 int run_verify(const Context& c) {
     const std::string file = c.options.files[0];
-    data::ProgrammingData d;
-    if (!load_or_tell(c, file, d)) return exit_status::usage;
-    std::optional<std::string> password;
-    if (!reading_password(c, password)) return exit_status::usage;
     Run run(c, "verify");
     for (auto& r : run.radios()) {
         r->report.file = file;
         r->report.verified = "no";
     }
-    if (!run.distinct_devices()) return exit_status::usage;
+    // Refused before any radio is touched: each radio's result says so, as program's do.
+    data::ProgrammingData d;
+    std::string error;
+    if (!load_data_file(file, d, error)) {
+        c.message(error);
+        return run.refuse_all(error, exit_status::usage);
+    }
+    std::optional<std::string> password;
+    if (!reading_password(c, password))
+        return run.refuse_all("the passwords given cannot be used", exit_status::usage);
+    if (!run.distinct_devices()) return run.refuse_all("a device given twice", exit_status::usage);
 
     if (run.open_ports()) {
         run.each_radio([&](Radio& radio, Progress& progress) {

@@ -302,9 +302,43 @@ TEST_F(CliTransfer, AReadWhoseOutputCannotBeWrittenTouchesNoRadio) {
     RadioProcess radio(here(), {"--unpaced", "--log", (here() / "requests.log").string()});
     const CliRun r = run_cli(with_records({"read", "--port", radio.port(), "-o", "/nonexistent/dir/x.dat"}), here());
     EXPECT_EQ(r.status, 2) << r.err;
-    EXPECT_EQ(r.err, "kt730r: /nonexistent/dir/x.dat: no such directory\n");
+    EXPECT_TRUE(r.err.starts_with("kt730r: /nonexistent/dir/x.dat: no such directory\n")) << r.err;
     EXPECT_EQ(read_file(here() / "requests.log"), "");
     EXPECT_FALSE(fs::exists(records() / "backups"));
+}
+
+// Refused before any radio is touched: read, verify and program all answer with one
+// refused object per radio, naming the reason.
+TEST_F(CliTransfer, RefusalsGiveOneJsonObjectPerRadio) {
+    const std::string missing = (here() / "missing.dat").string();
+    const std::vector<std::string> two_demos{"--port", "demo", "--port", "demo", "--json"};
+    struct Case {
+        std::vector<std::string> args;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{"verify", missing}, missing + ": no such file"},
+        {{"program", missing}, missing + ": no such file"},
+        {{"verify", samples + "/FLEET7.dat", "--password-file", "gone.txt"}, "the passwords given cannot be used"},
+        {{"read", "--password-file", "gone.txt"}, "the passwords given cannot be used"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), two_demos.begin(), two_demos.end());
+        const CliRun r = run_cli(with_records(args), here());
+        EXPECT_EQ(r.status, 2) << r.err;
+        const auto objects = lines_of(r.out);
+        ASSERT_EQ(objects.size(), 2u) << c.args[0] << ": " << r.out;
+        for (std::size_t k = 0; k < 2; ++k) {
+            EXPECT_TRUE(objects[k].starts_with("{\"port\":\"demo" + std::to_string(k + 1) + "\"")) << objects[k];
+            EXPECT_NE(objects[k].find("\"outcome\":\"refused\""), std::string::npos) << objects[k];
+            EXPECT_NE(objects[k].find("\"reason\":\"" + c.reason + "\""), std::string::npos) << objects[k];
+        }
+    }
+    const CliRun read = run_cli(with_records({"read", "--port", "demo", "-o", "gone/x.dat", "--json"}), here());
+    EXPECT_EQ(read.status, 2);
+    EXPECT_NE(read.out.find("\"outcome\":\"refused\""), std::string::npos) << read.out;
+    EXPECT_NE(read.out.find("\"reason\":\"gone/x.dat: no such directory\""), std::string::npos) << read.out;
 }
 
 TEST_F(CliTransfer, AProtectedRadioRefusedByProgramIsLeftAsItWas) {
@@ -432,7 +466,7 @@ TEST_F(CliTransfer, SigintInTheMiddleStopsAtTheNextRequestAndReleasesThePort) {
     p.signal(SIGINT);
     const CliRun r = p.wait();
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find("interrupted by signal 2"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("interrupted (SIGINT)"), std::string::npos) << r.err;
     EXPECT_EQ(fields(log_lines(records()).at(1))[5], "interrupted");
     // Far fewer blocks than the whole Program went out.
     EXPECT_EQ(read_file(here() / "requests.log").find("13 07F0"), std::string::npos);
