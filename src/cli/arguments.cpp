@@ -276,7 +276,8 @@ std::string command_usage(Command command) {
         break;
     case Command::ports:
         text += "Lists the serial devices, their USB vendor, product and serial number, and\n"
-                "whether this user may open them (the group to join when not).\n";
+                "whether this user may open them (the group to join when not, if that group\n"
+                "may read and write the device).\n";
         break;
     case Command::read:
         text += "Reads the radio into OUT.dat (default <serial>.dat here), written whole or not\n"

@@ -216,6 +216,7 @@ std::vector<SerialDevice> list_serial_devices(const fs::path& root, const Identi
             bool listed = false;
             d.group = group_name(root, st.st_gid, who.user, listed);
             d.member_elsewhere = !d.may_open && listed;
+            d.group_may_use = (st.st_mode & S_IRGRP) && (st.st_mode & S_IWGRP);
         }
         out.push_back(std::move(d));
     }
@@ -228,6 +229,7 @@ std::vector<SerialDevice> list_serial_devices() {
 
 std::string access_hint(const SerialDevice& d) {
     if (d.may_open) return {};
+    if (!d.group_may_use) return "the device is not open to this user (its group may not read and write it)";
     if (d.member_elsewhere)
         return "you are in the group " + d.group + ", but not in this session: log in again";
     if (d.group.empty()) return "no permission to open it";

@@ -29,6 +29,7 @@ struct SerialDevice {
     bool may_open = false;
     std::string group;         // the device's group (a name where the tree has one)
     bool member_elsewhere = false;  // the user is in that group, but not in this session
+    bool group_may_use = true;      // that group may read and write it: joining it helps
 };
 
 // Asked about a device that sysfs cannot tell about: true when it answers as a real port.

@@ -38,10 +38,12 @@ void fill(PortError* error, int err, const std::string& path) {
     error->kind = classify(err);
     error->error_number = err;
     error->group.clear();
+    error->group_may_use = true;
     if (error->kind == PortFailure::permission) {
         struct stat st{};
         if (::stat(path.c_str(), &st) == 0) {
             if (const group* g = ::getgrgid(st.st_gid)) error->group = g->gr_name;
+            error->group_may_use = (st.st_mode & S_IRGRP) && (st.st_mode & S_IWGRP);
         }
     }
 }
@@ -61,6 +63,8 @@ std::string port_failure_reason(const PortError& error) {
     case PortFailure::none: return {};
     case PortFailure::no_device: return "No such device.";
     case PortFailure::permission:
+        // Joining a group that may not read and write the device would not help.
+        if (!error.group_may_use) return "Permission denied. The device is not open|to this user.";
         return "Permission denied. Your user must be in the group|that owns the device (" +
                (error.group.empty() ? std::string("usually dialout") : error.group) + ").";
     case PortFailure::busy: return "The port is in use by another program.";

@@ -21,6 +21,7 @@ struct PortError {
     PortFailure kind = PortFailure::none;
     int error_number = 0;
     std::string group;  // owning group of the device, for the permission hint
+    bool group_may_use = true;  // the group may read and write it: joining it helps
 };
 
 // The reason in the user's words; lines separated by '|'.

@@ -127,6 +127,22 @@ TEST_F(SerialDevices, AUserOutsideTheGroupIsToldWhichGroupToJoin) {
     EXPECT_TRUE(devices[0].may_open);
 }
 
+TEST_F(SerialDevices, AGroupWithoutReadAndWriteIsNotSuggested) {
+    // crw------- and crw-r----- root root: joining the group would not help.
+    file(root / "sys/class/tty/ttyS0/type", "4");
+    file(root / "sys/class/tty/ttyS1/type", "4");
+    node("ttyS0", 0600);
+    node("ttyS1", 0640);
+    testing_files::spit((root / "etc/group").string(), "root:x:" + std::to_string(::getgid()) + ":\n");
+    const auto devices = platform::list_serial_devices(root, me);
+    ASSERT_EQ(devices.size(), 2u);
+    for (const auto& d : devices) {
+        EXPECT_FALSE(d.may_open) << d.path;
+        EXPECT_EQ(platform::device_line(d), d.path + ": serial port; cannot be opened: the device is not open to "
+                                                     "this user (its group may not read and write it)");
+    }
+}
+
 TEST_F(SerialDevices, NoDevTreeGivesNoDevices) {
     EXPECT_TRUE(platform::list_serial_devices(root / "nowhere", me).empty());
 }

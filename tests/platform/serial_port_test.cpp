@@ -46,6 +46,7 @@ TEST(SerialPortOpen, ReasonTexts) {
         {{PortFailure::no_device, 2, ""}, "No such device."},
         {{PortFailure::permission, 13, "uucp"}, "Permission denied. Your user must be in the group|that owns the device (uucp)."},
         {{PortFailure::permission, 13, ""}, "Permission denied. Your user must be in the group|that owns the device (usually dialout)."},
+        {{PortFailure::permission, 13, "root", false}, "Permission denied. The device is not open|to this user."},
         {{PortFailure::busy, 16, ""}, "The port is in use by another program."},
         {{PortFailure::not_serial, 25, ""}, "This is not a serial port."},
         {{PortFailure::other, EIO, ""}, std::string(std::strerror(EIO)) + "."},
