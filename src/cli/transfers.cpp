@@ -443,6 +443,9 @@ public:
             }
         }
         if (all || c_.options.keep_going) return std::any_of(radios_.begin(), radios_.end(), [](auto& r) { return r->opened; });
+        // The radios whose ports did open are left alone: say why, and how to go on.
+        if (std::any_of(radios_.begin(), radios_.end(), [](auto& r) { return r->opened; }))
+            c_.message("no radio was touched: a port cannot be opened (--keep-going goes on without it)");
         for (auto& r : radios_) {
             if (!r->opened) continue;
             set_outcome(*r, "refused", "not touched: another port cannot be opened (--keep-going goes on without it)",

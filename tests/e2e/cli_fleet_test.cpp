@@ -240,6 +240,7 @@ struct Untouched {
     std::vector<std::string> args;
     int status;
     std::string error;  // the whole of stderr's first line
+    std::string then;   // a later line of stderr, when there is one to expect
 };
 
 void PrintTo(const Untouched& c, std::ostream* os) { *os << c.what; }
@@ -256,6 +257,9 @@ TEST_P(CliFleetRefused, TouchesNoRadio) {
     EXPECT_EQ(r.status, c.status) << r.err;
     ASSERT_FALSE(lines_of(r.err).empty());
     EXPECT_EQ(lines_of(r.err)[0], c.error);
+    if (!c.then.empty()) {
+        EXPECT_NE(r.err.find("\n" + c.then + "\n"), std::string::npos) << r.err;
+    }
     for (int k = 1; k <= 3; ++k) EXPECT_EQ(requests(k), "") << "radio " << k;
     for (const auto& row : log_rows(records())) EXPECT_NE(row.at(5), "programmed");
 }
@@ -273,7 +277,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "1st unit number must be 0 / 2nd unit number must be 0-7 / 3rd unit number must be 0-F"},
         Untouched{"plan_and_counting", "", {"--plan", "plan.csv", "--unit-start", "1"}, 2,
                   "kt730r: give either --plan or --unit-start/--ani-start (try 'kt730r program --help')"},
-        Untouched{"a_port_that_cannot_be_opened", "", {}, 1, "kt730r: /nonexistent/tty: No such device."}),
+        Untouched{"a_port_that_cannot_be_opened", "", {}, 1, "kt730r: /nonexistent/tty: No such device.",
+                  "kt730r: no radio was touched: a port cannot be opened (--keep-going goes on without it)"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(CliFleet, MoreRadiosThanRowsLeavesTheRestUnprogrammed) {
