@@ -189,6 +189,13 @@ Parsed parse_arguments(const std::vector<std::string>& args) {
         result.error = "--unit-start takes one to three hexadecimal digits: " + *o.unit_start;
         return result;
     }
+    // Standard input can be read once.
+    int stdin_readers = (o.plan == "-") + (o.password_file == "-") + (o.protect_file == "-");
+    if (!o.files.empty() && o.files[0] == "-") ++stdin_readers;
+    if (stdin_readers > 1) {
+        result.error = "only one of the data file, --plan, --password-file and --protect-file can be '-'";
+        return result;
+    }
     if (o.password && o.password_file) {
         result.error = "give either --password or --password-file";
         return result;
@@ -297,9 +304,10 @@ std::string command_usage(Command command) {
                 "opened stops the run before any radio is touched, unless --keep-going.\n"
                 "\n"
                 "Each radio its own identity:\n"
-                "  --plan PLAN.csv     one row per radio; header columns ani_code, unit_number\n"
-                "                      (every Motorola system), system<N>.unit_number, and\n"
-                "                      port or serial to bind a row to a cable or a radio.\n"
+                "  --plan PLAN.csv     ('-' is stdin) one row per radio; header columns\n"
+                "                      ani_code, unit_number (every Motorola system),\n"
+                "                      system<N>.unit_number, and port or serial to bind a\n"
+                "                      row to a cable or a radio.\n"
                 "                      Rows without a binding go to the radios in turn; a\n"
                 "                      radio left without a row is not programmed.\n"
                 "  --unit-start N      radio k (in --port order) gets unit number N + k - 1\n"

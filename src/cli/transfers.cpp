@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <thread>
@@ -679,19 +681,34 @@ public:
     bool prepare(const Context& c, const data::ProgrammingData& d, std::size_t radios) {
         const Options& o = c.options;
         if (o.plan) {
+            const bool from_stdin = *o.plan == "-";
+            const std::string name = from_stdin ? std::string("standard input") : *o.plan;
             std::string text;
-            if (files::read_whole_file(*o.plan, text) != platform::FileCondition::ok) {
-                c.message(*o.plan + ": cannot read the plan");
-                return false;
+            if (from_stdin) {
+                // Nothing else reads standard input: the arguments' check saw to that.
+                text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+            } else {
+                std::error_code ec;
+                std::string why;
+                if (fs::is_directory(*o.plan, ec)) {
+                    why = "is a directory";
+                } else if (const auto read = files::read_whole_file(*o.plan, text); read != platform::FileCondition::ok) {
+                    why = platform::condition_reason(read);
+                    if (why.empty()) why = "cannot be read";
+                }
+                if (!why.empty()) {
+                    c.message(name + ": cannot read the plan: " + why);
+                    return false;
+                }
             }
             fleet::Plan plan;
             std::string error;
-            if (!fleet::parse_plan(text, *o.plan, d, plan, error)) {
+            if (!fleet::parse_plan(text, name, d, plan, error)) {
                 c.message(error);
                 return false;
             }
             binds_serials_ = plan.binds_serials();
-            plan_name_ = *o.plan;
+            plan_name_ = name;
             assigner_.emplace(std::move(plan));
             return true;
         }

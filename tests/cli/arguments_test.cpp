@@ -57,6 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"program", "A.dat", "--port", "demo", "--unit-start", "1fF", "--ani-start", "5001"}, ""},
         Case{{"verify", "A.dat", "--port", "demo", "--plan", "p.csv"}, "does not take --plan"},
         Case{{"verify", "A.dat", "--port", "demo", "--no-verify"}, "does not take"},
+        Case{{"program", "A.dat", "--port", "demo", "--plan", "-"}, ""},
+        Case{{"program", "-", "--port", "demo", "--plan", "-"}, "only one of"},
+        Case{{"program", "A.dat", "--port", "demo", "--plan", "-", "--protect-file", "-"}, "only one of"},
+        Case{{"read", "--port", "demo", "--password-file", "-"}, ""},
         Case{{"check", "--bogus", "A.dat"}, "unknown option '--bogus'"},
         Case{{"check", "--", "--odd-name.dat"}, ""}, Case{{"check", "--help"}, ""},
         Case{{"frobnicate"}, "unknown subcommand"}));

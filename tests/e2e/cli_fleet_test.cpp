@@ -218,6 +218,16 @@ TEST_F(CliFleet, APlanGivesEachRadioItsOwnUnitNumberAndAniCode) {
     EXPECT_NE(again.err.find("\nplan.csv: no radio took row 6\n"), std::string::npos) << again.err;
 }
 
+TEST_F(CliFleet, APlanCanComeFromStandardInput) {
+    start(2);
+    const CliRun r = run_cli({"program", fleet7, "--port", port(1), "--port", port(2), "--plan", "-", "--no-backup",
+                              "--records", records().string()},
+                             dir.path(), {}, "ani_code,system1.unit_number\n2001,0B1\n2002,0B2\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(port(1) + ": programmed (ANI 2001, unit 0B1), verified yes"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(port(2) + ": programmed (ANI 2002, unit 0B2), verified yes"), std::string::npos) << r.err;
+}
+
 TEST_F(CliFleet, CountingUpGivesRadioKTheKthValues) {
     start(2);
     const CliRun r = program(fleet7, {"--unit-start", "1e", "--ani-start", "5009", "--no-backup"});
@@ -275,6 +285,12 @@ INSTANTIATE_TEST_SUITE_P(
         Untouched{"counting_beyond_the_fleet_map", "", {"--unit-start", "07E"}, 2,
                   "kt730r: radio 3, system 4: unit number 080: In Motorola Group, with fleet type C : / "
                   "1st unit number must be 0 / 2nd unit number must be 0-7 / 3rd unit number must be 0-F"},
+        Untouched{"a_plan_that_is_not_there", "", {"--plan", "missing.csv"}, 2,
+                  "kt730r: missing.csv: cannot read the plan: no such file"},
+        Untouched{"a_plan_that_is_a_directory", "", {"--plan", "r1"}, 2, "kt730r: r1: cannot read the plan: is a directory"},
+        Untouched{"two_readers_of_standard_input", "", {"--plan", "-", "--password-file", "-"}, 2,
+                  "kt730r: only one of the data file, --plan, --password-file and --protect-file can be '-' "
+                  "(try 'kt730r program --help')"},
         Untouched{"plan_and_counting", "", {"--plan", "plan.csv", "--unit-start", "1"}, 2,
                   "kt730r: give either --plan or --unit-start/--ani-start (try 'kt730r program --help')"},
         Untouched{"a_port_that_cannot_be_opened", "", {}, 1, "kt730r: /nonexistent/tty: No such device.",
