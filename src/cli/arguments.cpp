@@ -29,8 +29,9 @@ enum Takes : unsigned {
     takes_output = 1u << 1,
     takes_title = 1u << 2,
     takes_password = 1u << 3,
-    takes_program = 1u << 4,  // --no-backup, --no-verify, --protect, --message, --plan ...
+    takes_program = 1u << 4,  // --no-backup, --no-verify, --protect, --message
     takes_ports = 1u << 5,    // --keep-going
+    takes_identities = 1u << 6,  // --plan, --unit-start, --ani-start
 };
 
 struct Shape {
@@ -49,12 +50,14 @@ Shape shape_of(Command c) {
         return {takes_port | takes_ports | takes_output | takes_password, 0,
                 "read --port DEV... [-o OUT.dat] [--password PW]"};
     case Command::program:
-        return {takes_port | takes_ports | takes_password | takes_program, 1,
+        return {takes_port | takes_ports | takes_password | takes_program | takes_identities, 1,
                 "program FILE.dat --port DEV... [--no-backup] [--no-verify]\n"
                 "                 [--protect PW [--message TEXT]] [--password PW]\n"
                 "                 [--plan PLAN.csv | --unit-start N [--ani-start DIGITS]]"};
     case Command::verify:
-        return {takes_port | takes_ports | takes_password, 1, "verify FILE.dat --port DEV... [--password PW]"};
+        return {takes_port | takes_ports | takes_password | takes_identities, 1,
+                "verify FILE.dat --port DEV... [--password PW]\n"
+                "                [--plan PLAN.csv | --unit-start N [--ani-start DIGITS]]"};
     }
     return {};
 }
@@ -154,9 +157,9 @@ Parsed parse_arguments(const std::vector<std::string>& args) {
         else if (arg == "--protect") ok = allowed(takes_program) && value(o.protect);
         else if (arg == "--protect-file") ok = allowed(takes_program) && value(o.protect_file);
         else if (arg == "--message") ok = allowed(takes_program) && value(o.message);
-        else if (arg == "--plan") ok = allowed(takes_program) && value(o.plan);
-        else if (arg == "--unit-start") ok = allowed(takes_program) && value(o.unit_start);
-        else if (arg == "--ani-start") ok = allowed(takes_program) && value(o.ani_start);
+        else if (arg == "--plan") ok = allowed(takes_identities) && value(o.plan);
+        else if (arg == "--unit-start") ok = allowed(takes_identities) && value(o.unit_start);
+        else if (arg == "--ani-start") ok = allowed(takes_identities) && value(o.ani_start);
         else if (arg == "--keep-going") ok = allowed(takes_ports) && flag(o.keep_going);
         else {
             result.error = "unknown option '" + args[i] + "' for " + command;
@@ -319,7 +322,11 @@ std::string command_usage(Command command) {
     case Command::verify:
         text += "Reads back the blocks that programming FILE.dat would write and compares them.\n"
                 "Exit 4 with the differing fields and block addresses when they differ.\n"
-                "With several --port every radio is verified at the same time.\n";
+                "With several --port every radio is verified at the same time.\n"
+                "\n"
+                "A fleet programmed with --plan, --unit-start or --ani-start is verified with\n"
+                "the same options: each radio is compared with its own ANI code and unit\n"
+                "numbers (a plan row bound to a serial: the radio's serial is read first).\n";
         break;
     }
     text += "\nCommon options: --json, --quiet, --records DIR, --help. See kt730r --help.\n";
@@ -337,9 +344,9 @@ std::string usage_text() {
         "                        and verify then run every radio at the same time\n"
         "  --keep-going          with several ports: go on with the ports that opened\n"
         "                        when others cannot be opened\n"
-        "  --plan PLAN.csv       program: each radio's ANI code and unit numbers\n"
-        "  --unit-start N        program: unit numbers counted up from N (hex)\n"
-        "  --ani-start DIGITS    program: ANI codes counted up from DIGITS\n"
+        "  --plan PLAN.csv       program, verify: each radio's ANI code and unit numbers\n"
+        "  --unit-start N        program, verify: unit numbers counted up from N (hex)\n"
+        "  --ani-start DIGITS    program, verify: ANI codes counted up from DIGITS\n"
         "  --password PW         the radio's reading password; also --password-file FILE\n"
         "                        (first line; '-' is stdin) or $KT730R_PASSWORD, which\n"
         "                        other users cannot see the way they see the arguments\n"

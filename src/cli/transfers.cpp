@@ -284,7 +284,8 @@ void finish(const Context& c, const Report& r, bool several) {
         JsonObject o;
         o.add("port", r.port).add_or_null("serial", r.serial).add("operation", r.operation);
         if (!r.file.empty()) o.add("file", r.file);
-        if (r.operation == "program") o.raw("identity", r.identity ? identity_json(*r.identity).str() : "null");
+        if (r.operation == "program" || r.identity)
+            o.raw("identity", r.identity ? identity_json(*r.identity).str() : "null");
         if (!r.output.empty()) o.add("output", r.output);
         o.add("outcome", r.outcome).add_or_null("verified", r.verified).add("seconds", r.seconds);
         o.add_or_null("backup", r.backup).add("differences", r.differences);
@@ -629,48 +630,6 @@ int run_read(const Context& c) {
     return run.finish_all();
 }
 
-int run_verify(const Context& c) {
-    const std::string file = c.options.files[0];
-    Run run(c, "verify");
-    for (auto& r : run.radios()) {
-        r->report.file = file;
-        r->report.verified = "no";
-    }
-    // Refused before any radio is touched: each radio's result says so, as program's do.
-    data::ProgrammingData d;
-    std::string error;
-    if (!load_data_file(file, d, error)) {
-        c.message(error);
-        return run.refuse_all(error, exit_status::usage);
-    }
-    std::optional<std::string> password;
-    if (!reading_password(c, password))
-        return run.refuse_all("the passwords given cannot be used", exit_status::usage);
-    if (!run.distinct_devices()) return run.refuse_all("a device given twice", exit_status::usage);
-
-    if (run.open_ports()) {
-        run.each_radio([&](Radio& radio, Progress& progress) {
-            Report& report = radio.report;
-            Front front(progress);
-            front.password = password;
-            const rl::VerifyResult r = rl::verify(radio.port.link(), d, front);
-            report.serial = r.serial_number.value_or("");
-            if (r.outcome == rl::TransferOutcome::done) {
-                report.outcome = "verified";
-                report.verified = "yes";
-            } else if (r.outcome == rl::TransferOutcome::differs) {
-                report.verified = "differs";
-                report.differences = verify_differences(r, d);
-                Run::set_outcome(radio, "differs", "the radio holds other data than " + file, "", exit_status::differences);
-                run.say(radio.name + ": " + report.reason);
-            } else {
-                run.failed(radio, r.outcome, r.detail, front.seen);
-            }
-        });
-    }
-    return run.finish_all();
-}
-
 namespace {
 
 // What identifies each radio of a program run: a plan, counting up, or the file's own.
@@ -776,7 +735,114 @@ std::optional<std::string> read_serial_number(rl::Link& link, Front& front, rl::
     return serial;
 }
 
+// Rows and counts go out in --port order before the threads start; a radio left without
+// a row is refused. Nothing for a radio whose row waits for its serial.
+std::vector<std::optional<fleet::Identity>> identities_in_port_order(Run& run, Identities& identities,
+                                                                     const std::string& not_done) {
+    std::vector<std::optional<fleet::Identity>> identity(run.radios().size());
+    for (auto& r : run.radios()) {
+        if (!r->opened || !r->report.outcome.empty()) continue;
+        bool no_row = false;
+        identity[r->index] = identities.before_touching(r->index, r->name, no_row);
+        if (no_row) {
+            Run::set_outcome(*r, "refused", "no row of " + identities.plan_name() + " is left for this radio",
+                             "no plan row left", exit_status::usage);
+            r->stop_clock();
+            run.say(r->name + ": " + r->report.reason + "; it is not " + not_done);
+        }
+    }
+    return identity;
+}
+
+// The row of a radio that waits for its serial, read here unless known. False when the
+// radio has ended (its outcome set).
+bool identity_by_serial(Run& run, Radio& radio, Front& front, Identities& identities,
+                        std::optional<fleet::Identity>& id, const std::string& not_done) {
+    Report& report = radio.report;
+    if (report.serial.empty()) {
+        rl::TransferOutcome outcome;
+        if (auto serial = read_serial_number(radio.port.link(), front, outcome)) {
+            report.serial = *serial;
+        } else {
+            run.failed(radio, outcome, "serial number read: " + std::string(rl::outcome_text(outcome)), front.seen);
+            return false;
+        }
+    }
+    bool no_row = false;
+    id = identities.take(radio.name, report.serial, no_row);
+    if (id) return true;
+    Run::set_outcome(radio, "refused", "no row of " + identities.plan_name() + " is left for this radio",
+                     "no plan row left", exit_status::usage);
+    run.say(radio.name + ": " + report.reason + "; it is not " + not_done);
+    return false;
+}
+
+// Rows left over are told, so that a radio bound to a cable or serial that was not there
+// is not taken for done.
+void tell_rows_left(const Context& c, const Identities& identities) {
+    if (const std::vector<int> left = identities.rows_left(); !left.empty() && !c.options.json) {
+        std::string rows;
+        for (int row : left) rows += (rows.empty() ? "" : ", ") + std::to_string(row);
+        c.result(identities.plan_name() + ": no radio took row" + (left.size() == 1 ? " " : "s ") + rows);
+    }
+}
+
 }  // namespace
+
+int run_verify(const Context& c) {
+    const std::string file = c.options.files[0];
+    Run run(c, "verify");
+    for (auto& r : run.radios()) {
+        r->report.file = file;
+        r->report.verified = "no";
+    }
+    // Refused before any radio is touched: each radio's result says so, as program's do.
+    data::ProgrammingData d;
+    std::string error;
+    if (!load_data_file(file, d, error)) {
+        c.message(error);
+        return run.refuse_all(error, exit_status::usage);
+    }
+    std::optional<std::string> password;
+    if (!reading_password(c, password))
+        return run.refuse_all("the passwords given cannot be used", exit_status::usage);
+    // A fleet programmed with a plan or counting is verified with the same: each radio
+    // against its own values.
+    Identities identities;
+    if (!identities.prepare(c, d, run.radios().size()))
+        return run.refuse_all("the identities cannot be used", exit_status::usage);
+    if (!run.distinct_devices()) return run.refuse_all("a device given twice", exit_status::usage);
+
+    if (run.open_ports()) {
+        std::vector<std::optional<fleet::Identity>> identity = identities_in_port_order(run, identities, "verified");
+        run.each_radio([&](Radio& radio, Progress& progress) {
+            Report& report = radio.report;
+            Front front(progress);
+            front.password = password;
+            std::optional<fleet::Identity>& id = identity[radio.index];
+            if (!id && !identity_by_serial(run, radio, front, identities, id, "verified")) return;
+            if (identities.planned() || !id->empty()) report.identity = *id;
+            const data::ProgrammingData radio_data = fleet::with_identity(d, *id);
+
+            const rl::VerifyResult r = rl::verify(radio.port.link(), radio_data, front);
+            if (r.serial_number) report.serial = *r.serial_number;
+            if (r.outcome == rl::TransferOutcome::done) {
+                report.outcome = "verified";
+                report.verified = "yes";
+            } else if (r.outcome == rl::TransferOutcome::differs) {
+                report.verified = "differs";
+                report.differences = verify_differences(r, radio_data);
+                Run::set_outcome(radio, "differs", "the radio holds other data than " + file, "", exit_status::differences);
+                run.say(radio.name + ": " + report.reason);
+            } else {
+                run.failed(radio, r.outcome, r.detail, front.seen);
+            }
+        });
+    }
+    const int status = run.finish_all();
+    tell_rows_left(c, identities);
+    return status;
+}
 
 int run_program(const Context& c) {
     const std::string file = c.options.files[0];
@@ -842,20 +908,7 @@ int run_program(const Context& c) {
 
     const bool opened = run.open_ports();
     std::vector<std::optional<fleet::Identity>> identity(run.radios().size());
-    if (opened) {
-        // Rows and counts go out in --port order before the threads start.
-        for (auto& r : run.radios()) {
-            if (!r->opened || !r->report.outcome.empty()) continue;
-            bool no_row = false;
-            identity[r->index] = identities.before_touching(r->index, r->name, no_row);
-            if (no_row) {
-                Run::set_outcome(*r, "refused", "no row of " + identities.plan_name() + " is left for this radio",
-                                 "no plan row left", exit_status::usage);
-                r->stop_clock();
-                run.say(r->name + ": " + r->report.reason + "; it is not programmed");
-            }
-        }
-    }
+    if (opened) identity = identities_in_port_order(run, identities, "programmed");
     const data::ProgrammingData base = fresh_data();
     if (opened) {
         run.each_radio([&](Radio& radio, Progress& progress) {
@@ -887,26 +940,8 @@ int run_program(const Context& c) {
                 if (outcome == rl::TransferOutcome::interrupted)
                     return run.failed(radio, outcome, "serial number read: interrupted", front.seen);
             }
-            if (!id) {
-                // The plan binds rows to serials: this radio's row waits for its serial.
-                if (report.serial.empty()) {
-                    rl::TransferOutcome outcome;
-                    if (auto serial = read_serial_number(radio.port.link(), front, outcome)) {
-                        report.serial = *serial;
-                    } else {
-                        return run.failed(radio, outcome, "serial number read: " + std::string(rl::outcome_text(outcome)),
-                                          front.seen);
-                    }
-                }
-                bool no_row = false;
-                id = identities.take(radio.name, report.serial, no_row);
-                if (!id) {
-                    Run::set_outcome(radio, "refused", "no row of " + identities.plan_name() + " is left for this radio",
-                                     "no plan row left", exit_status::usage);
-                    run.say(radio.name + ": " + report.reason + "; it is not programmed");
-                    return;
-                }
-            }
+            // The plan binds rows to serials: this radio's row waits for its serial.
+            if (!id && !identity_by_serial(run, radio, front, identities, id, "programmed")) return;
             if (identities.planned() || !id->empty()) report.identity = *id;
             const data::ProgrammingData radio_data = fleet::with_identity(d, *id);
 
@@ -939,13 +974,7 @@ int run_program(const Context& c) {
         }, log_radio);
     }
     const int status = finish_and_log();
-    // Rows left over are told, so that a radio bound to a cable or serial that was not
-    // there is not taken for programmed.
-    if (const std::vector<int> left = identities.rows_left(); !left.empty() && !c.options.json) {
-        std::string rows;
-        for (int row : left) rows += (rows.empty() ? "" : ", ") + std::to_string(row);
-        c.result(identities.plan_name() + ": no radio took row" + (left.size() == 1 ? " " : "s ") + rows);
-    }
+    tell_rows_left(c, identities);
     return status;
 }
 

@@ -228,6 +228,66 @@ TEST_F(CliFleet, APlanCanComeFromStandardInput) {
     EXPECT_NE(r.err.find(port(2) + ": programmed (ANI 2002, unit 0B2), verified yes"), std::string::npos) << r.err;
 }
 
+TEST_F(CliFleet, VerifyComparesEachRadioWithItsOwnIdentity) {
+    start(3);
+    // Rows bound to serials, not in the radios' order: verify reads each serial first.
+    std::ofstream(dir.path() / "plan.csv") << "serial,ani_code,system1.unit_number\n"
+                                           << serial(3) << ",3003,0C3\n"
+                                           << serial(1) << ",3001,0C1\n"
+                                           << serial(2) << ",3002,0C2\n";
+    ASSERT_EQ(program(fleet7, {"--plan", "plan.csv", "--no-backup", "--no-verify"}).status, 0);
+    auto verify = [&](std::vector<std::string> args) {
+        std::vector<std::string> all{"verify", fleet7, "--json"};
+        for (int k = 1; k <= 3; ++k) all.insert(all.end(), {"--port", port(k)});
+        all.insert(all.end(), args.begin(), args.end());
+        return run_cli(all, dir.path());
+    };
+
+    const CliRun same = verify({"--plan", "plan.csv"});
+    EXPECT_EQ(same.status, 0) << same.err;
+    const auto objects = lines_of(same.out);
+    ASSERT_EQ(objects.size(), 3u) << same.out;
+    for (int k = 1; k <= 3; ++k) {
+        const std::string& o = objects[k - 1];
+        EXPECT_NE(o.find("\"serial\":\"" + serial(k) + "\""), std::string::npos) << o;
+        EXPECT_NE(o.find("\"identity\":{\"ani_code\":\"300" + std::to_string(k) + "\",\"unit_numbers\":{\"1\":\"0C" +
+                         std::to_string(k) + "\"}}"),
+                  std::string::npos)
+            << o;
+        EXPECT_NE(o.find("\"outcome\":\"verified\",\"verified\":\"yes\""), std::string::npos) << o;
+    }
+
+    // Against the file's own values, or a plan's other values, each radio differs.
+    EXPECT_EQ(verify({}).status, 4);
+    std::ofstream(dir.path() / "swapped.csv") << "serial,ani_code,system1.unit_number\n"
+                                              << serial(1) << ",3002,0C2\n"
+                                              << serial(2) << ",3001,0C1\n"
+                                              << serial(3) << ",3003,0C3\n";
+    const CliRun swapped = verify({"--plan", "swapped.csv"});
+    EXPECT_EQ(swapped.status, 4) << swapped.err;
+    const auto swapped_objects = lines_of(swapped.out);
+    ASSERT_EQ(swapped_objects.size(), 3u);
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_NE(swapped_objects[k - 1].find(k == 3 ? "\"verified\":\"yes\"" : "\"verified\":\"differs\""),
+                  std::string::npos)
+            << swapped_objects[k - 1];
+}
+
+TEST_F(CliFleet, VerifyCountsUpAsProgramDid) {
+    start(2);
+    ASSERT_EQ(program(fleet7, {"--unit-start", "1e", "--ani-start", "5009", "--no-backup", "--no-verify"}).status, 0);
+    const std::vector<std::string> ports{"--port", port(1), "--port", port(2)};
+    auto verify = [&](const std::string& unit_start) {
+        std::vector<std::string> args{"verify", fleet7, "--unit-start", unit_start, "--ani-start", "5009"};
+        args.insert(args.end(), ports.begin(), ports.end());
+        return run_cli(args, dir.path());
+    };
+    const CliRun same = verify("1e");
+    EXPECT_EQ(same.status, 0) << same.err;
+    EXPECT_NE(same.err.find(port(2) + ": verified (ANI 5010, unit 01F)"), std::string::npos) << same.err;
+    EXPECT_EQ(verify("1f").status, 4);
+}
+
 TEST_F(CliFleet, CountingUpGivesRadioKTheKthValues) {
     start(2);
     const CliRun r = program(fleet7, {"--unit-start", "1e", "--ani-start", "5009", "--no-backup"});
