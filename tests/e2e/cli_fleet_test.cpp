@@ -338,21 +338,21 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CliFleetRefused,
     ::testing::Values(
         Untouched{"a_bad_cell", "ani_code,system1.unit_number\n1001,0A1\n1002,0A2\n10X3,0A3\n", {"--plan", "plan.csv"}, 2,
-                  "kt730r: plan.csv: row 4, column ani_code: Invalid ANI Code / ANI code should only contain 0-9, *, #, P"},
+                  "kt730r: plan.csv: row 4, column ani_code: Invalid ANI Code / ANI code should only contain 0-9, *, #, P", ""},
         Untouched{"a_unit_beyond_the_fleet_map", "system4.unit_number\n001\n800\n", {"--plan", "plan.csv"}, 2,
                   "kt730r: plan.csv: row 3, column system4.unit_number: In Motorola Group, with fleet type C : / "
-                  "1st unit number must be 0 / 2nd unit number must be 0-7 / 3rd unit number must be 0-F"},
+                  "1st unit number must be 0 / 2nd unit number must be 0-7 / 3rd unit number must be 0-F", ""},
         Untouched{"counting_beyond_the_fleet_map", "", {"--unit-start", "07E"}, 2,
                   "kt730r: radio 3, system 4: unit number 080: In Motorola Group, with fleet type C : / "
-                  "1st unit number must be 0 / 2nd unit number must be 0-7 / 3rd unit number must be 0-F"},
+                  "1st unit number must be 0 / 2nd unit number must be 0-7 / 3rd unit number must be 0-F", ""},
         Untouched{"a_plan_that_is_not_there", "", {"--plan", "missing.csv"}, 2,
-                  "kt730r: missing.csv: cannot read the plan: no such file"},
-        Untouched{"a_plan_that_is_a_directory", "", {"--plan", "r1"}, 2, "kt730r: r1: cannot read the plan: is a directory"},
+                  "kt730r: missing.csv: cannot read the plan: no such file", ""},
+        Untouched{"a_plan_that_is_a_directory", "", {"--plan", "r1"}, 2, "kt730r: r1: cannot read the plan: is a directory", ""},
         Untouched{"two_readers_of_standard_input", "", {"--plan", "-", "--password-file", "-"}, 2,
                   "kt730r: only one of the data file, --plan, --password-file and --protect-file can be '-' "
-                  "(try 'kt730r program --help')"},
+                  "(try 'kt730r program --help')", ""},
         Untouched{"plan_and_counting", "", {"--plan", "plan.csv", "--unit-start", "1"}, 2,
-                  "kt730r: give either --plan or --unit-start/--ani-start (try 'kt730r program --help')"},
+                  "kt730r: give either --plan or --unit-start/--ani-start (try 'kt730r program --help')", ""},
         Untouched{"a_port_that_cannot_be_opened", "", {}, 1, "kt730r: /nonexistent/tty: No such device.",
                   "kt730r: no radio was touched: a port cannot be opened (--keep-going goes on without it)"}),
     [](const auto& info) { return std::string(info.param.what); });

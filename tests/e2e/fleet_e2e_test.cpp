@@ -87,7 +87,9 @@ protected:
             t.send(keys::enter);  // NO
         }
         ASSERT_TRUE(t.wait_for("KT730R radio is programmed", link_wait_ms)) << t.dump();
-        if (!protection_question) EXPECT_FALSE(t.screen_contains("Would you like password protection?"));
+        if (!protection_question) {
+            EXPECT_FALSE(t.screen_contains("Would you like password protection?"));
+        }
         t.send(keys::enter);
     }
 
