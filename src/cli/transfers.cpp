@@ -702,8 +702,9 @@ public:
         if (binds_serials_) return std::nullopt;
         return take(port, "", no_row);
     }
-    std::optional<fleet::Identity> take(const std::string& port, const std::string& serial, bool& no_row) {
-        auto row = assigner_->take(port, serial);
+    std::optional<fleet::Identity> take(const std::string& port, const std::string& serial, bool& no_row,
+                                        std::string* why = nullptr) {
+        auto row = assigner_->take(port, serial, why);
         no_row = !row;
         if (!row) return std::nullopt;
         return row->identity;
@@ -769,9 +770,12 @@ bool identity_by_serial(Run& run, Radio& radio, Front& front, Identities& identi
         }
     }
     bool no_row = false;
-    id = identities.take(radio.name, report.serial, no_row);
+    std::string why;
+    id = identities.take(radio.name, report.serial, no_row, &why);
     if (id) return true;
-    Run::set_outcome(radio, "refused", "no row of " + identities.plan_name() + " is left for this radio",
+    // A row that names this port or serial but not both says so rather than "none left".
+    Run::set_outcome(radio, "refused",
+                     why.empty() ? "no row of " + identities.plan_name() + " is left for this radio" : why,
                      "no plan row left", exit_status::usage);
     run.say(radio.name + ": " + report.reason + "; it is not " + not_done);
     return false;

@@ -372,6 +372,23 @@ TEST_F(CliFleet, MoreRadiosThanRowsLeavesTheRestUnprogrammed) {
     EXPECT_EQ(rows[2][5], "refused");
 }
 
+// A row that names a cable and a radio is for that radio on that cable only: another radio
+// on the cable is refused with the reason, and is not written.
+TEST_F(CliFleet, ARowForAnotherRadioOnTheCableRefusesTheRadioThere) {
+    start(2);
+    std::ofstream(dir.path() / "plan.csv") << "port,serial,ani_code\n" << port(1) << ",U999999,1111\n,,2222\n";
+    const CliRun r = program(fleet7, {"--plan", "plan.csv", "--no-backup", "--no-verify"});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("plan row 2 is for U999999 on " + port(1) + ", this radio is " + serial(1)), std::string::npos)
+        << r.err;
+    const std::string asked = "\n" + requests(1);
+    EXPECT_EQ(asked.find("\n13 "), std::string::npos) << asked;  // no block written
+    const auto rows = rows_in_port_order();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][5], "refused");
+    EXPECT_EQ(rows[1][5], "programmed");
+}
+
 TEST_F(CliFleet, APortTwiceUnderAnotherNameIsAUsageError) {
     start(1);
     fs::create_symlink(port(1), dir.path() / "alias");
