@@ -116,6 +116,23 @@ void describe(int report, const ui::InputEvent& e) {
     else say(report, "none\n");
 }
 
+// The child's side: reports every input until a 'q' or an input that is no key.
+void report_keys_until_q(int report) {
+    try {
+        auto b = ui::make_terminal_backend(true);
+        say(report, "ready\n");
+        for (;;) {
+            const ui::InputEvent e = b->wait_input(5000);
+            describe(report, e);
+            if (e.type != ui::InputEvent::key || e.code == 'q') break;
+        }
+        b->shutdown();
+        say(report, "end\n");
+    } catch (const std::exception& e) {
+        say(report, std::string("error ") + e.what() + "\n");
+    }
+}
+
 TEST(TerminalBackend, XtermKeysAndClicksBecomeKeyCodes) {
     const int events = 14;
     PtyChild child(25, 80, [&](int report) {
@@ -157,19 +174,7 @@ TEST(TerminalBackend, OtherTerminalsKeysAreTheirKeysAndUnknownSequencesNothing) 
     for (const char* term : {"xterm", "xterm-256color", "linux", "rxvt", "vt100"}) {
         PtyChild child(25, 80, [&](int report) {
             setenv("TERM", term, 1);
-            try {
-                auto b = ui::make_terminal_backend(true);
-                say(report, "ready\n");
-                for (;;) {
-                    const ui::InputEvent e = b->wait_input(5000);
-                    describe(report, e);
-                    if (e.type != ui::InputEvent::key || e.code == 'q') break;
-                }
-                b->shutdown();
-                say(report, "end\n");
-            } catch (const std::exception& e) {
-                say(report, std::string("error ") + e.what() + "\n");
-            }
+            report_keys_until_q(report);
         });
         ASSERT_TRUE(child.started());
         ASSERT_TRUE(child.reported("ready")) << term << child.report;
@@ -204,19 +209,7 @@ TEST(TerminalBackend, AByteThatStartsNoCharacterNeverStallsTheKeyboard) {
     for (const Locale& l : locales) {
         PtyChild child(25, 80, [&](int report) {
             setenv("LC_ALL", l.name, 1);
-            try {
-                auto b = ui::make_terminal_backend(true);
-                say(report, "ready\n");
-                for (;;) {
-                    const ui::InputEvent e = b->wait_input(5000);
-                    describe(report, e);
-                    if (e.type != ui::InputEvent::key || e.code == 'q') break;
-                }
-                b->shutdown();
-                say(report, "end\n");
-            } catch (const std::exception& e) {
-                say(report, std::string("error ") + e.what() + "\n");
-            }
+            report_keys_until_q(report);
         });
         ASSERT_TRUE(child.started());
         ASSERT_TRUE(child.reported("ready")) << l.name << child.report;
