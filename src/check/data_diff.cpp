@@ -219,9 +219,18 @@ std::vector<Difference> diff_data(const data::ProgrammingData& a, const data::Pr
             for (int k = 1; k <= channels; ++k) {
                 const std::string channel_place = place + (kind == 1 ? ", Control Channel " : ", Repeater ") + std::to_string(k);
                 add(out, channel_place, "FCC code", none_if_zero(sa.channel_code[k]), none_if_zero(sb.channel_code[k]));
-                if (kind == 2)
+                if (kind == 2) {
                     add(out, channel_place, "Network", on_off(sa.channel_flags[k] & data::channel_network),
                         on_off(sb.channel_flags[k] & data::channel_network));
+                    // A flag only a radio sets, programmed back as it is: a backup and a file
+                    // can differ in it alone, and the radio then holds other data.
+                    const auto radio_flag = [k](const SystemRecord& r) {
+                        return std::string(r.channel_code[k] > 0 && (r.channel_flags[k] & data::channel_from_radio)
+                                               ? "SET"
+                                               : "CLEAR");
+                    };
+                    add(out, channel_place, "Flag set by a radio", radio_flag(sa), radio_flag(sb));
+                }
             }
         }
         for (const SystemField& f : system_fields()) {

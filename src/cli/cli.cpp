@@ -119,7 +119,8 @@ std::string show_text(const data::ProgrammingData& pd, std::string_view title) {
         // control characters from them.
         for (char c : step.text) {
             const auto u = static_cast<unsigned char>(c);
-            out += (u < 32 || u == 127) ? '?' : c;
+            // C0, DEL and C1: none of them may reach a terminal raw.
+            out += (u < 32 || u == 127 || (u >= 0x80 && u < 0xA0)) ? '?' : c;
         }
         out += '\n';
     }

@@ -71,6 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
              {"System 2 (LTR TRUNK.), Repeater 20: FCC code 620 -> (none)"}},
         Case{"network repeater", [](ProgrammingData& d) { d.systems[2].channel_flags[3] |= data::channel_network; },
              {"System 2 (LTR TRUNK.), Repeater 3: Network DISABLE -> ENABLE"}},
+        // Programmed back as it is, so the radio holds other data.
+        Case{"flag from a radio", [](ProgrammingData& d) { d.systems[2].channel_flags[1] |= data::channel_from_radio; },
+             {"System 2 (LTR TRUNK.), Repeater 1: Flag set by a radio CLEAR -> SET"}},
         Case{"control channel", [](ProgrammingData& d) { d.systems[3].channel_code[2] = 478; },
              {"System 3 (MOTOROLA TRUNK.), Control Channel 2: FCC code (none) -> 478"}},
         Case{"first digit delay off", [](ProgrammingData& d) { d.common.first_digit_delay = 0; },

@@ -103,14 +103,14 @@ TEST_F(Reports, ShowIsThePrintoutAsPlainTextWithTheTitle) {
 
 TEST_F(Reports, ShowTakesTheFileNameAsTitleAndKeepsControlCharactersFromThePrinter) {
     data::ProgrammingData pd = sample("FLEET7.dat");
-    pd.common.ani_code = std::string("12\x1b" "E34\a");
+    pd.common.ani_code = std::string("12\x1b" "E34\a\x9b" "2J");
     const cli_test::Run r = cli_test::run({"show", file("odd.dat", pd)});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\n                  ODD.DAT\n"), std::string::npos);
-    EXPECT_NE(r.out.find("12?E34?"), std::string::npos);
+    EXPECT_NE(r.out.find("12?E34??2J"), std::string::npos);
     for (char c : r.out) {
         const auto u = static_cast<unsigned char>(c);
-        EXPECT_TRUE(u >= 32 || c == '\n' || c == '\f') << int(u);
+        EXPECT_TRUE((u >= 32 && u != 127 && (u < 0x80 || u >= 0xA0)) || c == '\n' || c == '\f') << int(u);
     }
 }
 
