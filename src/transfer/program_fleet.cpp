@@ -198,10 +198,10 @@ bool identity_used(TransferOutcome outcome, bool blocks_sent) {
     return blocks_sent || outcome == TransferOutcome::done || outcome == TransferOutcome::differs;
 }
 
-std::string fleet_outcome_line(int radio, TransferOutcome outcome, const std::string& serial) {
+std::string fleet_outcome_line(int radio, TransferOutcome outcome, const std::string& serial, bool unverified) {
     std::string line = "Radio " + std::to_string(radio) + " ";
     if (outcome == TransferOutcome::done)
-        line += "programmed";
+        line += unverified ? "programmed, not verified" : "programmed";
     else if (outcome == TransferOutcome::differs)
         line += "differs from the data";
     else
@@ -234,6 +234,7 @@ void program_fleet() {
         front.next_radio();
         std::string serial;
         TransferOutcome outcome = TransferOutcome::no_answer;
+        bool unverified = false;
         const bool opened = open_radio_link();
         if (opened) {
             radio_link::Link& link = *current_link();
@@ -254,6 +255,7 @@ void program_fleet() {
                 steps.identity = fleet::describe(*id);
                 const ProgramReport report = program_with_records(fleet::with_identity(st.data, *id), front, steps);
                 outcome = report.outcome;
+                unverified = steps.verify && report.verified == "no";
                 if (!report.serial.empty()) serial = report.serial;
                 if (identity_used(outcome, front.wrote()))
                     identities.taken();
@@ -266,7 +268,7 @@ void program_fleet() {
             }
             close_radio_link();
         }
-        const std::string first_line = opened ? fleet_outcome_line(radio, outcome, serial)
+        const std::string first_line = opened ? fleet_outcome_line(radio, outcome, serial, unverified)
                                               : "Radio " + std::to_string(radio) + " failed (the port cannot be opened)";
         // With nothing left to give, Next ends the run as Done does: the next radio could
         // only be read to be refused.

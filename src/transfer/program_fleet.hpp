@@ -24,7 +24,9 @@ std::vector<std::string> fleet_box_lines(std::string_view message, std::size_t w
 // got nothing written passes its identity on to the next radio.
 bool identity_used(radio_link::TransferOutcome outcome, bool blocks_sent);
 
-// The first line of the box after a radio: "Radio 3 programmed: U4A7C01".
-std::string fleet_outcome_line(int radio, radio_link::TransferOutcome outcome, const std::string& serial);
+// The first line of the box after a radio: "Radio 3 programmed: U4A7C01" ("programmed, not
+// verified" when its verify did not finish).
+std::string fleet_outcome_line(int radio, radio_link::TransferOutcome outcome, const std::string& serial,
+                               bool unverified = false);
 
 }  // namespace transfer

@@ -165,14 +165,19 @@ ProgramReport program_with_records(const data::ProgrammingData& d, ProgramFront&
     entry.identity = steps.identity;
     if (steps.serial) report.serial = *steps.serial;
 
+    // The line goes in when the transfer ends, before its last box: a dealer who leaves the
+    // box standing (or a program ended there) must not cost the radio its line. It carries
+    // the time the radio's Program began.
+    entry.when = records::Clock::now();
     auto log = [&] {
-        entry.when = records::Clock::now();
         entry.serial = report.serial;
         entry.backup = report.backup;
         entry.verified = report.verified;
         entry.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         std::string error;
         if (!records::append_log(entry, error) && records_error.empty()) records_error = error;
+    };
+    auto tell_records = [&] {
         if (!records_error.empty()) report_records_failure(records_error);
     };
 
@@ -191,10 +196,11 @@ ProgramReport program_with_records(const data::ProgrammingData& d, ProgramFront&
             entry.outcome = taken->outcome == TransferOutcome::interrupted ? "interrupted" : "refused";
             entry.reason = std::string(text::no_backup.substr(0, text::no_backup.find('|'))) + " (" +
                            std::string(radio_link::outcome_text(taken->outcome)) + ")";
+            log();
             const auto& b = text::no_backup_box;
             ui::beep();
             ui::message_box(ui::print_centred, text::no_backup, b.row1, b.col1, b.row2, b.col2, text::button_ok);
-            log();
+            tell_records();
             return report;
         }
     }
@@ -206,10 +212,18 @@ ProgramReport program_with_records(const data::ProgrammingData& d, ProgramFront&
     entry.outcome = log_outcome(result.outcome);
 
     if (result.outcome == TransferOutcome::done && steps.verify) verify_programmed(*link, d, front, report);
-    if (report.outcome != TransferOutcome::differs) front.report_end(Operation::program, result.outcome);
+    const bool unchecked = result.outcome == TransferOutcome::done && steps.verify && report.verified == "no";
     entry.reason = log_reason(report.outcome);
-    if (entry.reason.empty() && steps.verify && report.verified == "no") entry.reason = "verify did not finish";
+    if (entry.reason.empty() && unchecked) entry.reason = "verify did not finish";
     log();
+    if (unchecked) {
+        const auto& b = text::verify_unfinished_box;
+        ui::beep();
+        ui::message_box(ui::print_centred, text::verify_unfinished, b.row1, b.col1, b.row2, b.col2, text::button_ok);
+    } else if (report.outcome != TransferOutcome::differs) {
+        front.report_end(Operation::program, result.outcome);
+    }
+    tell_records();
     return report;
 }
 

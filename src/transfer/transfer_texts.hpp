@@ -125,6 +125,10 @@ constexpr int verify_status_width = 24;
 // The differing fields follow the head, one a line, as many as the box holds.
 constexpr std::string_view differs_head = "The radio does not hold what was sent:";
 constexpr int differs_row1 = 4, differs_col1 = 3, differs_col2 = 78, differs_max_lines = 12;
+// Written, then not read back whole: the success box would claim more than is known.
+constexpr std::string_view verify_unfinished = "The radio is programmed, but the verify did not finish|"
+                                               "It was not checked";
+constexpr Box verify_unfinished_box{8, 12, 12, 68};
 
 // --- Program fleet --------------------------------------------------------------------------
 constexpr std::string_view fleet_next_prompt = "Connect the next radio, then press Enter";

@@ -105,6 +105,26 @@ TEST_F(BackupVerify, VerifyReadsBackEveryBlockWrittenAndLogsYes) {
     EXPECT_NE(entries[1].find(",programmed,yes,"), std::string::npos) << entries[1];
 }
 
+// A verify that cannot finish leaves the radio programmed but unchecked: the box says so
+// instead of the success box, and the log line is in before the dealer closes it.
+TEST_F(BackupVerify, AVerifyThatStopsMidwaySaysTheRadioWasNotChecked) {
+    data::state().data.common.system_count = 1;
+    conventional_system(1);
+    data::state().verify_after_program = true;
+    start_radio({"--silent-after", "85"});  // the Program's requests, then a few of the verify
+    choose_second();                        // NO
+    keys({enter});                          // Cancel to the failed read back
+    // The script ends while the last box stands.
+    EXPECT_THROW(transfer::program_radio(), ui::ScriptExhausted);
+    EXPECT_TRUE(on_screen("The radio is programmed, but the verify did not finish"));
+    EXPECT_TRUE(on_screen("It was not checked"));
+    EXPECT_FALSE(on_screen("KT730R radio is programmed"));
+    const auto entries = log();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_NE(entries[1].find(",programmed,no,"), std::string::npos) << entries[1];
+    EXPECT_TRUE(entries[1].ends_with(",verify did not finish")) << entries[1];
+}
+
 TEST_F(BackupVerify, ARadioHoldingOtherDataNamesTheFieldsThatDiffer) {
     data::state().data.common.system_count = 1;
     motorola_system(1);

@@ -353,6 +353,26 @@ TEST(FleetIdentityUsed, OnlyARadioThatGotNothingWrittenPassesItsIdentityOn) {
             << radio_link::outcome_text(c.outcome) << (c.blocks_sent ? " after blocks" : " before any block");
 }
 
+// The first line of the box after a radio says what became of it, a verify that did not
+// finish included.
+TEST(FleetOutcomeLine, SaysWhatBecameOfTheRadio) {
+    using radio_link::TransferOutcome;
+    struct Case {
+        TransferOutcome outcome;
+        bool unverified;
+        const char* serial;
+        const char* line;
+    };
+    const Case cases[] = {
+        {TransferOutcome::done, false, "U4A7C01", "Radio 3 programmed: U4A7C01"},
+        {TransferOutcome::done, true, "U4A7C01", "Radio 3 programmed, not verified: U4A7C01"},
+        {TransferOutcome::differs, false, "U4A7C01", "Radio 3 differs from the data: U4A7C01"},
+        {TransferOutcome::no_answer, false, "", "Radio 3 failed (no answer)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(transfer::fleet_outcome_line(3, c.outcome, c.serial, c.unverified), c.line);
+}
+
 // Four radios counted from 070, verify on: one that holds other data after the verify, one
 // that fails after some blocks, one of another model (nothing written), a good one.
 TEST_F(ProgramFleet, ARadioThatWasWrittenKeepsItsIdentityOneThatWasNotPassesItOn) {
