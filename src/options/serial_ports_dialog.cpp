@@ -113,7 +113,8 @@ bool choose_serial_ports(const std::vector<PortDevice>& devices, PortChoice& cho
         Field f = selector(p == 0 ? "COM1" : "COM2", r, 2, p + 1, {.value = &picked[p], .min = 0,
                             .max = static_cast<int>(options[p].size()) - 1, .keys = Keys::space,
                             .format = Format::number, .value_col = value_col, .value_width = value_width,
-                            .edit_width = 1});
+                            // a click anywhere on the device name picks the field
+                            .edit_width = value_width});
         f.draw = [&, p, r](int highlight) {
             print_at(r, value_col, std::string(static_cast<std::size_t>(value_width), ' '));
             show_field_label(highlight, r, value_col,

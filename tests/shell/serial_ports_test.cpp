@@ -139,6 +139,23 @@ TEST_F(SerialPorts, KeysStepEachPortThroughTheBuiltInDeviceAndTheDevicesFound) {
     }
 }
 
+TEST_F(SerialPorts, AClickAnywhereOnADeviceNamePicksThatPort) {
+    start();
+    open_dialog();
+    ASSERT_TRUE(run_until_input_ends());
+    const int r = find_row("COM2 [+/-] :");
+    ASSERT_NE(r, 0) << dump();
+    // Well inside the name, not on its first character.
+    const int c = find_col(r, "(built-in)") + 3;
+    fresh();
+    open_dialog();
+    be().feed_click(r, c);
+    be().feed_key(key::space);
+    ASSERT_TRUE(run_until_input_ends());
+    EXPECT_EQ(value_of("COM1"), "/dev/ttyS0 (built-in)") << dump();
+    EXPECT_EQ(value_of("COM2"), "/dev/ttyS0") << dump();
+}
+
 TEST_F(SerialPorts, OkKeepsTheChoiceByIdWhereThereIsOneAndUsesItAtOnce) {
     start();
     open_dialog();
