@@ -1,8 +1,7 @@
 #include "transfer/program_fleet.hpp"
 
-#include "transfer/box_lines.hpp"
-
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -229,6 +228,14 @@ void program_fleet() {
         return finish();
     }
 
+    // Radios of this run that were written, by serial: one left on the cable is not
+    // programmed again when it was done, and gets its own identity again when it was not.
+    struct Written {
+        fleet::Identity identity;
+        bool done = false;
+    };
+    std::map<std::string, Written> written;
+
     for (int radio = 1;; ++radio) {
         if (prompt_monitor_button() != 1) return finish();
         front.next_radio();
@@ -251,17 +258,35 @@ void program_fleet() {
             }
             if (!serial.empty()) steps.serial = serial;
             std::string why;
-            if (auto id = identities.next(serial, why)) {
+            const auto before = serial.empty() ? written.end() : written.find(serial);
+            const bool again = before != written.end();
+            std::optional<fleet::Identity> id;
+            if (again && before->second.done) {
+                why = serial + " " + std::string(text::fleet_programmed_already);
+                refuse_radio(why);
+                log_not_programmed(serial, taken.path, why);
+                outcome = TransferOutcome::refused;
+            } else if (again) {
+                id = before->second.identity;
+            } else {
+                id = identities.next(serial, why);
+            }
+            if (id) {
                 steps.identity = fleet::describe(*id);
                 const ProgramReport report = program_with_records(fleet::with_identity(st.data, *id), front, steps);
                 outcome = report.outcome;
                 unverified = steps.verify && report.verified == "no";
                 if (!report.serial.empty()) serial = report.serial;
-                if (identity_used(outcome, front.wrote()))
-                    identities.taken();
-                else
-                    identities.passed_on();
-            } else {
+                const bool used = identity_used(outcome, front.wrote());
+                if (!again) {
+                    if (used)
+                        identities.taken();
+                    else
+                        identities.passed_on();
+                }
+                if ((used || again) && !serial.empty())
+                    written[serial] = {*id, outcome == TransferOutcome::done && !unverified};
+            } else if (!(again && before->second.done)) {
                 refuse_radio(why);
                 log_not_programmed(serial, taken.path);
                 outcome = TransferOutcome::refused;

@@ -227,7 +227,7 @@ ProgramReport program_with_records(const data::ProgrammingData& d, ProgramFront&
     return report;
 }
 
-void log_not_programmed(const std::string& serial, const std::string& backup) {
+void log_not_programmed(const std::string& serial, const std::string& backup, const std::string& reason) {
     records::LogEntry entry;
     entry.when = records::Clock::now();
     entry.port = platform::com_path(data::state().com_port);
@@ -236,7 +236,7 @@ void log_not_programmed(const std::string& serial, const std::string& backup) {
     entry.outcome = "refused";
     entry.verified = "no";
     entry.backup = backup;
-    entry.reason = "no row of the fleet plan for this radio";
+    entry.reason = reason;
     std::string error;
     if (!records::append_log(entry, error)) report_records_failure(error);
 }

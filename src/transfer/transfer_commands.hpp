@@ -63,7 +63,8 @@ void verify_programmed(radio_link::Link& link, const data::ProgrammingData& d, P
 std::vector<std::string> difference_lines(const radio_link::VerifyResult& verify, const data::ProgrammingData& sent);
 
 // A radio of a fleet that was not programmed (no identity left for it): its log line.
-void log_not_programmed(const std::string& serial, const std::string& backup);
+void log_not_programmed(const std::string& serial, const std::string& backup,
+                        const std::string& reason = "no row of the fleet plan for this radio");
 
 // The word of the log for an outcome: programmed, failed, interrupted, refused.
 std::string log_outcome(radio_link::TransferOutcome outcome);

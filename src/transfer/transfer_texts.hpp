@@ -132,6 +132,8 @@ constexpr Box verify_unfinished_box{8, 12, 12, 68};
 
 // --- Program fleet --------------------------------------------------------------------------
 constexpr std::string_view fleet_next_prompt = "Connect the next radio, then press Enter";
+// After the serial: the radio left on the cable was programmed in this run already.
+constexpr std::string_view fleet_programmed_already = "was programmed in this run already";
 constexpr std::string_view fleet_next_values = "Next radio: ";
 constexpr int fleet_box_row1 = 8, fleet_box_col1 = 12, fleet_box_col2 = 68;
 constexpr std::string_view button_next = "Next";

@@ -353,6 +353,37 @@ TEST(FleetIdentityUsed, OnlyARadioThatGotNothingWrittenPassesItsIdentityOn) {
             << radio_link::outcome_text(c.outcome) << (c.blocks_sent ? " after blocks" : " before any block");
 }
 
+// Next without swapping the radio: the radio just programmed is not programmed again and
+// no identity is spent on it; the next radio gets the next one.
+TEST_F(ProgramFleet, TheRadioLeftOnTheCableIsNotProgrammedAgain) {
+    connect("4A7C01");
+    count_from("070");
+    program_keys(true);
+    next();
+    std::vector<std::string> refused, second;
+    keys({enter});  // the Monitor prompt, the same radio still on the cable
+    look_next(refused);
+    keys({enter});  // its box
+    look_next(second);
+    next();
+    connect_next("5B8D02");
+    program_keys(false);
+    done();
+    transfer::program_fleet();
+    EXPECT_EQ(screen->pending(), 0u);
+
+    EXPECT_TRUE(shows(refused, "U4A7C01 was programmed in this run already"));
+    EXPECT_TRUE(shows(second, "Radio 2 failed (refused): U4A7C01"));
+    EXPECT_TRUE(shows(second, "Next radio: unit 071"));
+    EXPECT_EQ(identities_logged(), (std::vector<std::string>{"unit 070", "", "unit 071"}));
+    const auto lines = log();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(e2e::csv_fields(lines[2]).at(5), "refused");
+    EXPECT_EQ(e2e::csv_fields(lines[2]).at(10), "U4A7C01 was programmed in this run already");
+    EXPECT_EQ(unit_held("4A7C01", 4), "070");
+    EXPECT_EQ(unit_held("5B8D02", 4), "071");
+}
+
 // The first line of the box after a radio says what became of it, a verify that did not
 // finish included.
 TEST(FleetOutcomeLine, SaysWhatBecameOfTheRadio) {
