@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialogs/dialog_engine.hpp"
+#include "transfer/box_lines.hpp"
 #include "ui/toolkit.hpp"
 
 namespace transfer {
@@ -23,29 +24,12 @@ constexpr int first_handle = 16;
 
 // An error in the editors' form, its long lines wrapped at blanks to fit the box.
 void refuse(std::string message) {
-    constexpr std::size_t line_width = 60;
     // The fleet rules write the editors' line breaks as " / ": a box has lines of its own.
     for (std::size_t at; (at = message.find(" / ")) != std::string::npos;) message.replace(at, 3, "|");
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t bar = message.find('|', start);
-        std::string line = message.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
-        while (line.size() > line_width) {
-            std::size_t cut = line.rfind(' ', line_width);
-            if (cut == std::string::npos || cut == 0) cut = line_width;
-            lines.push_back(line.substr(0, cut));
-            line = line.substr(cut + (line[cut] == ' ' ? 1 : 0));
-        }
-        lines.push_back(line);
-        if (bar == std::string::npos) break;
-        start = bar + 1;
-    }
+    std::vector<std::string> lines = box_lines(message, 60);
     if (lines.size() > 6) lines.resize(6);
-    std::string fitted;
-    for (const auto& l : lines) fitted += (fitted.empty() ? "" : "|") + l;
     const int n = static_cast<int>(lines.size());
-    show_error(fitted, 9, 8, 11 + n, 72);
+    show_error(joined_lines(lines), 9, 8, 11 + n, 72);
 }
 
 bool read_plan(const std::string& name, std::string& text) {
@@ -57,28 +41,28 @@ bool read_plan(const std::string& name, std::string& text) {
     return !in.bad();
 }
 
-// The choice the fields describe, or false after telling what is wrong.
-bool take(const data::ProgrammingData& d, const std::string& plan_file, const std::string& unit,
-          const std::string& ani, FleetPlanChoice& out) {
+// The choice the fields describe; 0, or after telling what is wrong the field at fault.
+int take(const data::ProgrammingData& d, const std::string& plan_file, const std::string& unit,
+         const std::string& ani, FleetPlanChoice& out) {
     FleetPlanChoice choice;
     if (!plan_file.empty()) {
         if (!unit.empty() || !ani.empty()) {
             refuse("A plan file, or first values to count up from,|not both");
-            return false;
+            return plan_field;
         }
         std::string text;
         if (!read_plan(plan_file, text)) {
             refuse("Cannot read the plan file|" + plan_file);
-            return false;
+            return plan_field;
         }
         std::string error;
         if (!fleet::parse_plan(text, plan_file, d, choice.plan, error)) {
             refuse(error);
-            return false;
+            return plan_field;
         }
         if (choice.plan.rows.empty()) {
             refuse("The plan file has no radio in it|" + plan_file);
-            return false;
+            return plan_field;
         }
         choice.plan_file = plan_file;
     } else {
@@ -86,7 +70,7 @@ bool take(const data::ProgrammingData& d, const std::string& plan_file, const st
             choice.counting.unit_start = fleet::parse_unit_start(unit);
             if (!choice.counting.unit_start) {
                 refuse("First unit number: up to three hexadecimal digits");
-                return false;
+                return unit_field;
             }
         }
         if (!ani.empty()) choice.counting.ani_start = ani;
@@ -95,12 +79,13 @@ bool take(const data::ProgrammingData& d, const std::string& plan_file, const st
             std::string error;
             if (!fleet::counted_identity(d, choice.counting, 1, first, error)) {
                 refuse(error);
-                return false;
+                // The counting's message names the unit number when that is at fault.
+                return unit.empty() || error.find("unit number") == std::string::npos ? ani_field : unit_field;
             }
         }
     }
     out = std::move(choice);
-    return true;
+    return 0;
 }
 
 }  // namespace
@@ -127,7 +112,10 @@ bool ask_fleet_plan(const data::ProgrammingData& data, FleetPlanChoice& out) {
     auto text_of = [&](int k) { return trim(field_text(d, k)); };
     bool accepted = false;
     auto accept = [&] {
-        if (!take(data, text_of(plan_field), text_of(unit_field), text_of(ani_field), out)) return;
+        if (const int at_fault = take(data, text_of(plan_field), text_of(unit_field), text_of(ani_field), out)) {
+            focus_to(d, at_fault);
+            return;
+        }
         accepted = true;
         d.done = true;
     };

@@ -280,6 +280,23 @@ TEST_F(FleetPlanStep, BadValuesAreRefusedBeforeAnyRadio) {
     }
 }
 
+// After a refusal the focus is on the field at fault, so the dealer mends it there.
+TEST_F(FleetPlanStep, ARefusedValueTakesTheFocusBackToItsField) {
+    data::state().data.common.system_count = 1;
+    motorola_system(1);
+    transfer::FleetPlanChoice out;
+    keys({ui::key::down, ui::key::down});
+    type("12X");
+    keys({enter, enter});  // to OK, then OK: refused
+    keys({enter});         // the refusal's box
+    keys({ui::key::backspace});
+    type("3");
+    keys({enter, enter});
+    ASSERT_TRUE(run(out));
+    EXPECT_TRUE(out.plan_file.empty());
+    EXPECT_EQ(out.counting.ani_start, "123");
+}
+
 TEST_F(FleetPlanStep, APlanFileGivesItsRowsInOrder) {
     data::state().data.common.system_count = 1;
     motorola_system(1);
