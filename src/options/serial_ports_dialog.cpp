@@ -21,6 +21,13 @@ constexpr int com1_row = 13, com2_row = 14, button_row = 17;
 constexpr int device_col = 2, by_id_col = 17, usb_col = 64, open_col = 74;
 constexpr int value_col = 15, value_width = width - value_col - 1;
 constexpr std::string_view by_id_dir = "/dev/serial/by-id/";
+constexpr std::string_view serial_ports_help =
+    "              --- HELP ---|"
+    " The serial devices of this computer are listed, with|"
+    " their by-id names; \"no\" under Open: join the group named.|"
+    " COM1, COM2 : Space, +, -, Left or Right choose the device|"
+    " OK         : Keep the choice, by its by-id name if any|"
+    " Cancel     : Leave the ports as they were|";
 
 std::string cut(std::string_view text, std::size_t n) { return std::string(text.substr(0, n)); }
 
@@ -123,10 +130,11 @@ bool choose_serial_ports(const std::vector<PortDevice>& devices, PortChoice& cho
         };
         d.fields.push_back(std::move(f));
     }
-    d.button_count = 2;
+    d.button_count = 3;
     d.open_buttons = [] {
         open_push_button(1, ui::button_default, "OK", button_row, 26);
         open_push_button(2, ui::button_normal, "Cancel", button_row, 44);
+        open_push_button(3, ui::button_normal, "Help", button_row, 58);
     };
     // "+", "-", Left and Right step as Space does, in their directions.
     d.key = [&](int event) {
@@ -141,6 +149,10 @@ bool choose_serial_ports(const std::vector<PortDevice>& devices, PortChoice& cho
     };
     bool accepted = false;
     d.press = [&](int b) {
+        if (b == 3) {
+            ui::message_box(ui::print_newline, serial_ports_help, 7, 8, 16, 72, "OK");
+            return;
+        }
         if (b == 1) {
             choice.com1 = options[0][static_cast<std::size_t>(picked[0])].name;
             choice.com2 = options[1][static_cast<std::size_t>(picked[1])].name;

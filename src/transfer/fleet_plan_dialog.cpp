@@ -18,6 +18,14 @@ namespace {
 constexpr int top = 7, left = 8, bottom = 16, right = 72;
 constexpr int width = right - left + 1;
 constexpr int plan_field = 1, unit_field = 2, ani_field = 3;
+constexpr std::string_view fleet_plan_help =
+    "              --- HELP ---|"
+    " Plan file         : a CSV file of one row per radio, with the|"
+    "                     columns ani_code, unit_number,|"
+    "                     system<N>.unit_number, port, serial|"
+    " First unit number : hexadecimal, one up for each radio|"
+    " First ANI code    : its last digits one up for each radio|"
+    " Nothing filled in : every radio gets the data as loaded|";
 constexpr int edit_col = 23;
 // Edit fields 16..18, clear of any editor's.
 constexpr int first_handle = 16;
@@ -104,10 +112,11 @@ bool ask_fleet_plan(const data::ProgrammingData& data, FleetPlanChoice& out) {
         typed(Kind::hex, "First unit number", 3, 3, first_handle + 1, "", 3, edit_col, 3, 3),
         typed(Kind::text, "First ANI code", 4, 3, first_handle + 2, "", 4, edit_col, 16, 16),
     };
-    d.button_count = 2;
+    d.button_count = 3;
     d.open_buttons = [] {
         open_push_button(1, ui::button_default, "OK", 8, 18);
         open_push_button(2, ui::button_normal, "Cancel", 8, 36);
+        open_push_button(3, ui::button_normal, "Help", 8, 50);
     };
     auto text_of = [&](int k) { return trim(field_text(d, k)); };
     bool accepted = false;
@@ -128,7 +137,9 @@ bool ask_fleet_plan(const data::ProgrammingData& data, FleetPlanChoice& out) {
         return true;
     };
     d.press = [&](int b) {
-        if (b == 1)
+        if (b == 3)
+            ui::message_box(ui::print_newline, fleet_plan_help, 6, 6, 16, 74, "OK");
+        else if (b == 1)
             accept();
         else
             d.done = true;

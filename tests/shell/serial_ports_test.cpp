@@ -156,6 +156,19 @@ TEST_F(SerialPorts, AClickAnywhereOnADeviceNamePicksThatPort) {
     EXPECT_EQ(value_of("COM2"), "/dev/ttyS0") << dump();
 }
 
+TEST_F(SerialPorts, F1AndTheHelpButtonShowTheHelp) {
+    for (const std::vector<int>& keys : {std::vector<int>{key::f1}, std::vector<int>{key::tab, key::tab, key::tab,
+                                                                                       key::enter}}) {
+        fresh();
+        open_dialog();
+        for (int k : keys) be().feed_key(k);
+        ASSERT_TRUE(run_until_input_ends());
+        EXPECT_TRUE(on_screen("--- HELP ---")) << dump();
+        EXPECT_TRUE(on_screen("COM1, COM2 : Space, +, -, Left or Right choose the device")) << dump();
+        EXPECT_TRUE(on_screen("< Help >")) << dump();
+    }
+}
+
 TEST_F(SerialPorts, OkKeepsTheChoiceByIdWhereThereIsOneAndUsesItAtOnce) {
     start();
     open_dialog();

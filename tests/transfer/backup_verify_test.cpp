@@ -280,6 +280,21 @@ TEST_F(FleetPlanStep, BadValuesAreRefusedBeforeAnyRadio) {
     }
 }
 
+TEST_F(FleetPlanStep, F1ShowsTheHelpAndTheStepGoesOn) {
+    data::state().data.common.system_count = 1;
+    motorola_system(1);
+    keys({ui::key::f1});
+    transfer::FleetPlanChoice out;
+    EXPECT_THROW(run(out), ui::ScriptExhausted);
+    EXPECT_TRUE(on_screen("--- HELP ---"));
+    EXPECT_TRUE(on_screen("Plan file         : a CSV file of one row per radio"));
+
+    screen = start_patient_user();
+    keys({ui::key::f1, enter, ui::key::esc});  // the help's OK, then the step's Esc
+    EXPECT_FALSE(run(out));
+    EXPECT_EQ(screen->pending(), 0u);
+}
+
 // After a refusal the focus is on the field at fault, so the dealer mends it there.
 TEST_F(FleetPlanStep, ARefusedValueTakesTheFocusBackToItsField) {
     data::state().data.common.system_count = 1;
