@@ -26,17 +26,17 @@ Field captioned(Kind kind, std::string caption, int row, int col, int handle, in
 
 }  // namespace
 
-Field selector(std::string caption, int row, int col, int handle, const SelectorSpec& spec) {
-    Field f = captioned(Kind::selector, std::move(caption), row, col, handle, row, spec.value_col,
-                        spec.edit_width, spec.edit_width);
-    f.value = spec.value;
-    f.min = spec.min;
-    f.max = spec.max;
-    f.keys = spec.keys;
-    f.format = spec.format;
+Field selector(std::string caption, int row, int col, int handle, const SelectorOptions& o) {
+    Field f = captioned(Kind::selector, std::move(caption), row, col, handle, row, o.value_col,
+                        o.edit_width, o.edit_width);
+    f.value = o.value;
+    f.min = o.min;
+    f.max = o.max;
+    f.keys = o.keys;
+    f.format = o.format;
     f.value_row = row;
-    f.value_col = spec.value_col;
-    f.value_width = spec.value_width;
+    f.value_col = o.value_col;
+    f.value_width = o.value_width;
     return f;
 }
 
@@ -68,12 +68,12 @@ Field plain(Kind kind, int handle, std::string text, int row, int col, int width
     return f;
 }
 
-Field entry(int handle, int row, int col, int length, const EntrySpec& spec) {
+Field entry(int handle, int row, int col, int length, const EntryOptions& o) {
     Field f = typed(Kind::entry, "", row, col, handle, "", row, col, length, length);
-    f.masked = spec.masked;
-    f.blanks_allowed = spec.blanks_allowed;
-    f.fg = spec.fg;
-    f.bg = spec.bg;
+    f.masked = o.masked;
+    f.blanks_allowed = o.blanks_allowed;
+    f.fg = o.fg;
+    f.bg = o.bg;
     return f;
 }
 

@@ -72,7 +72,7 @@ struct Field {
 
 // What a selector steps and how it shows it; its value and edit field lie on its caption's
 // row, from value_col.
-struct SelectorSpec {
+struct SelectorOptions {
     int16_t* value = nullptr;
     int min = 0, max = 1;
     Keys keys = Keys::space;
@@ -81,14 +81,14 @@ struct SelectorSpec {
     int edit_width = 7;
 };
 // What an entry shows and takes.
-struct EntrySpec {
+struct EntryOptions {
     bool masked = false;         // "*" for each character typed
     bool blanks_allowed = true;  // the blank may be typed
     int fg = -1, bg = -1;        // -1: the window's colours
 };
 
 // A field of each kind, for the tables.
-Field selector(std::string caption, int row, int col, int handle, const SelectorSpec& spec);
+Field selector(std::string caption, int row, int col, int handle, const SelectorOptions& o);
 Field on_off(std::string caption, int row, int col, int handle, int16_t* value, int value_row,
              int value_col, int value_width, int edit_width = 7);
 Field typed(Kind kind, std::string caption, int row, int col, int handle, std::string text,
@@ -96,7 +96,7 @@ Field typed(Kind kind, std::string caption, int row, int col, int handle, std::s
 Field sub_dialog(std::string caption, int row, int col, int handle, int edit_row, int edit_col);
 // A typed field that shows its focus by the cursor only (the file and title dialogs).
 Field plain(Kind kind, int handle, std::string text, int row, int col, int width, int length);
-Field entry(int handle, int row, int col, int length, const EntrySpec& spec);
+Field entry(int handle, int row, int col, int length, const EntryOptions& o);
 Field list(std::function<void(int highlight)> draw, std::function<bool(int event)> scroll);
 
 // What the Up/Down/Enter/Tab hook answers.

@@ -82,7 +82,7 @@ bool split_csv_line(std::string_view line, char separator, std::vector<std::stri
 }
 
 enum class Column { ani_code, unit_all, unit_one, port, serial };
-struct ColumnSpec {
+struct ColumnDef {
     Column kind;
     int system = 0;
     std::string name;
@@ -154,7 +154,7 @@ bool Plan::binds_serials() const {
 bool parse_plan(std::string_view text, std::string_view name, const data::ProgrammingData& d, Plan& plan,
                 std::string& error) {
     plan.rows.clear();
-    std::vector<ColumnSpec> columns;
+    std::vector<ColumnDef> columns;
     std::vector<std::string> cells;
     const std::vector<int> motorola = motorola_systems(d);
     auto fail = [&](int row, std::string_view column, std::string_view why) {
@@ -191,7 +191,7 @@ bool parse_plan(std::string_view text, std::string_view name, const data::Progra
             for (const std::string& raw : cells) {
                 // Names in any letter case; messages keep the file's spelling.
                 const std::string h = lower(raw);
-                ColumnSpec c{Column::port, 0, raw};
+                ColumnDef c{Column::port, 0, raw};
                 int n = 0;
                 if (h == "ani_code") {
                     c.kind = Column::ani_code;
@@ -229,7 +229,7 @@ bool parse_plan(std::string_view text, std::string_view name, const data::Progra
         std::map<int, std::string> all_units, one_units;
         for (std::size_t i = 0; i < cells.size(); ++i) {
             const std::string& cell = cells[i];
-            const ColumnSpec& c = columns[i];
+            const ColumnDef& c = columns[i];
             if (cell.empty()) continue;
             switch (c.kind) {
             case Column::ani_code: {
