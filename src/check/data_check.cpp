@@ -57,16 +57,23 @@ std::string fault_message(const Finding& finding) {
     return {};
 }
 
+std::string one_line(std::string_view box_text) {
+    std::string out;
+    for (char c : box_text) {
+        if (c == '|') out += " / ";
+        else out += c;
+    }
+    while (!out.empty()) {
+        if (out.ends_with(" / ")) out.resize(out.size() - 3);
+        else if (out.back() == ' ') out.pop_back();
+        else break;
+    }
+    return out;
+}
+
 std::string fault_line(const Finding& finding) {
     if (finding.fault == Fault::none) return {};
-    std::string message = fault_message(finding);
-    while (!message.empty() && message.back() == '|') message.pop_back();
-    std::string line = "system " + std::to_string(finding.system) + ": ";
-    for (char c : message) {
-        if (c == '|') line += " / ";
-        else line += c;
-    }
-    return line;
+    return "system " + std::to_string(finding.system) + ": " + one_line(fault_message(finding));
 }
 
 bool check_data() {

@@ -33,4 +33,8 @@ std::string fault_message(const Finding& finding);
 // '|' line breaks as " / ". Empty when there is no fault.
 std::string fault_line(const Finding& finding);
 
+// A message box's text in one line for a log or a terminal: its '|' line breaks as " / ",
+// with the breaks and blanks at its end dropped.
+std::string one_line(std::string_view box_text);
+
 }  // namespace check

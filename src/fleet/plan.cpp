@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "check/data_check.hpp"
 #include "check/fleet_map.hpp"
 
 namespace fleet {
@@ -13,19 +14,10 @@ namespace {
 constexpr int motorola_kind = 1;
 constexpr std::size_t ani_width = 16;
 
-std::string one_line(std::string_view message) {
-    std::string out;
-    for (std::size_t i = 0; i < message.size(); ++i) {
-        if (message[i] != '|') {
-            out += message[i];
-            continue;
-        }
-        if (i + 1 < message.size()) out += " / ";
-    }
-    // The boxes pad their lines with blanks; a one-line message does not need them.
-    while (!out.empty() && out.back() == ' ') out.pop_back();
+// The editors' message in one line, without the blanks that pad a box's lines.
+std::string squeezed_line(std::string_view message) {
     std::string squeezed;
-    for (char c : out)
+    for (char c : check::one_line(message))
         if (!(c == ' ' && !squeezed.empty() && squeezed.back() == ' ')) squeezed += c;
     return squeezed;
 }
@@ -135,7 +127,7 @@ data::ProgrammingData with_identity(const data::ProgrammingData& d, const Identi
 std::string ani_code_problem(std::string_view code) {
     if (code.size() > ani_width) return "ANI code holds up to 16 characters";
     for (char c : code)
-        if (!check::is_ani_character(c)) return one_line(check::invalid_ani_code_message);
+        if (!check::is_ani_character(c)) return squeezed_line(check::invalid_ani_code_message);
     return {};
 }
 
@@ -144,7 +136,7 @@ std::string unit_number_problem(const data::ProgrammingData& d, int system, std:
         !std::all_of(unit.begin(), unit.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
         return "Unit number must be one to three hexadecimal digits";
     if (!is_motorola_in_use(d, system)) return "System " + std::to_string(system) + " is no Motorola system";
-    return one_line(check::fleet_map_message(d.groups[system].size_code, check::FleetPart::unit, upper(std::string(unit))));
+    return squeezed_line(check::fleet_map_message(d.groups[system].size_code, check::FleetPart::unit, upper(std::string(unit))));
 }
 
 bool Plan::binds_serials() const {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 
+#include "check/data_check.hpp"
 #include "check/data_diff.hpp"
 #include "data/operations.hpp"
 #include "data/state.hpp"
@@ -58,29 +59,14 @@ data::ProgrammingData fresh_start_data() {
     return d;
 }
 
-// A box's text on one line, for the log's reason.
-std::string one_line(std::string_view box_text) {
-    std::string out;
-    for (char c : box_text) {
-        if (c == '|') out += " / ";
-        else out += c;
-    }
-    while (!out.empty()) {
-        if (out.ends_with(" / ")) out.resize(out.size() - 3);
-        else if (out.back() == ' ') out.pop_back();
-        else break;
-    }
-    return out;
-}
-
 // Why a Program did not end programmed and verified, in the words of the box that told it.
 std::string log_reason(TransferOutcome o) {
     switch (o) {
     case TransferOutcome::done: return {};
     case TransferOutcome::differs: return "verify found differences";
-    case TransferOutcome::another_model: return one_line(text::not_this_radio);
+    case TransferOutcome::another_model: return check::one_line(text::not_this_radio);
     case TransferOutcome::not_acknowledged: return std::string(text::not_acknowledged);
-    case TransferOutcome::no_answer: return one_line(text::cannot_program) + " (no answer)";
+    case TransferOutcome::no_answer: return check::one_line(text::cannot_program) + " (no answer)";
     case TransferOutcome::interrupted: return "interrupted";
     case TransferOutcome::refused: return "protected against reading";
     case TransferOutcome::wrong_password: return "wrong password";
