@@ -23,6 +23,13 @@ std::vector<std::string> box_lines(std::string_view message, std::size_t width) 
     return lines;
 }
 
+std::vector<std::string> fleet_box_lines(std::string_view message, std::size_t width) {
+    std::string text(message);
+    // A box has lines of its own.
+    for (std::size_t at; (at = text.find(" / ")) != std::string::npos;) text.replace(at, 3, "|");
+    return box_lines(text, width);
+}
+
 std::string joined_lines(const std::vector<std::string>& lines) {
     std::string out;
     for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? "|" : "") + lines[i];

@@ -12,6 +12,9 @@ namespace transfer {
 // cut over several.
 std::vector<std::string> box_lines(std::string_view message, std::size_t width);
 
+// The same for a message of the fleet rules, which write the editors' line breaks as " / ".
+std::vector<std::string> fleet_box_lines(std::string_view message, std::size_t width);
+
 // The lines joined with '|' again, as the message boxes take them.
 std::string joined_lines(const std::vector<std::string>& lines);
 

@@ -31,10 +31,8 @@ constexpr int edit_col = 23;
 constexpr int first_handle = 16;
 
 // An error in the editors' form, its long lines wrapped at blanks to fit the box.
-void refuse(std::string message) {
-    // The fleet rules write the editors' line breaks as " / ": a box has lines of its own.
-    for (std::size_t at; (at = message.find(" / ")) != std::string::npos;) message.replace(at, 3, "|");
-    std::vector<std::string> lines = box_lines(message, 60);
+void refuse(const std::string& message) {
+    std::vector<std::string> lines = fleet_box_lines(message, 60);
     if (lines.size() > 6) lines.resize(6);
     const int n = static_cast<int>(lines.size());
     show_error(joined_lines(lines), 9, 8, 11 + n, 72);

@@ -129,13 +129,6 @@ std::optional<std::string> quiet_serial(radio_link::Link& link) {
     return radio_link::image::decode_serial_number(r.data);
 }
 
-// Lines joined for a message box.
-std::string joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const auto& l : lines) out += (out.empty() ? "" : "|") + l;
-    return out;
-}
-
 // "Next" (true), or "Done" / Esc. used_up: why no radio can be programmed any more; then
 // the box says so instead of asking for the next radio.
 bool ask_next(const std::string& first_line, const std::string& next_values, const std::string& used_up) {
@@ -153,7 +146,7 @@ bool ask_next(const std::string& first_line, const std::string& next_values, con
     }
     if (lines.size() > text::fleet_box_max_lines) lines.resize(text::fleet_box_max_lines);
     const int n = static_cast<int>(lines.size());
-    return ui::message_box(ui::print_centred, joined(lines), text::fleet_box_row1, text::fleet_box_col1,
+    return ui::message_box(ui::print_centred, joined_lines(lines), text::fleet_box_row1, text::fleet_box_col1,
                            text::fleet_box_row1 + n + 2, text::fleet_box_col2, text::button_next,
                            text::button_done) == 1;
 }
@@ -164,7 +157,7 @@ void tell(const std::string& message, const text::Box& b) {
     std::vector<std::string> lines = fleet_box_lines(message, width);
     if (lines.size() > text::fleet_box_max_lines) lines.resize(text::fleet_box_max_lines);
     const int n = static_cast<int>(lines.size());
-    ui::message_box(ui::print_centred, joined(lines), b.row1, b.col1, b.row1 + n + 2, b.col2, text::button_ok);
+    ui::message_box(ui::print_centred, joined_lines(lines), b.row1, b.col1, b.row1 + n + 2, b.col2, text::button_ok);
 }
 
 // A radio that gets no identity: why, and that it was not programmed.
@@ -181,17 +174,10 @@ void refuse_radio(const std::string& why) {
     }
     if (lines.size() > text::fleet_box_max_lines) lines.erase(lines.begin() + text::fleet_box_max_lines - 1, lines.end() - 1);
     const int n = static_cast<int>(lines.size());
-    ui::message_box(ui::print_centred, joined(lines), b.row1, b.col1, b.row1 + n + 2, b.col2, text::button_ok);
+    ui::message_box(ui::print_centred, joined_lines(lines), b.row1, b.col1, b.row1 + n + 2, b.col2, text::button_ok);
 }
 
 }  // namespace
-
-std::vector<std::string> fleet_box_lines(std::string_view message, std::size_t width) {
-    std::string text(message);
-    // The fleet rules give the editors' line breaks as " / ": a box has lines of its own.
-    for (std::size_t at; (at = text.find(" / ")) != std::string::npos;) text.replace(at, 3, "|");
-    return box_lines(text, width);
-}
 
 bool identity_used(TransferOutcome outcome, bool blocks_sent) {
     return blocks_sent || outcome == TransferOutcome::done || outcome == TransferOutcome::differs;

@@ -14,11 +14,6 @@ namespace transfer {
 // The shell has made the refusals and the data check of Program already.
 void program_fleet();
 
-// A message for a box whose lines hold width characters: its lines ('|', or " / " as the
-// fleet rules write the editors' breaks) broken at blanks; a word longer than a line is cut
-// over several.
-std::vector<std::string> fleet_box_lines(std::string_view message, std::size_t width);
-
 // Whether a radio's identity is used up by its Program: it was programmed (also when it
 // holds other data after), or a block was sent to it before it failed. Only a radio that
 // got nothing written passes its identity on to the next radio.

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "files/file_format.hpp"
+#include "transfer/box_lines.hpp"
 #include "fleet/plan.hpp"
 #include "transfer/transfer_texts.hpp"
 #include "e2e/text_files.hpp"
