@@ -691,6 +691,7 @@ public:
     // The plan binds rows to serials: each radio's row waits for its serial.
     bool needs_serial() const { return planned() && binds_serials_; }
     const std::string& plan_name() const { return plan_name_; }
+    std::string no_row_left() const { return "no row of " + plan_name_ + " is left for this radio"; }
 
     // Radio index's identity before it is touched: counted, or its plan row when the plan
     // binds no serial (then rows go to the radios in --port order). Nothing when it must
@@ -746,7 +747,7 @@ std::vector<std::optional<fleet::Identity>> identities_in_port_order(Run& run, I
         bool no_row = false;
         identity[r->index] = identities.before_touching(r->index, r->name, no_row);
         if (no_row) {
-            Run::set_outcome(*r, "refused", "no row of " + identities.plan_name() + " is left for this radio",
+            Run::set_outcome(*r, "refused", identities.no_row_left(),
                              "no plan row left", exit_status::usage);
             r->stop_clock();
             run.say(r->name + ": " + r->report.reason + "; it is not " + not_done);
@@ -775,7 +776,7 @@ bool identity_by_serial(Run& run, Radio& radio, Front& front, Identities& identi
     if (id) return true;
     // A row that names this port or serial but not both says so rather than "none left".
     Run::set_outcome(radio, "refused",
-                     why.empty() ? "no row of " + identities.plan_name() + " is left for this radio" : why,
+                     why.empty() ? identities.no_row_left() : why,
                      "no plan row left", exit_status::usage);
     run.say(radio.name + ": " + report.reason + "; it is not " + not_done);
     return false;
@@ -784,11 +785,8 @@ bool identity_by_serial(Run& run, Radio& radio, Front& front, Identities& identi
 // Rows left over are told, so that a radio bound to a cable or serial that was not there
 // is not taken for done.
 void tell_rows_left(const Context& c, const Identities& identities) {
-    if (const std::vector<int> left = identities.rows_left(); !left.empty() && !c.options.json) {
-        std::string rows;
-        for (int row : left) rows += (rows.empty() ? "" : ", ") + std::to_string(row);
-        c.result(identities.plan_name() + ": no radio took row" + (left.size() == 1 ? " " : "s ") + rows);
-    }
+    const std::string told = fleet::rows_not_taken(identities.plan_name(), identities.rows_left());
+    if (!told.empty() && !c.options.json) c.result(told);
 }
 
 }  // namespace

@@ -109,6 +109,13 @@ std::string describe(const Identity& id) {
     return out;
 }
 
+std::string rows_not_taken(std::string_view plan_name, const std::vector<int>& rows) {
+    if (rows.empty()) return {};
+    std::string listed;
+    for (int row : rows) listed += (listed.empty() ? "" : ", ") + std::to_string(row);
+    return std::string(plan_name) + ": no radio took row" + (rows.size() == 1 ? " " : "s ") + listed;
+}
+
 std::vector<int> motorola_systems(const data::ProgrammingData& d) {
     std::vector<int> out;
     for (int s = 1; s <= data::max_systems; ++s)

@@ -70,6 +70,10 @@ bool counted_identity(const data::ProgrammingData& d, const Counting& counting, 
 // "--unit-start" text: hexadecimal, up to three digits.
 std::optional<int> parse_unit_start(std::string_view text);
 
+// The rows of a plan no radio took, told in one line: "p.csv: no radio took rows 2, 3";
+// empty when there are none.
+std::string rows_not_taken(std::string_view plan_name, const std::vector<int>& rows);
+
 // Hands out the rows of a plan to radios as they come: a row bound to the radio's port
 // first, then a row bound to its serial, then the next unbound row. A row bound to both
 // goes only to that radio on that port; a radio that matches only half of such a row gets

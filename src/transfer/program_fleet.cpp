@@ -74,12 +74,8 @@ public:
     // row 2"; empty when none is left or there is no plan.
     std::string rows_not_taken() const {
         if (!assigner_) return {};
-        const std::vector<int> left = assigner_->rows_left();
-        if (left.empty()) return {};
-        std::string rows;
-        for (int row : left) rows += (rows.empty() ? "" : ", ") + std::to_string(row);
-        return std::filesystem::path(choice_.plan_file).filename().string() + ": no radio took row" +
-               (left.size() == 1 ? " " : "s ") + rows;
+        return fleet::rows_not_taken(std::filesystem::path(choice_.plan_file).filename().string(),
+                                     assigner_->rows_left());
     }
     // What the next radio will get as far as it is known now (a row bound to a radio's
     // serial may still take its place).
