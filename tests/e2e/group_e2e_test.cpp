@@ -69,7 +69,8 @@ TEST(GroupE2e, LtrSystemIsStoredOnlyWithItsHomeChannelOnAProgrammedRepeater) {
     t.send(keys::tab);
     t.send(keys::enter);
     ASSERT_TRUE(t.wait_for(home_message)) << t.dump();
-    EXPECT_TRUE(t.screen_contains("a programmed Repeater Channel")) << t.dump();
+    // The box is drawn line by line: wait for its second line too.
+    EXPECT_TRUE(t.wait_for("a programmed Repeater Channel")) << t.dump();
     t.send(keys::enter);
     ASSERT_TRUE(t.wait_gone(home_message)) << t.dump();
 

@@ -53,7 +53,7 @@ TEST(Spine, MenusOpenWithF10AndAltLetterAndCloseWithEsc) {
     EXPECT_TRUE(t.wait_for("Exit      Ctrl-X")) << t.dump();
     t.send(keys::esc);
     ASSERT_TRUE(t.wait_gone("Load      F4")) << t.dump();
-    EXPECT_TRUE(t.screen_contains(maker_line)) << t.dump();
+    EXPECT_TRUE(t.wait_for(maker_line)) << t.dump();  // redrawn after the menu is gone
 
     t.send(keys::alt('f'));
     ASSERT_TRUE(t.wait_for("Load      F4")) << t.dump();
