@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 # As root it runs apt-get itself; otherwise it prints the one command to run.
 set -euo pipefail
-packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libvterm-dev clang libclang-rt-14-dev libbenchmark-dev)
+packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libvterm-dev clang libclang-rt-14-dev libbenchmark-dev
+  libyaml-cpp-dev nlohmann-json3-dev libcli11-dev nettle-dev bash-completion python3-jsonschema dpkg-dev file)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
