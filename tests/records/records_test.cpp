@@ -55,6 +55,9 @@ TEST(Sha256, KnownDigests) {
     };
     for (const auto& c : cases) EXPECT_EQ(records::sha256_hex(c.input), c.digest) << c.input.size();
     EXPECT_EQ(records::frames_digest({"ab", "c"}), records::sha256_hex("abc"));
+    // Frames hashed one after another across block edges give the digest of the whole.
+    const std::vector<std::string> frames = {std::string(70, 'x'), "", std::string(63, 'y'), std::string(129, 'z')};
+    EXPECT_EQ(records::frames_digest(frames), records::sha256_hex(frames[0] + frames[2] + frames[3]));
 }
 
 TEST(RecordsDir, ChosenThenXdgThenHome) {
