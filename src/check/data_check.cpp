@@ -1,17 +1,11 @@
 #include "check/data_check.hpp"
 
 #include "data/operations.hpp"
-#include "data/state.hpp"
-#include "ui/toolkit.hpp"
 
 namespace check {
 
-int16_t check_failed = 0;
-
 namespace {
 
-constexpr const char* checking_text = "...Checking data...";
-constexpr const char* wait_text = "Please Wait";
 constexpr const char* blank_system_text = "Blank system is not allowed|";
 constexpr const char* ctrl_channel_text = "Please enter CTRL channel";
 constexpr const char* repeater_channel_text = "Please enter Repeater channel";
@@ -29,8 +23,6 @@ bool system_is_blank(const data::SystemRecord& system) {
 }
 
 }  // namespace
-
-Finding find_data_fault() { return find_data_fault(data::state().data); }
 
 Finding find_data_fault(const data::ProgrammingData& pd) {
     int count = pd.common.system_count;
@@ -74,22 +66,6 @@ std::string one_line(std::string_view box_text) {
 std::string fault_line(const Finding& finding) {
     if (finding.fault == Fault::none) return {};
     return "system " + std::to_string(finding.system) + ": " + one_line(fault_message(finding));
-}
-
-bool check_data() {
-    ui::show_status_window(21, checking_text, "", wait_text);
-    const Finding finding = find_data_fault();
-    if (finding.fault != Fault::none) {
-        check_failed = 1;
-        data::state().current_system = static_cast<int16_t>(finding.system);
-        ui::beep();
-        if (finding.fault == Fault::blank_group)
-            ui::message_box(ui::print_centred, fault_message(finding), 8, 20, 11, 60, "OK");
-        else
-            ui::message_box(ui::print_centred, fault_message(finding), 12, 24, 16, 56, "OK");
-    }
-    ui::close_status_window();
-    return finding.fault != Fault::none;
 }
 
 }  // namespace check

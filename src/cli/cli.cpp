@@ -17,6 +17,7 @@
 #include "files/file_format.hpp"
 #include "files/settings_files.hpp"
 #include "platform/serial_devices.hpp"
+#include "platform/whole_file.hpp"
 #include "print/report_lines.hpp"
 #include "records/records.hpp"
 
@@ -77,7 +78,7 @@ bool load_data_file(const std::string& path, data::ProgrammingData& pd, std::str
             error = path + ": is a directory";
             return false;
         }
-        c = files::read_whole_file(path, content);
+        c = platform::read_whole_file(path, content);
     }
     if (c == platform::FileCondition::ok) c = files::parse_data(content, pd);
     if (c != platform::FileCondition::ok) {
@@ -91,7 +92,7 @@ data::ProgrammingData fresh_data(const std::string& directory) {
     data::ProgrammingData pd;
     std::string text;
     const std::string def = (std::filesystem::path(directory) / files::default_def_name).string();
-    if (files::read_whole_file(def, text) == platform::FileCondition::ok) files::parse_default_def(text, pd.common);
+    if (platform::read_whole_file(def, text) == platform::FileCondition::ok) files::parse_default_def(text, pd.common);
     return pd;
 }
 

@@ -31,6 +31,7 @@
 #include "link/memory_image.hpp"
 #include "link/transfer.hpp"
 #include "platform/serial_port.hpp"
+#include "platform/whole_file.hpp"
 #include "records/records.hpp"
 
 namespace cli {
@@ -539,7 +540,7 @@ private:
 // Keeps a read as a backup; the path, or empty when the records directory failed.
 std::string keep(const rl::ReadResult& r, RecordsTrouble& trouble) {
     std::string error;
-    auto path = records::keep_backup(*r.data, r.serial_number.value_or(""), records::Clock::now(), error);
+    auto path = records::keep_backup(files::serialise_data(*r.data), r.serial_number.value_or(""), records::Clock::now(), error);
     if (!path) {
         trouble.report(error);
         return {};
@@ -651,7 +652,7 @@ public:
                 std::string why;
                 if (fs::is_directory(*o.plan, ec)) {
                     why = "is a directory";
-                } else if (const auto read = files::read_whole_file(*o.plan, text); read != platform::FileCondition::ok) {
+                } else if (const auto read = platform::read_whole_file(*o.plan, text); read != platform::FileCondition::ok) {
                     why = platform::condition_reason(read);
                     if (why.empty()) why = "cannot be read";
                 }

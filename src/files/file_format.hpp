@@ -1,18 +1,16 @@
 #pragma once
-// The data file: 787 lines of CR LF text holding the whole ProgrammingData, and the
-// whole-or-nothing file writes that every file of the program goes through.
+// The data file: 787 lines of CR LF text holding the whole ProgrammingData.
 //
 // Loading is all or nothing: a file is parsed into a copy and replaces the data only when
-// it was read to its end without a fault. Saving never destroys the file it replaces: the
-// new content goes to a temporary file in the same directory, which is flushed and then
-// renamed over the target; an abort or an error removes only the temporary file.
-#include <functional>
+// it was read to its end without a fault. Saving never destroys the file it replaces
+// (platform/whole_file.hpp).
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "data/records.hpp"
 #include "platform/file_errors.hpp"
+#include "platform/whole_file.hpp"
 
 namespace files {
 
@@ -46,25 +44,10 @@ std::vector<std::string> serialise_data_pieces(const data::ProgrammingData& pd);
 // without a number, a number outside 16 bits, a system count outside 0..10), out untouched.
 platform::FileCondition parse_data(std::string_view text, data::ProgrammingData& out);
 
-using AbortCheck = std::function<bool()>;
-
-// Writes a file whole or not at all. should_abort (may be empty) is asked before each
-// piece after the first and once more at the end; a true answer gives aborted.
-platform::FileCondition write_file_atomically(const std::string& path,
-                                        const std::vector<std::string>& pieces,
-                                        const AbortCheck& should_abort = {});
-
-// Reads a whole file (up to a limit far above any file of the program).
-platform::FileCondition read_whole_file(const std::string& path, std::string& content);
-
-// The file operations on the run's data (data::state().data). They report nothing: the
-// caller shows the condition with report_file_error. should_abort is asked before each
-// of the 20 records and once more at the end.
-platform::FileCondition write_data_file(const std::string& path, const AbortCheck& should_abort = {});
-platform::FileCondition read_data_file(const std::string& path);
-// The same on a given data set.
+// The data file of pd. They report nothing: the fronts say what the condition means.
+// should_abort is asked before each of the 20 records and once more at the end.
 platform::FileCondition write_data_file(const std::string& path, const data::ProgrammingData& pd,
-                                  const AbortCheck& should_abort = {});
+                                  const platform::AbortCheck& should_abort = {});
 platform::FileCondition read_data_file(const std::string& path, data::ProgrammingData& pd);
 
 }  // namespace files

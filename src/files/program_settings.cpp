@@ -86,12 +86,12 @@ std::string serialise_program_settings(const ProgramSettings& settings) {
 
 ProgramSettings load_program_settings(const std::string& path) {
     std::string text;
-    if (read_whole_file(path, text) != platform::FileCondition::ok) return {};
+    if (platform::read_whole_file(path, text) != platform::FileCondition::ok) return {};
     return parse_program_settings(text);
 }
 
 platform::FileCondition save_program_settings(const std::string& path, const ProgramSettings& settings) {
-    return write_file_atomically(path, {serialise_program_settings(settings)});
+    return platform::write_file_atomically(path, {serialise_program_settings(settings)});
 }
 
 }  // namespace files

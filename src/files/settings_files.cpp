@@ -85,7 +85,7 @@ void read_settings(const std::string& directory) {
     data::RunState& s = data::state();
     std::string text;
     DisplaySettings display;
-    if (read_whole_file(in_directory(directory, display_cfg_name), text) == platform::FileCondition::ok)
+    if (platform::read_whole_file(in_directory(directory, display_cfg_name), text) == platform::FileCondition::ok)
         display = parse_display_cfg(text);
     s.colour_monitor = display.colour_monitor;
     s.com_port = display.com_port;
@@ -93,7 +93,7 @@ void read_settings(const std::string& directory) {
     s.data_path = s.default_path;
 
     text.clear();
-    if (read_whole_file(in_directory(directory, default_def_name), text) == platform::FileCondition::ok)
+    if (platform::read_whole_file(in_directory(directory, default_def_name), text) == platform::FileCondition::ok)
         parse_default_def(text, s.data.common);
     else
         data::set_startup_common_defaults(s.data.common);
@@ -102,12 +102,12 @@ void read_settings(const std::string& directory) {
 platform::FileCondition write_display_cfg(const std::string& directory) {
     const data::RunState& s = data::state();
     const DisplaySettings display{s.colour_monitor, s.com_port, s.default_path};
-    return write_file_atomically(in_directory(directory, display_cfg_name),
+    return platform::write_file_atomically(in_directory(directory, display_cfg_name),
                                  {serialise_display_cfg(display)});
 }
 
 platform::FileCondition write_default_def(const std::string& directory) {
-    return write_file_atomically(in_directory(directory, default_def_name),
+    return platform::write_file_atomically(in_directory(directory, default_def_name),
                                  {serialise_default_def(data::state().data.common)});
 }
 

@@ -15,8 +15,8 @@
 
 #include <nettle/sha2.h>
 
-#include "files/file_format.hpp"
 #include "platform/file_errors.hpp"
+#include "platform/whole_file.hpp"
 
 namespace records {
 
@@ -128,7 +128,7 @@ void set_records_dir(const fs::path& dir) {
 std::string compact_utc(Clock::time_point when) { return format_utc(when, "%Y%m%dT%H%M%SZ"); }
 std::string iso_utc(Clock::time_point when) { return format_utc(when, "%Y-%m-%dT%H:%M:%SZ"); }
 
-std::optional<fs::path> keep_backup(const data::ProgrammingData& d, std::string_view serial,
+std::optional<fs::path> keep_backup(std::string_view data_file, std::string_view serial,
                                     Clock::time_point when, std::string& error) {
     const fs::path dir = records_dir() / "backups";
     if (!make_directory(dir, error)) return std::nullopt;
@@ -138,7 +138,7 @@ std::optional<fs::path> keep_backup(const data::ProgrammingData& d, std::string_
     fs::path path = dir / (stem + ".dat");
     std::error_code ec;
     for (int n = 2; fs::exists(path, ec) && n < 1000; ++n) path = dir / (stem + "-" + std::to_string(n) + ".dat");
-    const platform::FileCondition c = files::write_data_file(path.string(), d);
+    const platform::FileCondition c = platform::write_file_atomically(path.string(), {std::string(data_file)});
     if (c != platform::FileCondition::ok) {
         const std::string reason = platform::condition_reason(c);
         error = path.string() + ": " + (reason.empty() ? "cannot write the file" : reason);

@@ -26,11 +26,11 @@ void set_records_dir(const std::filesystem::path& dir);
 std::string compact_utc(Clock::time_point when);
 std::string iso_utc(Clock::time_point when);
 
-// Keeps d as <records>/backups/<serial>-<compact UTC>.dat, a normal data file. A serial
-// that is empty or holds characters unfit for a file name is written as "UNKNOWN".
-// Creates the directories it needs. The path of the file, or nullopt with error set to
-// one line naming the path and the reason.
-std::optional<std::filesystem::path> keep_backup(const data::ProgrammingData& d, std::string_view serial,
+// Keeps a data file's content (files::serialise_data of the read) as
+// <records>/backups/<serial>-<compact UTC>.dat. A serial that is empty or holds characters
+// unfit for a file name is written as "UNKNOWN". Creates the directories it needs. The
+// path of the file, or nullopt with error set to one line naming the path and the reason.
+std::optional<std::filesystem::path> keep_backup(std::string_view data_file, std::string_view serial,
                                                  Clock::time_point when, std::string& error);
 
 // One Program as the log records it.

@@ -1,12 +1,12 @@
 #include "shell/commands.hpp"
 
-#include "files/file_dialogs.hpp"
+#include "file_screens/file_dialogs.hpp"
 
 namespace shell {
 
-void command_load() { files::load_data_file(); }
-void command_save() { files::save_data_file(); }
-void command_delete() { files::delete_data_file(); }
-void command_default_path() { files::default_path_dialog(); }
+void command_load() { file_screens::load_data_file(); }
+void command_save() { file_screens::save_data_file(); }
+void command_delete() { file_screens::delete_data_file(); }
+void command_default_path() { file_screens::default_path_dialog(); }
 
 }  // namespace shell

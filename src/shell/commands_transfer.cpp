@@ -1,4 +1,4 @@
-#include "check/data_check.hpp"
+#include "check_screens/data_check_screen.hpp"
 #include "data/state.hpp"
 #include "editors/system_editors.hpp"
 #include "shell/commands.hpp"
@@ -13,8 +13,7 @@ namespace {
 bool data_checked() {
     auto& st = data::state();
     if (st.data.common.system_count > 0) {
-        check::check_failed = 0;
-        if (check::check_data()) {
+        if (check_screens::check_data()) {
             editors::edit_systems_from(st.current_system);
             return false;
         }

@@ -9,7 +9,7 @@
 #include "shell/commands.hpp"
 #include "shell/menu_bar.hpp"
 #include "shell/serial_ports.hpp"
-#include "files/save_routine.hpp"
+#include "file_screens/save_routine.hpp"
 #include "shell/title_box.hpp"
 #include "transfer/screen_link.hpp"
 #include "ui/toolkit.hpp"
@@ -168,7 +168,7 @@ void toggle_backup_before_program() {
 }
 
 void save_common_defaults() {
-    files::save_routine(files::SettingsFile::default_def);
+    file_screens::save_routine(file_screens::SettingsFile::default_def);
 }
 
 }  // namespace shell

@@ -1,7 +1,7 @@
 #include "shell/program_settings_state.hpp"
 
 #include "data/state.hpp"
-#include "files/report_file_error.hpp"
+#include "file_screens/report_file_error.hpp"
 #include "platform/serial_port.hpp"
 
 namespace shell {
@@ -29,7 +29,7 @@ files::ProgramSettings program_settings_of_state() {
 
 void save_program_settings(const std::string& path, bool report_failure) {
     const auto condition = files::save_program_settings(path, program_settings_of_state());
-    if (condition != platform::FileCondition::ok && report_failure) files::report_file_error(condition, files::FileTask::saving);
+    if (condition != platform::FileCondition::ok && report_failure) file_screens::report_file_error(condition, file_screens::FileTask::saving);
 }
 
 std::string built_in_com_path(int port) {

@@ -4,7 +4,7 @@
 #include "data/state.hpp"
 #include "shell/dispatch.hpp"
 #include "shell/menu_bar.hpp"
-#include "files/save_routine.hpp"
+#include "file_screens/save_routine.hpp"
 #include "shell/program_settings_state.hpp"
 #include "files/settings_files.hpp"
 #include "shell/title_box.hpp"
@@ -80,7 +80,7 @@ void outer_loop() {
 
 void finish() {
     const bool display_cfg_written =
-        files::save_routine(files::SettingsFile::display_cfg) == platform::FileCondition::ok;
+        file_screens::save_routine(file_screens::SettingsFile::display_cfg) == platform::FileCondition::ok;
     // One cause, one message: kt730r.cfg tells of its own failure only when display.cfg was written.
     save_program_settings(std::string(files::program_settings_name), display_cfg_written);
 

@@ -7,6 +7,7 @@
 #include "check/data_diff.hpp"
 #include "data/operations.hpp"
 #include "data/state.hpp"
+#include "files/file_format.hpp"
 #include "link/memory_image.hpp"
 #include "records/records.hpp"
 #include "transfer/program_front.hpp"
@@ -117,7 +118,7 @@ BackupTaken take_backup(radio_link::Link& link, ProgramFront& front, std::string
     taken.outcome = result.outcome;
     taken.serial = result.serial_number;
     if (result.outcome != TransferOutcome::done || !result.data) return taken;
-    if (auto path = records::keep_backup(*result.data, result.serial_number.value_or(std::string()),
+    if (auto path = records::keep_backup(files::serialise_data(*result.data), result.serial_number.value_or(std::string()),
                                          records::Clock::now(), records_error))
         taken.path = path->string();
     return taken;
@@ -257,7 +258,7 @@ TransferOutcome read_radio() {
         st.data = *result.data;
         st.data_file_in_use.clear();
         if (result.serial_number) st.serial_number = *result.serial_number;
-        records::keep_backup(st.data, result.serial_number.value_or(std::string()), records::Clock::now(),
+        records::keep_backup(files::serialise_data(st.data), result.serial_number.value_or(std::string()), records::Clock::now(),
                              records_error);
     }
     front.report_end(Operation::read, result.outcome);

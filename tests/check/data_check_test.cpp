@@ -3,29 +3,15 @@
 #include <functional>
 
 #include "check/data_check.hpp"
-#include "data/state.hpp"
-#include "ui/toolkit.hpp"
+#include "check/data_check_fixture.hpp"
 
 namespace {
 
 using check::Fault;
-data::ProgrammingData& pd() { return data::state().data; }
-
-// A system of each kind that passes both checks.
-void good_motorola(int s) {
-    pd().systems[s].system_type = data::motorola;
-    pd().systems[s].channel_code[3] = 100;
-    pd().groups[s].size_code = 2;
-}
-void good_ltr(int s) {
-    pd().systems[s].system_type = data::ltr;
-    pd().systems[s].channel_code[20] = 200;
-    pd().groups[s].rx3_id() = 7;
-}
-void good_conventional(int s) {
-    pd().systems[s].system_type = data::conventional;
-    pd().groups[s].fcc_channel() = 42;
-}
+using check_test::pd;
+using check_test::good_motorola;
+using check_test::good_ltr;
+using check_test::good_conventional;
 
 struct CheckCase {
     const char* name;
@@ -43,7 +29,7 @@ protected:
 TEST_P(DataCheckTable, FindsTheFirstFault) {
     const CheckCase& c = GetParam();
     c.setup();
-    const auto finding = check::find_data_fault();
+    const auto finding = check::find_data_fault(pd());
     EXPECT_EQ(finding.fault, c.fault);
     EXPECT_EQ(finding.system, c.system);
     EXPECT_EQ(check::fault_message(finding), c.message);
@@ -104,57 +90,5 @@ const CheckCase check_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DataCheckTable, ::testing::ValuesIn(check_cases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-class DataCheckScreen : public ::testing::Test {
-protected:
-    void SetUp() override {
-        data::reset_state();
-        check::check_failed = 0;
-        backend = &ui::start_scripted();
-    }
-    void TearDown() override { ui::stop(); }
-    ui::ScriptedBackend* backend = nullptr;
-};
-
-TEST_F(DataCheckScreen, FaultShowsItsMessageAndPointsAtTheSystem) {
-    pd().common.system_count = 4;
-    good_conventional(1); good_conventional(2); good_motorola(3); good_ltr(4);
-    pd().systems[4].channel_code[20] = 0;
-    // No key queued: the message box waits, and the screen can be read while it does.
-    EXPECT_THROW(check::check_data(), ui::ScriptExhausted);
-    EXPECT_EQ(backend->beep_count(), 1);
-    bool seen_blank = false, seen_repeater = false;
-    for (int r = 12; r <= 16; ++r) {
-        const std::string row = backend->row_text(r, 24, 33);
-        seen_blank |= row.find("Blank system is not allowed") != std::string::npos;
-        seen_repeater |= row.find("Please enter Repeater channel") != std::string::npos;
-    }
-    EXPECT_TRUE(seen_blank);
-    EXPECT_TRUE(seen_repeater);
-    // The status window stays behind the box (its last line is under the box's frame).
-    EXPECT_NE(backend->row_text(7, 27, 27).find("...Checking data..."), std::string::npos);
-}
-
-TEST_F(DataCheckScreen, OkClosesEverythingAndSetsTheFlag) {
-    pd().common.system_count = 2;
-    good_conventional(1); good_conventional(2);
-    pd().groups[2].fcc_channel() = 0;
-    backend->feed_key(ui::key::enter);
-    EXPECT_TRUE(check::check_data());
-    EXPECT_EQ(check::check_failed, 1);
-    EXPECT_EQ(data::state().current_system, 2);
-    ui::flush();
-    for (int r = 5; r <= 17; ++r) EXPECT_EQ(backend->row_text(r).find_first_not_of(' '), std::string::npos) << r;
-}
-
-TEST_F(DataCheckScreen, CleanDataPassesWithoutMessage) {
-    pd().common.system_count = 1;
-    good_motorola(1);
-    data::state().current_system = 1;
-    EXPECT_FALSE(check::check_data());
-    EXPECT_EQ(check::check_failed, 0);
-    EXPECT_EQ(backend->beep_count(), 0);
-    EXPECT_EQ(backend->pending(), 0u);
-}
 
 }  // namespace

@@ -289,12 +289,12 @@ protected:
 TEST_F(DataFileOnDisk, WriteThenReadTheRunData) {
     const std::string path = dir.file("RADIO1.dat");
     data::state().data = varied_data();
-    ASSERT_EQ(files::write_data_file(path), FileCondition::ok);
+    ASSERT_EQ(files::write_data_file(path, data::state().data), FileCondition::ok);
     EXPECT_EQ(slurp(path), files::serialise_data(varied_data()));
     EXPECT_EQ(dir.entry_count(), 1u);  // no temporary left behind
 
     data::state().data = startup_data();
-    ASSERT_EQ(files::read_data_file(path), FileCondition::ok);
+    ASSERT_EQ(files::read_data_file(path, data::state().data), FileCondition::ok);
     EXPECT_EQ(data::state().data, varied_data());
 }
 
@@ -386,7 +386,7 @@ TEST_F(DataFileOnDisk, DamagedFileLeavesRunDataUntouched) {
     lines.resize(500);
     spit(path, join_lines(lines));
     data::state().data = varied_data();
-    EXPECT_EQ(files::read_data_file(path), FileCondition::damaged);
+    EXPECT_EQ(files::read_data_file(path, data::state().data), FileCondition::damaged);
     EXPECT_EQ(data::state().data, varied_data());
 }
 

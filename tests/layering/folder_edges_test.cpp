@@ -1,10 +1,12 @@
 // Every folder under src/ may include only from the folders below it. The table is the
 // layering of the program; a new include across folders must fit it or change it here.
+// Whatever the command line includes, file by file, must never reach the screens.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <queue>
 #include <regex>
 #include <set>
 #include <string>
@@ -18,29 +20,40 @@ using Edges = std::map<std::string, std::set<std::string>>;
 
 const Edges& allowed() {
     static const Edges edges = {
-        {"shell", {"cli", "transfer", "editors", "files", "print", "options", "records", "link",
-                   "fleet", "dialogs", "check", "data", "ui", "platform"}},
+        {"shell", {"cli", "transfer", "editors", "check_screens", "file_screens", "print_screens", "files",
+                   "print", "options", "records", "link", "fleet", "dialogs", "check", "data", "ui",
+                   "platform"}},
         {"cli", {"link", "records", "fleet", "files", "check", "print", "data", "platform"}},
-        {"transfer", {"link", "records", "fleet", "options", "dialogs", "check", "data", "ui",
+        {"transfer", {"link", "records", "fleet", "files", "options", "dialogs", "check", "data", "ui",
                       "platform"}},
+        // The screens of the core's subsystems: the data check's boxes, the file dialogs and
+        // the file error boxes, the print dialog.
+        {"check_screens", {"check", "data", "ui"}},
+        {"file_screens", {"files", "dialogs", "data", "ui", "platform"}},
+        {"print_screens", {"print", "dialogs", "data", "ui", "platform"}},
+        {"editors", {"dialogs", "check", "data", "ui"}},
+        {"options", {"dialogs", "check", "data", "ui"}},
+        {"dialogs", {"data", "check", "ui"}},
+        // The core: no screen.
         // the identity of each radio of a fleet, held to the editors' rules
         {"fleet", {"check", "data"}},
-        {"editors", {"dialogs", "check", "data", "ui"}},
-        {"files", {"dialogs", "check", "data", "ui", "platform"}},
-        {"print", {"dialogs", "check", "data", "ui", "platform"}},
-        {"options", {"dialogs", "check", "data", "ui"}},
-        {"records", {"files", "data", "platform"}},
-        // the serial port is a platform port; the core has no screen
+        {"records", {"data", "platform"}},
+        {"files", {"data", "platform"}},
+        {"print", {"check", "data", "platform"}},
+        // the serial port is a platform port
         {"link", {"data", "platform"}},
-        {"dialogs", {"data", "check", "ui"}},
-        // The data check still shows its status window and message boxes through the
-        // toolkit; it may not build dialogs, which stand above it.
-        {"check", {"data", "ui"}},
+        {"check", {"data"}},
         {"data", {}},
         {"ui", {}},
         {"platform", {}},
     };
     return edges;
+}
+
+// The folders of the screens' toolkit and dialog engine: the command line never reaches them.
+const std::set<std::string>& screen_folders() {
+    static const std::set<std::string> folders = {"ui", "dialogs"};
+    return folders;
 }
 
 // Edges that exist today and are on their way out. Each one is a debt: remove it from this
@@ -100,6 +113,66 @@ TEST(FolderEdges, TheTableHasNoCycle) {
             if (!seen.insert(f).second) continue;
             for (const std::string& next : allowed().at(f)) todo.push_back(next);
         }
+    }
+}
+
+TEST(FolderEdges, TheCommandLineReachesNoScreenFolder) {
+    std::set<std::string> seen;
+    std::vector<std::string> todo = {"cli"};
+    while (!todo.empty()) {
+        const std::string f = todo.back();
+        todo.pop_back();
+        if (!seen.insert(f).second) continue;
+        EXPECT_FALSE(screen_folders().count(f)) << "cli reaches src/" << f << "/ through the table";
+        for (const std::string& next : allowed().at(f)) todo.push_back(next);
+    }
+}
+
+// What a file brings into the program: the files its #include "..." lines name and, for a
+// header, the .cpp beside it, which holds what the header declares and is linked with it.
+std::vector<std::string> brought_in(const fs::path& src, const std::string& file) {
+    static const std::regex include_line(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    std::vector<std::string> out;
+    std::ifstream in(src / file);
+    std::string line;
+    std::smatch m;
+    while (std::getline(in, line))
+        if (std::regex_search(line, m, include_line) && fs::exists(src / m[1].str())) out.push_back(m[1]);
+    if (fs::path(file).extension() == ".hpp") {
+        const std::string body = fs::path(file).replace_extension(".cpp").generic_string();
+        if (fs::exists(src / body)) out.push_back(body);
+    }
+    return out;
+}
+
+TEST(FileEdges, NothingTheCommandLineIncludesReachesTheScreens) {
+    // File by file, so that one include of the toolkit in a core .cpp shows even where the
+    // folder table would allow it; the failure names the chain from cli/ to the screen.
+    const fs::path src = fs::path(KT_SOURCE_DIR) / "src";
+    std::map<std::string, std::string> reached_from;  // file -> the file that brought it in
+    std::queue<std::string> todo;
+    for (const auto& entry : fs::recursive_directory_iterator(src / "cli")) {
+        if (!entry.is_regular_file()) continue;
+        const std::string rel = fs::relative(entry.path(), src).generic_string();
+        reached_from[rel] = "";
+        todo.push(rel);
+    }
+    ASSERT_FALSE(todo.empty()) << "no sources found under " << src / "cli";
+    while (!todo.empty()) {
+        const std::string file = todo.front();
+        todo.pop();
+        for (const std::string& next : brought_in(src, file)) {
+            if (reached_from.count(next)) continue;
+            reached_from[next] = file;
+            todo.push(next);
+        }
+    }
+    for (const auto& [file, _] : reached_from) {
+        const std::string folder = fs::path(file).begin()->string();
+        if (!screen_folders().count(folder)) continue;
+        std::string chain = file;
+        for (std::string f = reached_from.at(file); !f.empty(); f = reached_from.at(f)) chain = f + " -> " + chain;
+        ADD_FAILURE() << "the command line reaches the screens: " << chain;
     }
 }
 

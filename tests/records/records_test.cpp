@@ -89,7 +89,7 @@ TEST_F(RecordsTest, BackupIsADataFileNamedBySerialAndTime) {
     data::set_startup_common_defaults(d.common);
     d.common.ani_code = "1234";
     std::string error;
-    const auto path = records::keep_backup(d, "U4A7C01", sample_time, error);
+    const auto path = records::keep_backup(files::serialise_data(d), "U4A7C01", sample_time, error);
     ASSERT_TRUE(path) << error;
     EXPECT_EQ(*path, dir.path() / "records/backups/U4A7C01-20261223T213000Z.dat");
     data::ProgrammingData back;
@@ -97,7 +97,7 @@ TEST_F(RecordsTest, BackupIsADataFileNamedBySerialAndTime) {
     EXPECT_EQ(files::serialise_data(back), files::serialise_data(d));
 
     // A second read within the same second keeps the first backup.
-    const auto second = records::keep_backup(d, "U4A7C01", sample_time, error);
+    const auto second = records::keep_backup(files::serialise_data(d), "U4A7C01", sample_time, error);
     ASSERT_TRUE(second) << error;
     EXPECT_EQ(second->filename(), "U4A7C01-20261223T213000Z-2.dat");
     EXPECT_TRUE(fs::exists(*path));
@@ -107,7 +107,7 @@ TEST_F(RecordsTest, SerialUnfitForAFileNameIsUnknown) {
     data::ProgrammingData d;
     std::string error;
     for (const char* serial : {"", "../../etc/x", "U12 34", "U1/2"}) {
-        const auto path = records::keep_backup(d, serial, sample_time, error);
+        const auto path = records::keep_backup(files::serialise_data(d), serial, sample_time, error);
         ASSERT_TRUE(path) << error;
         EXPECT_EQ(path->parent_path(), dir.path() / "records/backups") << serial;
         EXPECT_EQ(path->filename().string().rfind("UNKNOWN-20261223T213000Z", 0), 0u) << serial;
@@ -119,7 +119,7 @@ TEST_F(RecordsTest, UnwritableRecordsAreAnErrorNamingThePath) {
     testing_files::spit((dir.path() / "records").string(), "x");
     data::ProgrammingData d;
     std::string error;
-    EXPECT_FALSE(records::keep_backup(d, "U1", sample_time, error));
+    EXPECT_FALSE(records::keep_backup(files::serialise_data(d), "U1", sample_time, error));
     EXPECT_NE(error.find((dir.path() / "records").string()), std::string::npos) << error;
     error.clear();
     EXPECT_FALSE(records::append_log({}, error));

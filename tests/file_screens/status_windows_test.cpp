@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "data/state.hpp"
-#include "files/dialog_fixture.hpp"
-#include "files/file_dialogs.hpp"
+#include "file_screens/dialog_fixture.hpp"
+#include "file_screens/file_dialogs.hpp"
 #include "files/file_format.hpp"
-#include "print/print_report.hpp"
+#include "print_screens/print_report.hpp"
 #include "platform/printer_port.hpp"
 #include "ui/toolkit.hpp"
 
@@ -98,21 +98,21 @@ TEST_P(StatusWindows, StandWhileTheWorkRunsAndAreGoneAfterwards) {
 }
 
 const StatusCase status_cases[] = {
-    {"Save", [](StatusWindows& t) { t.name_then_ok("CUST"); }, files::save_data_file,
+    {"Save", [](StatusWindows& t) { t.name_then_ok("CUST"); }, file_screens::save_data_file,
      {{14, {"....Saving....", "Please Wait", "<ESC : Abort>"}}}},
     {"LoadByName",
      [](StatusWindows& t) {
          t.data_file("CUST.dat");
          t.name_then_ok("CUST");
      },
-     files::load_data_file, {{15, {"....Loading....", "", "Please Wait"}}}},
+     file_screens::load_data_file, {{15, {"....Loading....", "", "Please Wait"}}}},
     {"LoadFromTheList",
      [](StatusWindows& t) {
          t.data_file("CUST.dat");
          t.name_then_ok("");
          t.enter();  // the one file of the list
      },
-     files::load_data_file, {{15, {"....Loading....", "", "Please Wait"}}}},
+     file_screens::load_data_file, {{15, {"....Loading....", "", "Please Wait"}}}},
     {"Delete",
      [](StatusWindows& t) {
          t.data_file("CUST.dat");
@@ -120,8 +120,8 @@ const StatusCase status_cases[] = {
          t.enter();  // the one file of the list
          t.enter();  // OK, delete it
      },
-     files::delete_data_file, {{26, {"....Loading file names....", "", "Please Wait"}}}},
-    {"PrintFccCodes", [](StatusWindows&) {}, [] { print::print_report(print::fcc_code_list_kind); },
+     file_screens::delete_data_file, {{26, {"....Loading file names....", "", "Please Wait"}}}},
+    {"PrintFccCodes", [](StatusWindows&) {}, [] { print_screens::print_report(print_screens::fcc_code_list_kind); },
      {{16, {"....Checking....", "Please Wait", "<ESC : Abort>"}},
       {16, {"....Printing....", "Please Wait", "<ESC : Abort>"}}}},
 };

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "files/dialog_fixture.hpp"
-#include "files/file_dialogs.hpp"
+#include "file_screens/dialog_fixture.hpp"
+#include "file_screens/file_dialogs.hpp"
 #include "files/file_format.hpp"
 
 namespace {
@@ -25,7 +25,7 @@ protected:
 TEST_F(FileDialogTest, NineCharacterNameIsRefused) {
     data::state().data_path = dir_.string();
     name_then_ok("CUSTOMER1");
-    std::string screen = screen_when_script_ends([] { files::file_dialog(files::DialogMode::save); });
+    std::string screen = screen_when_script_ends([] { file_screens::file_dialog(file_screens::DialogMode::save); });
     EXPECT_NE(screen.find("File name cannot contain more than 8 characters"), std::string::npos) << screen;
     EXPECT_NE(screen.find("Retry"), std::string::npos);
     EXPECT_EQ(backend_->beep_count(), 1);
@@ -38,7 +38,7 @@ TEST_F(FileDialogTest, RefusalKeepsTheDialogOpenUntilCancelled) {
     name_then_ok("CUSTOMER1");
     enter();  // Retry
     esc();
-    EXPECT_EQ(files::file_dialog(files::DialogMode::save), 1);
+    EXPECT_EQ(file_screens::file_dialog(file_screens::DialogMode::save), 1);
     EXPECT_EQ(data::state().data_file_name, "unchanged");
     EXPECT_EQ(data::state().data_path, dir_.string());
 }
@@ -46,13 +46,13 @@ TEST_F(FileDialogTest, RefusalKeepsTheDialogOpenUntilCancelled) {
 TEST_F(FileDialogTest, AsteriskCutsTheNameAfterItsMessage) {
     data::state().data_path = dir_.string();
     name_then_ok("CUST*1");
-    std::string screen = screen_when_script_ends([] { files::save_data_file(); });
+    std::string screen = screen_when_script_ends([] { file_screens::save_data_file(); });
     EXPECT_NE(screen.find("String starts from the asterisk will be ignored"), std::string::npos) << screen;
 
     backend_ = &ui::start_scripted();
     name_then_ok("CUST*1");
     enter();  // OK on the asterisk message
-    files::save_data_file();
+    file_screens::save_data_file();
     EXPECT_EQ(data::state().data_file_name, (dir_ / "CUST.dat").string());
     std::string saved = slurp(dir_ / "CUST.dat");
     EXPECT_EQ(saved, files::serialise_data(data::state().data));
@@ -62,7 +62,7 @@ TEST_F(FileDialogTest, AsteriskCutsTheNameAfterItsMessage) {
 TEST_F(FileDialogTest, LowerCaseNameIsSavedInCapitals) {
     data::state().data_path = dir_.string();
     name_then_ok("fleet");
-    files::save_data_file();
+    file_screens::save_data_file();
     EXPECT_TRUE(fs::exists(dir_ / "FLEET.dat"));
 }
 
@@ -71,7 +71,7 @@ TEST_F(FileDialogTest, EmptyNameOrNameEndingInASeparatorIsInvalid) {
         backend_ = &ui::start_scripted();
         data::state().data_path = dir_.string();
         name_then_ok(name);
-        std::string screen = screen_when_script_ends([] { files::file_dialog(files::DialogMode::save); });
+        std::string screen = screen_when_script_ends([] { file_screens::file_dialog(file_screens::DialogMode::save); });
         EXPECT_NE(screen.find("Invalid file name"), std::string::npos) << name << "\n" << screen;
     }
 }
@@ -80,7 +80,7 @@ TEST_F(FileDialogTest, ExistingFileAsksAndEscThereWritesNothing) {
     data::state().data_path = dir_.string();
     write_text(dir_ / "CUST.dat", "old content\r\n");
     name_then_ok("CUST");
-    std::string screen = screen_when_script_ends([] { files::save_data_file(); });
+    std::string screen = screen_when_script_ends([] { file_screens::save_data_file(); });
     EXPECT_NE(screen.find("File " + (dir_ / "CUST.dat").string() + " already exists."), std::string::npos) << screen;
     EXPECT_NE(screen.find("Overwrite or Abandon ?"), std::string::npos);
 
@@ -88,7 +88,7 @@ TEST_F(FileDialogTest, ExistingFileAsksAndEscThereWritesNothing) {
     name_then_ok("CUST");
     esc();  // on the question: back to the dialog
     esc();  // leaves the dialog
-    files::save_data_file();
+    file_screens::save_data_file();
     EXPECT_EQ(slurp(dir_ / "CUST.dat"), "old content\r\n");
 }
 
@@ -98,7 +98,7 @@ TEST_F(FileDialogTest, OverwriteReplacesTheFile) {
     name_then_ok("CUST");
     key(ui::key::tab);  // to "Overwrite"
     enter();
-    files::save_data_file();
+    file_screens::save_data_file();
     EXPECT_EQ(slurp(dir_ / "CUST.dat"), files::serialise_data(data::state().data));
 }
 
@@ -110,7 +110,7 @@ TEST_F(FileDialogTest, EscDuringSaveLeavesTheOldFileByteForByte) {
     key(ui::key::tab);
     enter();  // Overwrite
     esc();    // seen by the save's abort check
-    files::save_data_file();
+    file_screens::save_data_file();
     EXPECT_EQ(slurp(dir_ / "CUST.dat"), old);
     EXPECT_EQ(count_files(), 1);
 }
@@ -120,7 +120,7 @@ TEST_F(FileDialogTest, NameWithAPathIgnoresTheSubdirectoryAndSetsDataPath) {
     fs::create_directories(dir_ / "other");
     data::state().data_path = (dir_ / "other").string();
     name_then_ok((dir_ / "OLD" / "RADIO1").string());
-    files::save_data_file();
+    file_screens::save_data_file();
     EXPECT_TRUE(fs::exists(dir_ / "OLD" / "RADIO1.dat"));
     EXPECT_TRUE(fs::is_empty(dir_ / "other"));
     EXPECT_EQ(data::state().data_path, (dir_ / "OLD").string());
@@ -130,14 +130,14 @@ TEST_F(FileDialogTest, BackslashPathsWorkToo) {
     fs::create_directories(dir_ / "OLD");
     std::string typed = (dir_ / "OLD").string() + "\\RADIO2";
     name_then_ok(typed);
-    files::save_data_file();
+    file_screens::save_data_file();
     EXPECT_TRUE(fs::exists(dir_ / "OLD" / "RADIO2.dat"));
     EXPECT_EQ(data::state().data_path, (dir_ / "OLD").string());
 }
 
 TEST_F(FileDialogTest, FirstSaveWithoutAnyPathGoesToTheWorkingDirectory) {
     name_then_ok("FIRST");
-    files::save_data_file();
+    file_screens::save_data_file();
     EXPECT_TRUE(fs::exists(dir_ / "FIRST.dat"));
     EXPECT_EQ(data::state().data_file_name, "FIRST.dat");
     EXPECT_EQ(data::state().data_path, "");
@@ -146,7 +146,7 @@ TEST_F(FileDialogTest, FirstSaveWithoutAnyPathGoesToTheWorkingDirectory) {
 TEST_F(FileDialogTest, SaveIntoAMissingDirectoryIsRefused) {
     data::state().data_path = (dir_ / "missing").string();
     name_then_ok("CUST");
-    std::string screen = screen_when_script_ends([] { files::save_data_file(); });
+    std::string screen = screen_when_script_ends([] { file_screens::save_data_file(); });
     EXPECT_NE(screen.find("Path is not found"), std::string::npos) << screen;
     EXPECT_FALSE(fs::exists(dir_ / "missing"));
 }
@@ -161,7 +161,7 @@ TEST_F(FileDialogTest, SaveIntoAReadOnlyDirectoryIsReportedAndWritesNothing) {
     data::state().data_path = ro.string();
     // EACCES is a path/file access error, shown as "Path is not found".
     name_then_ok("NEW");
-    std::string screen = screen_when_script_ends([] { files::save_data_file(); });
+    std::string screen = screen_when_script_ends([] { file_screens::save_data_file(); });
     EXPECT_NE(screen.find("Path is not found"), std::string::npos) << screen;
 
     backend_ = &ui::start_scripted();
@@ -169,7 +169,7 @@ TEST_F(FileDialogTest, SaveIntoAReadOnlyDirectoryIsReportedAndWritesNothing) {
     key(ui::key::tab);
     enter();  // Overwrite
     enter();  // the message
-    EXPECT_EQ(files::save_data_file(), files::FileReport::fault);
+    EXPECT_EQ(file_screens::save_data_file(), file_screens::FileReport::fault);
     EXPECT_EQ(slurp(ro / "OLD.dat"), "old content\r\n");
     int entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(ro)) ++entries;
@@ -181,7 +181,7 @@ TEST_F(FileDialogTest, LoadByNameReadsTheFileAndTracksDataPath) {
     fs::copy_file(samples / "FLEET7.dat", dir_ / "DATA" / "FLEET7.dat");
     data::state().data_path = (dir_ / "DATA").string();
     name_then_ok("FLEET7");
-    files::load_data_file();
+    file_screens::load_data_file();
     data::ProgrammingData expected;
     ASSERT_EQ(files::read_data_file((samples / "FLEET7.dat").string(), expected), platform::FileCondition::ok);
     EXPECT_EQ(data::state().data, expected);
@@ -191,7 +191,7 @@ TEST_F(FileDialogTest, LoadByNameReadsTheFileAndTracksDataPath) {
 TEST_F(FileDialogTest, LoadOfAMissingFileSaysSo) {
     data::state().data_path = dir_.string();
     name_then_ok("NOSUCH");
-    std::string screen = screen_when_script_ends([] { files::load_data_file(); });
+    std::string screen = screen_when_script_ends([] { file_screens::load_data_file(); });
     EXPECT_NE(screen.find("File is not found"), std::string::npos) << screen;
 }
 
@@ -201,7 +201,7 @@ TEST_F(FileDialogTest, FileOfAnotherProgramIsRefusedAndChangesNothing) {
     data::state().data.common.alert_tone = 0;
     const data::ProgrammingData before = data::state().data;
     name_then_ok("OTHER");
-    std::string screen = screen_when_script_ends([] { files::load_data_file(); });
+    std::string screen = screen_when_script_ends([] { file_screens::load_data_file(); });
     EXPECT_NE(screen.find("This is not data file of KT730R V1.8"), std::string::npos) << screen;
     EXPECT_EQ(data::state().data, before);
 }
@@ -215,7 +215,7 @@ TEST_F(FileDialogTest, LoadWithEmptyNameListsTheDataFilesOfTheDirectory) {
     data::state().data_path = (dir_ / "DATA").string();
     enter();
     enter();
-    std::string screen = screen_when_script_ends([] { files::load_data_file(); });
+    std::string screen = screen_when_script_ends([] { file_screens::load_data_file(); });
     EXPECT_NE(screen.find("ALPHA.dat"), std::string::npos) << screen;
     EXPECT_NE(screen.find("beta.DAT"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("notes.txt"), std::string::npos);
@@ -229,7 +229,7 @@ TEST_F(FileDialogTest, ChoosingFromTheListLoadsThatFile) {
     enter();
     enter();
     enter();  // the one entry of the list
-    files::load_data_file();
+    file_screens::load_data_file();
     data::ProgrammingData expected;
     ASSERT_EQ(files::read_data_file((samples / "FLEET42.dat").string(), expected), platform::FileCondition::ok);
     EXPECT_EQ(data::state().data, expected);
@@ -241,16 +241,16 @@ TEST_F(FileDialogTest, EmptyDirectoryEndsWithNoDataFile) {
     data::state().data_path = (dir_ / "EMPTY").string();
     enter();
     enter();
-    std::string screen = screen_when_script_ends([] { files::load_data_file(); });
+    std::string screen = screen_when_script_ends([] { file_screens::load_data_file(); });
     EXPECT_NE(screen.find("No data file exist"), std::string::npos) << screen;
 }
 
 TEST_F(FileDialogTest, HelpBoxesDifferByMode) {
     struct Case {
-        files::DialogMode mode;
+        file_screens::DialogMode mode;
         const char* line;
-    } cases[] = {{files::DialogMode::save, "OK     : Save all data under chosen file name"},
-                 {files::DialogMode::load, "OK     : Load data from the chosen file name"}};
+    } cases[] = {{file_screens::DialogMode::save, "OK     : Save all data under chosen file name"},
+                 {file_screens::DialogMode::load, "OK     : Load data from the chosen file name"}};
     for (const auto& c : cases) {
         backend_ = &ui::start_scripted();
         key(ui::key::tab);  // to OK
@@ -258,7 +258,7 @@ TEST_F(FileDialogTest, HelpBoxesDifferByMode) {
         key(ui::key::tab);  // to Help
         enter();
         auto mode = c.mode;
-        std::string screen = screen_when_script_ends([mode] { files::file_dialog(mode); });
+        std::string screen = screen_when_script_ends([mode] { file_screens::file_dialog(mode); });
         EXPECT_NE(screen.find("HELP FILE"), std::string::npos) << screen;
         EXPECT_NE(screen.find(c.line), std::string::npos) << screen;
     }

@@ -6,7 +6,7 @@
 
 #include "platform/file_errors.hpp"
 
-namespace files {
+namespace file_screens {
 
 struct FileMessage {
     std::string_view text;
@@ -52,4 +52,4 @@ enum class FileReport {
 // Beeps and shows the message of the condition.
 FileReport report_file_error(platform::FileCondition condition, FileTask task);
 
-}  // namespace files
+}  // namespace file_screens

@@ -1,4 +1,4 @@
-#include "print/print_report.hpp"
+#include "print_screens/print_report.hpp"
 
 #include "data/fixed_text.hpp"
 #include "data/state.hpp"
@@ -7,7 +7,7 @@
 #include "platform/printer_port.hpp"
 #include "ui/toolkit.hpp"
 
-namespace print {
+namespace print_screens {
 namespace {
 
 constexpr int status_width = 16;
@@ -98,11 +98,11 @@ void print_report(int kind) {
 
     ui::show_status_window(status_width, "....Printing....", "Please Wait", "<ESC : Abort>");
     const data::RunState& st = data::state();
-    Report report = kind == programming_data_kind ? programming_data_report(st.data, st.serial_number, title)
-                                                  : fcc_code_list_report();
-    for (const ReportStep& step : report) {
+    print::Report report = kind == programming_data_kind ? print::programming_data_report(st.data, st.serial_number, title)
+                                                  : print::fcc_code_list_report();
+    for (const print::ReportStep& step : report) {
         if (job.faulted()) break;
-        if (step.kind == ReportStep::esc_check) {
+        if (step.kind == print::ReportStep::esc_check) {
             if (esc_pressed()) {
                 // An abandoned printout is not handed to a spooler.
                 ui::close_status_window();
@@ -117,4 +117,4 @@ void print_report(int kind) {
     ui::close_status_window();
 }
 
-}  // namespace print
+}  // namespace print_screens

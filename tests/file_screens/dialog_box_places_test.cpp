@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "files/dialog_fixture.hpp"
-#include "files/file_dialogs.hpp"
+#include "file_screens/dialog_fixture.hpp"
+#include "file_screens/file_dialogs.hpp"
 
 namespace {
 
@@ -26,8 +26,8 @@ struct BoxCase {
 
 class DialogBoxPlaces : public DialogTest {};
 
-void save() { files::save_data_file(); }
-void load() { files::load_data_file(); }
+void save() { file_screens::save_data_file(); }
+void load() { file_screens::load_data_file(); }
 
 std::vector<BoxCase> cases() {
     auto in_dir = [](const fs::path& dir) { data::state().data_path = dir.string(); };
@@ -94,19 +94,19 @@ std::vector<BoxCase> cases() {
              write_text(d / "GONE.dat", "x");
              t.enter();  // the one file of the list
          },
-         files::delete_data_file, "Do you really want to delete", "< OK >", 6, 15, 10, 65, false},
+         file_screens::delete_data_file, "Do you really want to delete", "< OK >", 6, 15, 10, 65, false},
         {"delete with no data file", [](const fs::path& d, DialogTest&) { data::state().default_path = d.string(); },
-         files::delete_data_file, "No data file exist", "< Cancel >", 6, 18, 9, 62, true},
+         file_screens::delete_data_file, "No data file exist", "< Cancel >", 6, 18, 9, 62, true},
         {"relative default path",
          [](const fs::path&, DialogTest& t) {
              t.name_then_ok("DATA");
          },
-         files::default_path_dialog, "Invalid path", "< Cancel >", 8, 32, 11, 48, true},
+         file_screens::default_path_dialog, "Invalid path", "< Cancel >", 8, 32, 11, 48, true},
         {"missing default path level",
          [](const fs::path& dir, DialogTest& t) {
              t.name_then_ok((dir / "NEW").string());
          },
-         files::default_path_dialog, "Path is not found", "< Cancel >", 8, 30, 11, 51, true},
+         file_screens::default_path_dialog, "Path is not found", "< Cancel >", 8, 30, 11, 51, true},
     };
 }
 

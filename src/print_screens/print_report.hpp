@@ -3,7 +3,7 @@
 // the Esc checks around the lines of a printout.
 #include <string>
 
-namespace print {
+namespace print_screens {
 
 constexpr int programming_data_kind = 1;
 constexpr int fcc_code_list_kind = 2;
@@ -18,4 +18,4 @@ struct PrintoutTitle {
 };
 PrintoutTitle ask_printout_title();
 
-}  // namespace print
+}  // namespace print_screens

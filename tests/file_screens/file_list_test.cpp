@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "files/dialog_fixture.hpp"
-#include "files/file_dialogs.hpp"
+#include "file_screens/dialog_fixture.hpp"
+#include "file_screens/file_dialogs.hpp"
 
 namespace {
 
@@ -18,21 +18,21 @@ TEST_F(FileListTest, DeleteAlwaysListsTheDefaultPath) {
     write_text(dir_ / "last" / "OTHER.dat", "y");
     data::state().default_path = (dir_ / "default").string();
     data::state().data_path = (dir_ / "last").string();
-    std::string screen = screen_when_script_ends([] { files::delete_data_file(); });
+    std::string screen = screen_when_script_ends([] { file_screens::delete_data_file(); });
     EXPECT_NE(screen.find("KEEPME.dat"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("OTHER.dat"), std::string::npos) << screen;
     EXPECT_NE(screen.find("....Loading file names...."), std::string::npos) << screen;  // under the list
 
     backend_ = &ui::start_scripted();
     enter();  // the file
-    screen = screen_when_script_ends([] { files::delete_data_file(); });
+    screen = screen_when_script_ends([] { file_screens::delete_data_file(); });
     EXPECT_NE(screen.find("Do you really want to delete"), std::string::npos) << screen;
     EXPECT_NE(screen.find((dir_ / "default" / "KEEPME.dat").string() + " ?"), std::string::npos) << screen;
 
     backend_ = &ui::start_scripted();
     enter();
     enter();  // OK
-    files::delete_data_file();
+    file_screens::delete_data_file();
     EXPECT_FALSE(fs::exists(dir_ / "default" / "KEEPME.dat"));
     EXPECT_TRUE(fs::exists(dir_ / "last" / "OTHER.dat"));
 }
@@ -42,30 +42,30 @@ TEST_F(FileListTest, DeleteCancelledKeepsTheFile) {
     data::state().default_path = dir_.string();
     enter();
     esc();  // the question
-    files::delete_data_file();
+    file_screens::delete_data_file();
     EXPECT_TRUE(fs::exists(dir_ / "KEEP.dat"));
 }
 
 TEST_F(FileListTest, DeleteWithNoDataFileSaysSo) {
     data::state().default_path = dir_.string();
-    std::string screen = screen_when_script_ends([] { files::delete_data_file(); });
+    std::string screen = screen_when_script_ends([] { file_screens::delete_data_file(); });
     EXPECT_NE(screen.find("No data file exist"), std::string::npos) << screen;
 }
 
 TEST_F(FileListTest, WordsLeftForTheCaller) {
     // An empty directory has no file; an empty name lists the working directory.
-    using files::FileChoice;
+    using file_screens::FileChoice;
     fs::create_directories(dir_ / "empty");
-    EXPECT_EQ(files::choose_data_file((dir_ / "empty").string()).outcome, FileChoice::no_file);
+    EXPECT_EQ(file_screens::choose_data_file((dir_ / "empty").string()).outcome, FileChoice::no_file);
 
     write_text(dir_ / "HERE.dat", "x");
     enter();
-    FileChoice here = files::choose_data_file("");
+    FileChoice here = file_screens::choose_data_file("");
     EXPECT_EQ(here.outcome, FileChoice::chosen);
     EXPECT_EQ(here.name, "HERE.dat");
 
     enter();  // the directory error's message
-    FileChoice missing = files::choose_data_file((dir_ / "missing").string());
+    FileChoice missing = file_screens::choose_data_file((dir_ / "missing").string());
     EXPECT_EQ(missing.outcome, FileChoice::none_chosen);
     EXPECT_EQ(missing.name, "");
     EXPECT_EQ(backend_->pending(), 0u);
@@ -73,13 +73,13 @@ TEST_F(FileListTest, WordsLeftForTheCaller) {
 
 TEST_F(FileListTest, MoreThanThreeThousandFilesAreTooMany) {
     fs::create_directories(dir_ / "many");
-    for (int i = 0; i <= files::max_listed_files; ++i) write_text(dir_ / "many" / (std::to_string(i) + ".dat"), "");
-    std::string screen = screen_when_script_ends([&] { files::choose_data_file((dir_ / "many").string()); });
+    for (int i = 0; i <= file_screens::max_listed_files; ++i) write_text(dir_ / "many" / (std::to_string(i) + ".dat"), "");
+    std::string screen = screen_when_script_ends([&] { file_screens::choose_data_file((dir_ / "many").string()); });
     EXPECT_NE(screen.find("Too many files"), std::string::npos) << screen;
 
     backend_ = &ui::start_scripted();
     enter();
-    EXPECT_EQ(files::choose_data_file((dir_ / "many").string()).outcome, files::FileChoice::too_many);
+    EXPECT_EQ(file_screens::choose_data_file((dir_ / "many").string()).outcome, file_screens::FileChoice::too_many);
 }
 
 }  // namespace

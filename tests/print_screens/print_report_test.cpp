@@ -1,4 +1,4 @@
-#include "print/print_report.hpp"
+#include "print_screens/print_report.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "data/state.hpp"
-#include "files/dialog_fixture.hpp"
+#include "file_screens/dialog_fixture.hpp"
 #include "print/report_data.hpp"
 #include "platform/printer_port.hpp"
 #include "ui/toolkit.hpp"
@@ -53,7 +53,7 @@ TEST_F(PrintReportTest, ProgrammingDataWithTitleAndSerialNumber) {
     data::state().serial_number = "123456";
     backend_->feed_keys("fleet a");  // the title field takes capitals
     backend_->feed_key(ui::key::enter);
-    print::print_report(print::programming_data_kind);
+    print_screens::print_report(print_screens::programming_data_kind);
     EXPECT_EQ(slurp(out_), check_line + print_test::golden("report_no_systems_title_serial.txt"));
     EXPECT_EQ(backend_->beep_count(), 0);
 }
@@ -61,7 +61,7 @@ TEST_F(PrintReportTest, ProgrammingDataWithTitleAndSerialNumber) {
 TEST_F(PrintReportTest, TitleDialogLayout) {
     bool exhausted = false;
     try {
-        print::ask_printout_title();
+        print_screens::ask_printout_title();
     } catch (const ui::ScriptExhausted&) {
         exhausted = true;
     }
@@ -80,7 +80,7 @@ TEST_F(PrintReportTest, BlankTitlePrintsNoTitleLine) {
     data::state().data = print_test::switches_off();
     backend_->feed_keys("   ");
     backend_->feed_key(ui::key::enter);
-    print::print_report(print::programming_data_kind);
+    print_screens::print_report(print_screens::programming_data_kind);
     EXPECT_EQ(slurp(out_), check_line + print_test::golden("report_switches_off.txt"));
 }
 
@@ -95,7 +95,7 @@ TEST_F(PrintReportTest, CancelledTitleLeavesOnlyTheCheckLine) {
             backend_->feed_key(ui::key::tab);  // Cancel
             backend_->feed_key(ui::key::enter);
         }
-        print::print_report(print::programming_data_kind);
+        print_screens::print_report(print_screens::programming_data_kind);
         EXPECT_EQ(slurp(out_), check_line) << k;
     }
 }
@@ -103,14 +103,14 @@ TEST_F(PrintReportTest, CancelledTitleLeavesOnlyTheCheckLine) {
 TEST_F(PrintReportTest, EscStopsAtTheNextCheckWithoutTheFinalFormFeed) {
     backend_->feed_key(ui::key::enter);  // title dialog: OK
     backend_->feed_key(ui::key::esc);    // seen by the first check, after the banner
-    print::print_report(print::programming_data_kind);
+    print_screens::print_report(print_screens::programming_data_kind);
     const std::string full = print_test::golden("report_no_systems.txt");
     const std::string upto = full.substr(0, full.find(std::string(29, ' ') + "COMMON DATA"));
     EXPECT_EQ(slurp(out_), check_line + upto);
 }
 
 TEST_F(PrintReportTest, FccCodeListNeedsNoTitle) {
-    print::print_report(print::fcc_code_list_kind);
+    print_screens::print_report(print_screens::fcc_code_list_kind);
     EXPECT_EQ(slurp(out_), check_line + print_test::golden("fcc_code_list.txt"));
 }
 
@@ -118,7 +118,7 @@ TEST_F(PrintReportTest, EscDuringTheCodeListEndsItMidPage) {
     // Keys wait in order; the first nine checks each take a harmless key, the tenth Esc.
     for (int i = 0; i < 9; ++i) backend_->feed_key('x');
     backend_->feed_key(ui::key::esc);
-    print::print_report(print::fcc_code_list_kind);
+    print_screens::print_report(print_screens::fcc_code_list_kind);
     std::string printed = slurp(out_);
     EXPECT_EQ(printed.rfind("\f"), printed.find("\f"));  // only page 1 was finished
     EXPECT_NE(printed.find("      100  "), std::string::npos);
@@ -129,7 +129,7 @@ TEST_F(PrintReportTest, UnwritablePrinterIsOneFaultAndNoTitleDialog) {
     std::ofstream(dir_ / "plain") << "x";
     platform::set_printer_destination((dir_ / "plain" / "printout.txt").string());
     backend_->feed_key(ui::key::enter);  // the fault message only; a title dialog would run dry
-    print::print_report(print::programming_data_kind);
+    print_screens::print_report(print_screens::programming_data_kind);
     EXPECT_EQ(backend_->beep_count(), 1);
     EXPECT_EQ(backend_->pending(), 0u);
 
@@ -137,7 +137,7 @@ TEST_F(PrintReportTest, UnwritablePrinterIsOneFaultAndNoTitleDialog) {
     platform::set_printer_destination((dir_ / "plain" / "printout.txt").string());
     bool exhausted = false;
     try {
-        print::print_report(print::programming_data_kind);
+        print_screens::print_report(print_screens::programming_data_kind);
     } catch (const ui::ScriptExhausted&) {
         exhausted = true;
     }
@@ -152,7 +152,7 @@ TEST_F(PrintReportTest, PrinterFileInAReadOnlyDirectoryIsAFault) {
     if (!guard.effective()) GTEST_SKIP() << "running as root without a way to drop the permission override";
     platform::set_printer_destination((dir_ / "ro" / "printout.txt").string());
     backend_->feed_key(ui::key::enter);  // the fault message
-    print::print_report(print::fcc_code_list_kind);
+    print_screens::print_report(print_screens::fcc_code_list_kind);
     EXPECT_EQ(backend_->beep_count(), 1);
     EXPECT_EQ(backend_->pending(), 0u);
     EXPECT_FALSE(fs::exists(dir_ / "ro" / "printout.txt"));
@@ -171,7 +171,7 @@ TEST_F(PrintReportTest, SpoolerThatRefusesTheJobIsReportedOnce) {
     // The Esc checks take any key waiting, so let the script end at the fault message.
     bool exhausted = false;
     try {
-        print::print_report(print::fcc_code_list_kind);
+        print_screens::print_report(print_screens::fcc_code_list_kind);
     } catch (const ui::ScriptExhausted&) {
         exhausted = true;
     }
@@ -185,7 +185,7 @@ TEST_F(PrintReportTest, MissingSpoolerFailsTheCheckLine) {
     ::setenv("PATH", (dir_ / "empty").c_str(), 1);
     platform::set_printer_destination("lp");
     backend_->feed_key(ui::key::enter);  // the fault message
-    print::print_report(print::programming_data_kind);
+    print_screens::print_report(print_screens::programming_data_kind);
     EXPECT_EQ(backend_->beep_count(), 1);
     EXPECT_EQ(backend_->pending(), 0u);
 }

@@ -1,4 +1,4 @@
-#include "files/file_dialogs.hpp"
+#include "file_screens/file_dialogs.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,11 +13,11 @@
 #include "dialogs/dialog_engine.hpp"
 #include "files/file_format.hpp"
 #include "files/file_paths.hpp"
-#include "files/report_file_error.hpp"
+#include "file_screens/report_file_error.hpp"
 #include "platform/file_errors.hpp"
 #include "ui/toolkit.hpp"
 
-namespace files {
+namespace file_screens {
 namespace {
 
 using dialogs::print_at;
@@ -104,7 +104,7 @@ void report_default_path_fault(FileCondition c) {
 
 // Opens a name for reading and closes it again, the way the dialogs test for a file.
 FileCondition probe_file(const std::string& name) {
-    std::string path = native_path(name);
+    std::string path = files::native_path(name);
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return platform::file_condition_for_path(errno, path);
     struct stat st {};
@@ -124,9 +124,9 @@ bool same_but_case(std::string_view a, std::string_view b) {
 // The one plain file in the directory of `full` whose name is the name of `full` in
 // another letter case; the empty text when there is none or more than one.
 std::string only_case_match(const std::string& full) {
-    const std::string wanted = last_part(full);
+    const std::string wanted = files::last_part(full);
     const std::string dir = full.substr(0, full.size() - wanted.size());
-    const std::string path = dir.empty() ? std::string(".") : native_path(dir);
+    const std::string path = dir.empty() ? std::string(".") : files::native_path(dir);
     DIR* d = ::opendir(path.c_str());
     if (!d) return {};
     std::string found;
@@ -150,8 +150,8 @@ std::string upper_case(std::string s) {
 
 // The field text without blanks around it and without anything from a "*" on.
 std::string take_field(int handle) {
-    std::string s = trim_blanks(ui::edit_field_text(handle));
-    if (cut_at_asterisk(s)) {
+    std::string s = files::trim_blanks(ui::edit_field_text(handle));
+    if (files::cut_at_asterisk(s)) {
         ui::beep();
         message(text::asterisk, 9, 14, 13, 65, "OK");
     }
@@ -168,7 +168,7 @@ bool accept_file_dialog(DialogMode mode) {
     std::string full;
     if (!name.empty()) {
         // A leading separator is the absolute path that a drive letter began on DOS.
-        if (is_separator(name.back())) {
+        if (files::is_separator(name.back())) {
             beep_message(text::invalid_name, 9, 40, 12, 73, "Cancel");
             return false;
         }
@@ -184,8 +184,8 @@ bool accept_file_dialog(DialogMode mode) {
     if (!name.empty()) {
         // Without a directory anywhere the name goes into the working directory: the
         // file system root is no place a user can write to.
-        full = has_separator(name) ? name : join_path(dir.empty() ? st.data_path : dir, name);
-        if (last_part(full).size() > 12) {
+        full = files::has_separator(name) ? name : files::join_path(dir.empty() ? st.data_path : dir, name);
+        if (files::last_part(full).size() > 12) {
             beep_message(text::name_too_long, 9, 28, 12, 78, "Retry");
             return false;
         }
@@ -225,7 +225,7 @@ bool accept_file_dialog(DialogMode mode) {
             return false;
         }
     } else {
-        std::string probe = dir.empty() || ends_with_separator(dir) ? dir + "test.dat" : join_path(dir, "test.dat");
+        std::string probe = dir.empty() || files::ends_with_separator(dir) ? dir + "test.dat" : files::join_path(dir, "test.dat");
         const Probe result = probe_result(probe_file(probe));
         if (result == Probe::reported) return false;
         if (result != Probe::ok && result != Probe::not_found) {
@@ -236,7 +236,7 @@ bool accept_file_dialog(DialogMode mode) {
 
     st.data_file_name = full;
     st.data_path = dir;
-    if (has_separator(full)) st.data_path = directory_of(full);
+    if (files::has_separator(full)) st.data_path = files::directory_of(full);
     return true;
 }
 
@@ -244,21 +244,21 @@ bool accept_file_dialog(DialogMode mode) {
 // when the dialog ends (an empty path changes nothing).
 bool accept_default_path() {
     auto& st = data::state();
-    std::string path = trim_blanks(ui::edit_field_text(1));
+    std::string path = files::trim_blanks(ui::edit_field_text(1));
     if (path.empty()) return true;
-    if (cut_at_asterisk(path)) {
+    if (files::cut_at_asterisk(path)) {
         ui::beep();
         message(text::asterisk, 9, 14, 13, 65, "OK");
     }
     if (path.empty()) path = " ";
     // An absolute path plays the part of the drive-qualified path.
-    if (!is_absolute_path(path)) {
+    if (!files::is_absolute_path(path)) {
         beep_message(text::invalid_path, 8, 32, 11, 48, "Cancel");
         return false;
     }
-    std::string p = ends_with_separator(path) ? path : join_path(path, "");
-    for (const std::string& level : directory_levels(p)) {
-        std::string test = native_path(level + path_test_file);
+    std::string p = files::ends_with_separator(path) ? path : files::join_path(path, "");
+    for (const std::string& level : files::directory_levels(p)) {
+        std::string test = files::native_path(level + path_test_file);
         // O_EXCL: a file of that name that was already there is the user's, not ours.
         int fd = ::open(test.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) {
@@ -271,7 +271,7 @@ bool accept_default_path() {
         const FileCondition c = platform::file_condition_for_path(err, test);
         report_default_path_fault(c);
         if (c == FileCondition::path_not_found || c == FileCondition::access_error) {
-            std::string d = native_path(level.substr(0, level.size() - 1));
+            std::string d = files::native_path(level.substr(0, level.size() - 1));
             ::mkdir(d.c_str(), 0777);
         }
     }
@@ -281,7 +281,7 @@ bool accept_default_path() {
 }
 
 bool read_directory(const std::string& dir, std::vector<std::string>& names, FileCondition& failure) {
-    std::string path = dir.empty() ? std::string(".") : native_path(dir);
+    std::string path = dir.empty() ? std::string(".") : files::native_path(dir);
     DIR* d = ::opendir(path.c_str());
     if (!d) {
         failure = platform::file_condition_from_errno(errno, platform::PathPart::directory);
@@ -290,7 +290,7 @@ bool read_directory(const std::string& dir, std::vector<std::string>& names, Fil
     errno = 0;
     while (dirent* e = ::readdir(d)) {
         std::string n = e->d_name;
-        if (!matches_data_pattern(n)) continue;
+        if (!files::matches_data_pattern(n)) continue;
         // Only plain files count, as a "*.dat" search finds them.
         struct stat st {};
         std::string entry = path + "/" + n;
@@ -354,8 +354,8 @@ int file_dialog(DialogMode mode) {
 }
 
 FileChoice choose_data_file(const std::string& directory) {
-    std::string dir = trim_blanks(directory);
-    if (!dir.empty() && !ends_with_separator(dir)) dir = join_path(dir, "");
+    std::string dir = files::trim_blanks(directory);
+    if (!dir.empty() && !files::ends_with_separator(dir)) dir = files::join_path(dir, "");
 
     std::vector<std::string> names;
     FileCondition failure = FileCondition::ok;
@@ -386,7 +386,7 @@ void delete_data_file() {
     int b = ui::message_box(ui::print_centred, "Do you really want to delete|" + choice.name + " ?|", 6, 15, 10, 65,
                             "OK", "Cancel");
     if (b != 1) return;
-    std::string path = native_path(choice.name);
+    std::string path = files::native_path(choice.name);
     if (::unlink(path.c_str()) != 0) report_file_error(platform::file_condition_for_path(errno, path), FileTask::saving);
 }
 
@@ -425,9 +425,9 @@ FileReport save_data_file() {
     auto& st = data::state();
     if (file_dialog(DialogMode::save) != 0) return FileReport::nothing;
     ui::show_status_window(14, "....Saving....", "Please Wait", "<ESC : Abort>");
-    FileCondition c = write_data_file(native_path(st.data_file_name), [] { return ui::read_key_nowait() == ui::key::esc; });
+    FileCondition c = files::write_data_file(files::native_path(st.data_file_name), st.data, [] { return ui::read_key_nowait() == ui::key::esc; });
     ui::close_status_window();
-    if (c == FileCondition::ok) st.data_file_in_use = native_path(st.data_file_name);
+    if (c == FileCondition::ok) st.data_file_in_use = files::native_path(st.data_file_name);
     // Esc leaves the file as it was, without a message.
     return report_file_error(c, FileTask::saving);
 }
@@ -445,11 +445,11 @@ FileReport load_data_file() {
         st.data_file_name = choice.name;
     }
     ui::show_status_window(15, "....Loading....", "", "Please Wait");
-    FileCondition c = read_data_file(native_path(st.data_file_name));
+    FileCondition c = files::read_data_file(files::native_path(st.data_file_name), st.data);
     ui::close_status_window();
-    if (c == FileCondition::ok) st.data_file_in_use = native_path(st.data_file_name);
+    if (c == FileCondition::ok) st.data_file_in_use = files::native_path(st.data_file_name);
     // A file of another program or a damaged one is refused whole: nothing has changed.
     return report_file_error(c, FileTask::loading);
 }
 
-}  // namespace files
+}  // namespace file_screens

@@ -2,8 +2,8 @@
 // finds a data file whose name differs from it in letter case only when it is the only one.
 #include <gtest/gtest.h>
 
-#include "files/dialog_fixture.hpp"
-#include "files/file_dialogs.hpp"
+#include "file_screens/dialog_fixture.hpp"
+#include "file_screens/file_dialogs.hpp"
 #include "files/file_format.hpp"
 
 namespace {
@@ -37,7 +37,7 @@ TEST_F(NameCase, TheNameFieldShowsTypedLettersInCapitalsAndTheDirectoryFieldAsTy
                          Case{"/srv/Radios/cust", "/srv/Radios/CUST"}, Case{"sub\\dir\\x", "sub\\dir\\X"}}) {
         backend_ = &ui::start_scripted();
         keys(c.typed);
-        const std::string screen = screen_when_script_ends([] { files::file_dialog(files::DialogMode::save); });
+        const std::string screen = screen_when_script_ends([] { file_screens::file_dialog(file_screens::DialogMode::save); });
         EXPECT_EQ(line_of(screen, "File name     :").substr(0, 17 + std::string(c.shown).size() + 1),
                   "File name     :  " + std::string(c.shown) + " ")
             << c.typed << "\n" << screen;
@@ -46,14 +46,14 @@ TEST_F(NameCase, TheNameFieldShowsTypedLettersInCapitalsAndTheDirectoryFieldAsTy
     backend_ = &ui::start_scripted();
     key(ui::key::up);  // the directory field
     keys("/srv/Radios");
-    const std::string screen = screen_when_script_ends([] { files::file_dialog(files::DialogMode::load); });
+    const std::string screen = screen_when_script_ends([] { file_screens::file_dialog(file_screens::DialogMode::load); });
     EXPECT_NE(line_of(screen, "Subdirectory  :").find("Subdirectory  :  /srv/Radios"), std::string::npos) << screen;
 }
 
 TEST_F(NameCase, WhatTheNameFieldShowedIsTheNameSaved) {
     data::state().data_path = dir_.string();
     name_then_ok("fleet");
-    files::save_data_file();
+    file_screens::save_data_file();
     EXPECT_EQ(data::state().data_file_name, (dir_ / "FLEET.dat").string());
     EXPECT_TRUE(fs::exists(dir_ / "FLEET.dat"));
 }
@@ -71,7 +71,7 @@ TEST_F(NameCase, ATypedNameLoadsTheOnlyFileThatMatchesItInAnyCase) {
         backend_ = &ui::start_scripted();
         data::state().data_path = (dir_ / "DATA").string();
         name_then_ok(c.typed);
-        files::load_data_file();
+        file_screens::load_data_file();
         EXPECT_EQ(data::state().data, sample("FLEET7.dat")) << c.on_disk;
         EXPECT_EQ(data::state().data_file_name, (dir_ / "DATA" / c.on_disk).string());
         EXPECT_EQ(backend_->beep_count(), 0) << c.on_disk;
@@ -84,7 +84,7 @@ TEST_F(NameCase, TheExactNameWinsOverOtherCases) {
     fs::copy_file(samples / "FLEET7.dat", dir_ / "DATA" / "fleet.dat");
     data::state().data_path = (dir_ / "DATA").string();
     name_then_ok("fleet");
-    files::load_data_file();
+    file_screens::load_data_file();
     EXPECT_EQ(data::state().data, sample("FLEET42.dat"));
 }
 
@@ -99,7 +99,7 @@ TEST_F(NameCase, SeveralMatchesOrOnlyADirectoryKeepFileIsNotFound) {
         data::state().data_path = (dir_ / "DATA").string();
         const data::ProgrammingData before = data::state().data;
         name_then_ok(typed);
-        const std::string screen = screen_when_script_ends([] { files::load_data_file(); });
+        const std::string screen = screen_when_script_ends([] { file_screens::load_data_file(); });
         EXPECT_NE(screen.find("File is not found"), std::string::npos) << typed << "\n" << screen;
         EXPECT_EQ(data::state().data, before) << typed;
     }

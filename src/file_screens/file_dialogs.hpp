@@ -3,9 +3,9 @@
 // dialog; and the File, Load and File, Save commands built on them.
 #include <string>
 
-#include "files/report_file_error.hpp"
+#include "file_screens/report_file_error.hpp"
 
-namespace files {
+namespace file_screens {
 
 enum class DialogMode { load, save };
 
@@ -34,4 +34,4 @@ FileReport load_data_file();
 // The name of the directory test file the default path dialog creates in each level.
 inline constexpr const char* path_test_file = "th1.tst";
 
-}  // namespace files
+}  // namespace file_screens

@@ -4,7 +4,7 @@
 
 #include "platform/file_errors.hpp"
 
-namespace files {
+namespace file_screens {
 
 enum class SettingsFile { display_cfg, default_def };
 
@@ -12,4 +12,4 @@ enum class SettingsFile { display_cfg, default_def };
 // with report_file_error.
 platform::FileCondition save_routine(SettingsFile file, const std::string& directory = ".");
 
-}  // namespace files
+}  // namespace file_screens

@@ -1,8 +1,8 @@
-#include "files/report_file_error.hpp"
+#include "file_screens/report_file_error.hpp"
 
 #include "ui/toolkit.hpp"
 
-namespace files {
+namespace file_screens {
 
 using platform::FileCondition;
 
@@ -51,4 +51,4 @@ FileReport report_file_error(FileCondition condition, FileTask task) {
                                                                                             : FileReport::fault;
 }
 
-}  // namespace files
+}  // namespace file_screens

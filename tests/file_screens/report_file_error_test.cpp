@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "data/state.hpp"
-#include "files/report_file_error.hpp"
-#include "files/save_routine.hpp"
+#include "file_screens/report_file_error.hpp"
+#include "file_screens/save_routine.hpp"
 #include "files/temp_dir.hpp"
 #include "ui/toolkit.hpp"
 
@@ -22,15 +22,15 @@ protected:
 
 // The box as last shown: its first text line, and the button on its last row.
 TEST_F(ReportFileError, MessagesBoxesAndFlags) {
-    constexpr auto fault = files::FileReport::fault;
-    constexpr auto refused = files::FileReport::refused;
-    constexpr auto saving = files::FileTask::saving, loading = files::FileTask::loading;
+    constexpr auto fault = file_screens::FileReport::fault;
+    constexpr auto refused = file_screens::FileReport::refused;
+    constexpr auto saving = file_screens::FileTask::saving, loading = file_screens::FileTask::loading;
     struct Case {
         FileCondition condition;
-        files::FileTask task;
+        file_screens::FileTask task;
         const char* first_line;
         int row1, col1, row2, col2;
-        files::FileReport report;
+        file_screens::FileReport report;
     };
     const Case cases[] = {
         {FileCondition::disk_full, saving, "Disk is full", 6, 35, 9, 59, fault},
@@ -48,7 +48,7 @@ TEST_F(ReportFileError, MessagesBoxesAndFlags) {
     for (const auto& c : cases) {
         SetUp();
         backend->feed_key('\r');
-        EXPECT_EQ(files::report_file_error(c.condition, c.task), c.report) << c.first_line;
+        EXPECT_EQ(file_screens::report_file_error(c.condition, c.task), c.report) << c.first_line;
         EXPECT_EQ(backend->beep_count(), 1) << c.first_line;
         EXPECT_EQ(backend->pending(), 0u) << c.first_line;
         const int width = c.col2 - c.col1 + 1;
@@ -63,13 +63,13 @@ TEST_F(ReportFileError, MessagesBoxesAndFlags) {
 }
 
 TEST_F(ReportFileError, SilentConditions) {
-    using files::FileReport;
+    using file_screens::FileReport;
     const std::pair<FileCondition, FileReport> cases[] = {{FileCondition::file_not_found, FileReport::not_found},
                                                           {FileCondition::ok, FileReport::nothing},
                                                           {FileCondition::aborted, FileReport::nothing}};
     for (const auto& [condition, report] : cases) {
         // No input is queued: a box would wait for it and fail the test.
-        EXPECT_EQ(files::report_file_error(condition, files::FileTask::saving), report);
+        EXPECT_EQ(file_screens::report_file_error(condition, file_screens::FileTask::saving), report);
         EXPECT_EQ(backend->beep_count(), 0);
     }
 }
@@ -80,14 +80,14 @@ TEST_F(ReportFileError, SaveRoutineWritesTheChosenFileOrSaysWhy) {
     s.colour_monitor = -1;
     s.data.common.ani_code = "555";
 
-    EXPECT_EQ(files::save_routine(files::SettingsFile::display_cfg, dir.path().string()), FileCondition::ok);
+    EXPECT_EQ(file_screens::save_routine(file_screens::SettingsFile::display_cfg, dir.path().string()), FileCondition::ok);
     EXPECT_EQ(testing_files::slurp(dir.file("display.cfg")), "-1 \r\n 1 \r\n\r\n");
-    EXPECT_EQ(files::save_routine(files::SettingsFile::default_def, dir.path().string()), FileCondition::ok);
+    EXPECT_EQ(file_screens::save_routine(file_screens::SettingsFile::default_def, dir.path().string()), FileCondition::ok);
     EXPECT_EQ(testing_files::slurp(dir.file("default.def")).substr(20), "555             \r\n");
     EXPECT_EQ(backend->beep_count(), 0);
 
     backend->feed_key('\r');
-    EXPECT_EQ(files::save_routine(files::SettingsFile::display_cfg, dir.file("gone")), FileCondition::path_not_found);
+    EXPECT_EQ(file_screens::save_routine(file_screens::SettingsFile::display_cfg, dir.file("gone")), FileCondition::path_not_found);
     EXPECT_EQ(backend->beep_count(), 1);
     EXPECT_NE(backend->row_text(6, 35, 21).find("Path is not found"), std::string::npos);
     EXPECT_EQ(dir.entry_count(), 2u);
