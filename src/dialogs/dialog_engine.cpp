@@ -123,13 +123,23 @@ bool edit_open(const Field& f) { return f.handle > 0 && ui::edit_field_open(f.ha
 // A failed check holds the focus unless the dialog moves on regardless.
 bool may_leave(Dialog& d) { return check_focused(d) || d.move_on_failed_check; }
 
+// The next present field from k in direction step (+1, -1), 0 when there is none.
+int present_from(const Dialog& d, int k, int step) {
+    for (int j = k + step; j >= 1 && j <= d.count(); j += step)
+        if (d.field(j).present) return j;
+    return 0;
+}
+
 int default_target(const Dialog& d, int k, int event) {
     const int n = d.count();
     switch (event) {
     case ui::ev_up: return k <= 1 ? n : k - 1;
     case ui::ev_down: return k >= n ? 1 : k + 1;
     case ui::ev_enter: return k >= n ? to_buttons : k + 1;
-    default: return to_buttons;  // Tab
+    default:  // Tab
+        if (d.tab_order == TabOrder::every_field)
+            if (const int next = present_from(d, k, 1)) return next;
+        return to_buttons;
     }
 }
 
@@ -164,13 +174,46 @@ void tab(Dialog& d) {
         }
         draw_field(d, k, normal);
     }
-    tab_focus(d.focus_field, d.focus_button, d.button_count);
-    if (d.count() == 0 && d.focus_field != 0) {
-        // Without fields Tab goes round the buttons.
-        d.focus_field = 0;
-        d.focus_button = 1;
-    }
+    const int first = d.tab_order == TabOrder::every_field ? present_from(d, 0, 1) : std::min(1, d.count());
+    tab_focus(d.focus_field, d.focus_button, d.button_count, 1, first);
+    // Without fields Tab goes round the buttons.
+    if (d.focus_field == 0 && d.focus_button == 0) d.focus_button = 1;
     if (d.focus_field != 0) draw_field(d, d.focus_field, highlighted);
+}
+
+// Shift-Tab of TabOrder::every_field: Tab's way backwards.
+void back_tab(Dialog& d) {
+    const int k = d.focus_field;
+    if (k != 0) {
+        if (!may_leave(d)) return;
+        if (const int previous = present_from(d, k, -1)) {
+            focus_to(d, previous);
+            return;
+        }
+        draw_field(d, k, normal);
+        take_default_button(d.button_count);
+        d.focus_field = 0;
+        d.focus_button = d.button_count;
+        ui::set_button_state(d.focus_button, ui::button_default);
+        return;
+    }
+    ui::set_button_state(d.focus_button, ui::button_normal);
+    if (d.focus_button > 1) {
+        --d.focus_button;
+        ui::set_button_state(d.focus_button, ui::button_default);
+        return;
+    }
+    // As Tab from the last button: the default look goes back to button 1.
+    ui::set_button_state(1, ui::button_default);
+    if (const int last = present_from(d, d.count() + 1, -1)) {
+        d.focus_button = 0;
+        d.focus_field = last;
+        draw_field(d, last, highlighted);
+    } else {
+        ui::set_button_state(1, ui::button_normal);
+        d.focus_button = d.button_count;
+        ui::set_button_state(d.focus_button, ui::button_default);
+    }
 }
 
 // The entry takes every key itself; only its ends are events.
@@ -262,6 +305,9 @@ void handle_event(Dialog& d, int event) {
         press_button(d, d.help_button);
         return;
     case ui::ev_tab: tab(d); return;
+    case ui::ev_shift_tab:
+        if (d.tab_order == TabOrder::every_field) back_tab(d);
+        return;
     case ui::ev_up:
     case ui::ev_down:
         if (k == 0 || !may_leave(d)) return;

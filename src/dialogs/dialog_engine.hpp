@@ -104,6 +104,16 @@ constexpr int default_move = -1;  // the scheme's own move
 constexpr int to_buttons = 0;     // leave the fields for button 1 ("OK")
 constexpr int press_default = -2; // press the button with the default look
 
+// Where Tab and Shift-Tab go.
+enum class TabOrder {
+    // The editors' scheme: Tab from any field goes to button 1, on along the buttons, and
+    // from the last one back to field 1; Shift-Tab does nothing (unless shift_tab_as_tab).
+    to_buttons,
+    // Every present field in turn, then every button, then round again; Shift-Tab the
+    // same way backwards. The default look follows the focus among the buttons.
+    every_field,
+};
+
 // What the engine does after a button's action when the dialog goes on.
 enum class AfterPress {
     refocus,       // the button keeps the default look; field 1 gets the focus if a button had it
@@ -126,6 +136,7 @@ struct Dialog {
     // Further keys that press a button as a click does: {event, button}.
     std::vector<std::pair<int, int>> button_keys;
     bool shift_tab_as_tab = false;
+    TabOrder tab_order = TabOrder::to_buttons;
     AfterPress after_press = AfterPress::refocus;
     // The pressed button takes the default look before its action, so that it shows under
     // the boxes the action opens.

@@ -131,6 +131,7 @@ bool choose_serial_ports(const std::vector<PortDevice>& devices, PortChoice& cho
         d.fields.push_back(std::move(f));
     }
     d.button_count = 3;
+    d.tab_order = TabOrder::every_field;
     d.open_buttons = [] {
         open_push_button(1, ui::button_default, "OK", button_row, 26);
         open_push_button(2, ui::button_normal, "Cancel", button_row, 44);

@@ -111,6 +111,7 @@ bool ask_fleet_plan(const data::ProgrammingData& data, FleetPlanChoice& out) {
         typed(Kind::text, "First ANI code", 4, 3, first_handle + 2, "", 4, edit_col, 16, 16),
     };
     d.button_count = 3;
+    d.tab_order = TabOrder::every_field;
     d.open_buttons = [] {
         open_push_button(1, ui::button_default, "OK", 8, 18);
         open_push_button(2, ui::button_normal, "Cancel", 8, 36);

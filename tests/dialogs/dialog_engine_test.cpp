@@ -3,6 +3,8 @@
 // follows a button's action.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "dialogs/dialog_engine.hpp"
@@ -38,6 +40,13 @@ protected:
             if (b == 2) d.done = true;
         };
         return d;
+    }
+    // The one button with the default look, 0 when none or more than one.
+    static int default_look() {
+        int found = 0;
+        for (int b = 1; b <= 3; ++b)
+            if (ui::button_state(b) == ui::button_default) found = found == 0 ? b : -1;
+        return std::max(found, 0);
     }
     ui::ScriptedBackend* be = nullptr;
     std::vector<int> pressed;
@@ -162,6 +171,65 @@ TEST_F(Engine, PlainFieldsKeepTheirCursorAndShiftTabMayActAsTab) {
     EXPECT_EQ(ui::edit_field_text(1), "cD");
     EXPECT_EQ(ui::edit_field_text(2), "AXB") << "typed into field 2 where its cursor was left";
     EXPECT_EQ(pressed, (std::vector<int>{2}));
+}
+
+// Where the focus is after each key: "f2" for field 2, "b3" for button 3 (which then
+// carries the default look; on a field, button 1 carries it).
+TEST_F(Engine, TabAndShiftTabVisitEveryFieldAndButtonInOrderWhenTheDialogAsks) {
+    struct Case {
+        const char* name;
+        TabOrder order;
+        bool second_present;
+        std::vector<int> keys;
+        std::vector<std::string> stops;
+    };
+    const Case cases[] = {
+        {"every field, Tab", TabOrder::every_field, true, {k::tab, k::tab, k::tab, k::tab, k::tab, k::tab, k::tab},
+         {"f2", "f3", "b1", "b2", "b3", "f1", "f2"}},
+        {"every field, Shift-Tab", TabOrder::every_field, true,
+         {k::shift_tab, k::shift_tab, k::shift_tab, k::shift_tab, k::shift_tab, k::shift_tab, k::shift_tab},
+         {"b3", "b2", "b1", "f3", "f2", "f1", "b3"}},
+        {"every field, there and back", TabOrder::every_field, true, {k::tab, k::tab, k::tab, k::shift_tab, k::shift_tab},
+         {"f2", "f3", "b1", "f3", "f2"}},
+        {"an absent field is passed over", TabOrder::every_field, false,
+         {k::tab, k::tab, k::tab, k::tab, k::tab, k::shift_tab, k::shift_tab},
+         {"f3", "b1", "b2", "b3", "f1", "b3", "b2"}},
+        // The editors' scheme: Tab goes to the buttons, Shift-Tab does nothing.
+        {"to the buttons", TabOrder::to_buttons, true, {k::tab, k::tab, k::tab, k::tab, k::shift_tab, k::tab},
+         {"b1", "b2", "b3", "f1", "f1", "b1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dialog d = three_buttons();
+        d.fields = {typed(Kind::text, "One", 1, 2, 1, "", 1, 10, 5, 5), typed(Kind::text, "Two", 2, 2, 2, "", 2, 10, 5, 5),
+                    typed(Kind::text, "Three", 3, 2, 3, "", 3, 10, 5, 5)};
+        d.field(2).present = c.second_present;
+        d.tab_order = c.order;
+        std::vector<std::string> stops;
+        std::vector<int> looks;
+        // Each key is followed by F9, which notes where the focus went.
+        for (int key : c.keys) keys({key, k::f9});
+        keys({k::f10});
+        d.key = [&](int event) {
+            if (event == ui::ev_fkey(9)) {
+                stops.push_back(d.focus_field != 0 ? "f" + std::to_string(d.focus_field)
+                                                   : "b" + std::to_string(d.focus_button));
+                looks.push_back(default_look());
+                return true;
+            }
+            if (event == ui::ev_f10) {
+                d.done = true;
+                return true;
+            }
+            return false;
+        };
+        run_dialog(d);
+        EXPECT_EQ(stops, c.stops);
+        for (std::size_t i = 0; i < stops.size() && i < looks.size(); ++i) {
+            const int expected = stops[i][0] == 'b' ? stops[i][1] - '0' : 1;
+            EXPECT_EQ(looks[i], expected) << "after key " << i + 1;
+        }
+    }
 }
 
 TEST_F(Engine, EnterInAFieldCanPressTheDefaultButton) {

@@ -121,6 +121,7 @@ TEST_F(FleetRun, TwoRadiosOneAfterTheOtherEachWithItsUnitNumberBothLogged) {
     t.settle(60, 2000);
     t.send("061");
     t.settle(60, 2000);
+    t.send(keys::tab);  // to the ANI code
     t.send(keys::tab);  // to OK
     t.settle(60, 2000);
     t.send(keys::enter);

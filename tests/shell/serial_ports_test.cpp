@@ -156,9 +156,34 @@ TEST_F(SerialPorts, AClickAnywhereOnADeviceNamePicksThatPort) {
     EXPECT_EQ(value_of("COM2"), "/dev/ttyS0") << dump();
 }
 
+// Tab and Shift-Tab reach COM2 as well as the buttons; Space then steps the port reached.
+TEST_F(SerialPorts, TabAndShiftTabVisitBothPortsAndEveryButton) {
+    const int tab = key::tab, back = key::shift_tab;
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+    };
+    const Case cases[] = {
+        {"Tab", {tab}},
+        {"Shift-Tab over Help, Cancel and OK", {back, back, back, back}},
+        {"Tab round the buttons and both ports", {tab, tab, tab, tab, tab, tab}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        open_dialog();
+        for (int k : c.keys) be().feed_key(k);
+        be().feed_key(key::space);
+        ASSERT_TRUE(run_until_input_ends());
+        EXPECT_TRUE(on_screen("SERIAL PORTS")) << dump();
+        EXPECT_EQ(value_of("COM1"), "/dev/ttyS0 (built-in)") << dump();
+        EXPECT_EQ(value_of("COM2"), "/dev/ttyS0") << dump();
+    }
+}
+
 TEST_F(SerialPorts, F1AndTheHelpButtonShowTheHelp) {
     for (const std::vector<int>& keys : {std::vector<int>{key::f1}, std::vector<int>{key::tab, key::tab, key::tab,
-                                                                                       key::enter}}) {
+                                                                                       key::tab, key::enter}}) {
         fresh();
         open_dialog();
         for (int k : keys) be().feed_key(k);
@@ -206,8 +231,8 @@ TEST_F(SerialPorts, CancelEscAndAnUnchangedOkChangeNothing) {
     };
     const Case cases[] = {
         {"Esc", {key::space, key::esc}},
-        {"Cancel", {key::space, key::tab, key::tab, key::enter}},
-        {"OK unchanged", {key::tab, key::enter}},
+        {"Cancel", {key::space, key::tab, key::tab, key::tab, key::enter}},
+        {"OK unchanged", {key::tab, key::tab, key::enter}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

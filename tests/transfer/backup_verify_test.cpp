@@ -295,6 +295,44 @@ TEST_F(FleetPlanStep, F1ShowsTheHelpAndTheStepGoesOn) {
     EXPECT_EQ(screen->pending(), 0u);
 }
 
+// Tab and Shift-Tab reach every field and button in turn: what is typed after each key
+// lands in the field it reached.
+TEST_F(FleetPlanStep, TabAndShiftTabVisitEveryFieldAndButton) {
+    data::state().data.common.system_count = 1;
+    motorola_system(1);
+    using ui::key::shift_tab;
+    using ui::key::tab;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, std::string>> steps;  // a key, then what is typed
+    };
+    const Case cases[] = {
+        {"Tab", {{tab, "1a0"}, {tab, "1001"}, {tab, ""}}},  // unit, ANI, OK
+        // Back from the plan file over Help, Cancel and OK to the ANI code, then the unit.
+        {"Shift-Tab", {{shift_tab, ""}, {shift_tab, ""}, {shift_tab, ""}, {shift_tab, "1001"}, {shift_tab, "1a0"},
+                       {enter, ""}, {enter, ""}}},
+        // Round the buttons and back to the plan file, on to the unit number.
+        {"Tab round", {{tab, ""}, {tab, ""}, {tab, ""}, {tab, ""}, {tab, ""}, {tab, ""}, {tab, "1a0"}, {tab, "1001"},
+                       {tab, ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen = start_patient_user();
+        for (const auto& [key, typed] : c.steps) {
+            keys({key});
+            type(typed);
+        }
+        keys({enter});  // OK
+        transfer::FleetPlanChoice out;
+        ASSERT_TRUE(run(out));
+        EXPECT_EQ(screen->pending(), 0u);
+        ASSERT_TRUE(out.counting.unit_start.has_value());
+        EXPECT_EQ(*out.counting.unit_start, 0x1A0);
+        EXPECT_EQ(out.counting.ani_start, "1001");
+        EXPECT_TRUE(out.plan_file.empty());
+    }
+}
+
 // After a refusal the focus is on the field at fault, so the dealer mends it there.
 TEST_F(FleetPlanStep, ARefusedValueTakesTheFocusBackToItsField) {
     data::state().data.common.system_count = 1;
