@@ -8,8 +8,10 @@ namespace {
 
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
+// The DOS release's page with the later commands added after their menus' own lines; the
+// box reaches further up to hold them.
 HelpPage main_menu_page() {
-    return {help_context::main_menu, 6, 3, 21, 77, {
+    return {help_context::main_menu, 3, 3, 21, 77, {
         " File       : Load    - Loads a programming data file from disk",
         "              Save    - Saves programming data to disk",
         "              Delete  - Erases a programming data file",
@@ -21,7 +23,11 @@ HelpPage main_menu_page() {
         "              System Data - Allows entries of the system data",
         " Transfer   : Program - Programs data to the radio",
         "              Read    - Reads data from the radio",
+        "              Program fleet - Programs one radio after another",
         " SetUp      : Select the monitor and COM port",
+        "              Verify after Program  - Reads back what was programmed",
+        "              Backup before Program - Keeps what the radio held first",
+        "              Serial ports - Chooses the devices of COM1 and COM2",
         " MOUSE      : Only use the left mouse button",
     }};
 }

@@ -39,7 +39,7 @@ struct PageArea {
 
 TEST(HelpTexts, EachPageHasItsInsideArea) {
     constexpr PageArea areas[] = {
-        {1, 6, 3, 21, 77},    {3, 6, 33, 21, 78},   {4, 11, 27, 22, 78},  {9, 6, 6, 21, 78},
+        {1, 3, 3, 21, 77},    {3, 6, 33, 21, 78},   {4, 11, 27, 22, 78},  {9, 6, 6, 21, 78},
         {10, 12, 33, 23, 78}, {11, 12, 33, 23, 78}, {12, 6, 6, 22, 78},   {15, 7, 16, 22, 78},
         {16, 10, 16, 22, 78}, {17, 10, 16, 21, 78},
     };
@@ -69,7 +69,11 @@ TEST(HelpTexts, PagesReadExactly) {
           "              System Data - Allows entries of the system data",
           " Transfer   : Program - Programs data to the radio",
           "              Read    - Reads data from the radio",
+          "              Program fleet - Programs one radio after another",
           " SetUp      : Select the monitor and COM port",
+          "              Verify after Program  - Reads back what was programmed",
+          "              Backup before Program - Keeps what the radio held first",
+          "              Serial ports - Chooses the devices of COM1 and COM2",
           " MOUSE      : Only use the left mouse button"}},
         {help_context::common_data,
          {"                   HELP FILE", "", space_line,

@@ -73,8 +73,11 @@ TEST(Spine, F1ShowsTheMainHelpPage) {
     t.send(keys::fkey(1));
     ASSERT_TRUE(t.wait_for(" File       : Load    - Loads a programming data file from disk")) << t.dump();
     EXPECT_TRUE(t.wait_for(" MOUSE      : Only use the left mouse button")) << t.dump();
+    for (const char* later : {"Program fleet - ", "Verify after Program  - ", "Backup before Program - ",
+                              "Serial ports - "})
+        EXPECT_TRUE(t.screen_contains(later)) << later << t.dump();
     int first = t.find_row("Loads a programming data file");
-    EXPECT_GE(first, 6);
+    EXPECT_GE(first, 3);
     EXPECT_LE(first, 21);
     t.send(keys::enter);
     ASSERT_TRUE(t.wait_gone("Loads a programming data file")) << t.dump();

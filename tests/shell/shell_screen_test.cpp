@@ -259,10 +259,10 @@ TEST_F(ShellScreen, HelpShowsPageOneFromF1AndFromTheFileMenu) {
             }
             int r = find_row(first);
             ASSERT_NE(r, 0) << dump();
-            EXPECT_EQ(r, 6);
+            EXPECT_EQ(r, 3);
             EXPECT_EQ(find_col(r, first), 3);
-            EXPECT_EQ(find_row(last), r + 12);
-            EXPECT_EQ(find_col(r + 12, last), 3);
+            EXPECT_EQ(find_row(last), r + 16);
+            EXPECT_EQ(find_col(r + 16, last), 3);
             EXPECT_EQ(dialogs::help_page(dialogs::help_context::main_menu)->lines.front(), first);
             EXPECT_TRUE(on_screen("< OK >"));
         }
