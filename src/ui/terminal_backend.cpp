@@ -263,9 +263,11 @@ void TerminalBackend::present(const Screen& screen) {
         move(screen.cursor_row - 1, screen.cursor_col - 1);
         curs_set(1);
     } else {
-        move(screen_rows - 1, screen_cols - 1);
+        // A hidden cursor stays where the last change left it: parking it costs a move on
+        // every key.
         curs_set(0);
     }
+    leaveok(stdscr, screen.cursor_visible ? FALSE : TRUE);
     refresh();
 }
 
