@@ -270,6 +270,16 @@ bool write_protection_area(Link& link, const ProtectionChoice& choice, TransferF
     return request(link, front, {Request::protection_reset}).ok();
 }
 
+std::string wire_frame(const image::Frame& frame) {
+    return write_block_frame(address_text(frame.address), frame.digits);
+}
+
+std::vector<std::string> program_sent_frames(const data::ProgrammingData& d) {
+    std::vector<std::string> sent;
+    for (const image::Frame& frame : image::program_frames(d)) sent.push_back(wire_frame(frame));
+    return sent;
+}
+
 ProgramResult program(Link& link, const data::ProgrammingData& d, TransferFront& front) {
     constexpr Operation op = Operation::program;
     EscapeHook hook(link, front);
@@ -298,7 +308,7 @@ ProgramResult program(Link& link, const data::ProgrammingData& d, TransferFront&
         if (!reset.ok()) failure = Failure{outcome_of(reset.outcome), Request::reset, 0};
         for (int i = 0; !failure && i < total; ++i) {
             const image::Frame& frame = result.frames[static_cast<std::size_t>(i)];
-            result.sent.push_back(write_block_frame(address_text(frame.address), frame.digits));
+            result.sent.push_back(wire_frame(frame));
             const Result r = request(link, front, {Request::block_write, frame.address, i, total}, frame.digits);
             if (r.ok()) ++result.blocks_acknowledged;
             else failure = Failure{outcome_of(r.outcome), Request::block_write, frame.address};
@@ -309,7 +319,7 @@ ProgramResult program(Link& link, const data::ProgrammingData& d, TransferFront&
                 if (!r.ok()) failure = Failure{outcome_of(r.outcome), Request::block_write, frame.address};
                 if (i + 1 < total) {
                     const image::Frame& last = result.frames[static_cast<std::size_t>(i + 1)];
-                    result.sent.push_back(write_block_frame(address_text(last.address), last.digits));
+                    result.sent.push_back(wire_frame(last));
                     const Result r2 =
                         request(link, front, {Request::block_write, last.address, i + 1, total}, last.digits);
                     if (r2.ok()) ++result.blocks_acknowledged;

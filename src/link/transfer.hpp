@@ -178,6 +178,11 @@ struct VerifyResult {
 // area, the reset, the directory, common and system blocks and the two zero blocks.
 ProgramResult program(Link& link, const data::ProgrammingData& d, TransferFront& front);
 
+// A block write as on the wire, and every one a Program of d that ends done has sent, in
+// order: what ProgramResult::sent then holds, and what the programming log's digest is of.
+std::string wire_frame(const image::Frame& frame);
+std::vector<std::string> program_sent_frames(const data::ProgrammingData& d);
+
 // Read: the clearance, identity (first byte), the serial number, the directory and common
 // blocks and the blocks of each system. Fields the radio does not carry keep base's.
 ReadResult read(Link& link, const data::ProgrammingData& base, TransferFront& front);

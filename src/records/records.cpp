@@ -86,6 +86,8 @@ bool write_all(int fd, std::string_view bytes) {
     return n == static_cast<ssize_t>(bytes.size());
 }
 
+}  // namespace
+
 std::string csv_field(std::string_view s) {
     // A line of the log is one line: a reason taken from a radio's answer must not end it.
     std::string plain(s);
@@ -100,8 +102,6 @@ std::string csv_field(std::string_view s) {
     out += '"';
     return out;
 }
-
-}  // namespace
 
 fs::path records_dir() {
     {

@@ -59,6 +59,10 @@ bool append_log(const LogEntry& entry, std::string& error);
 // characters of a field, line ends included, written as blanks).
 std::string log_line(const LogEntry& entry);
 
+// One CSV field as the log writes it: quoted where CSV needs it, control characters (line
+// ends included) as blanks, so that a field never ends its line.
+std::string csv_field(std::string_view s);
+
 // SHA-256 as 64 lower-case hexadecimal digits.
 std::string sha256_hex(std::string_view bytes);
 // The digest of the frames a Program sends: SHA-256 of the frames concatenated in order.

@@ -146,6 +146,8 @@ TEST_F(Transfers, ThreeProgramsAtOnceEachOnItsOwnRadio) {
         EXPECT_EQ(programs[i].outcome, TransferOutcome::done) << programs[i].detail;
         EXPECT_EQ(programs[i].blocks_acknowledged, static_cast<int>(frames.size()));
         EXPECT_EQ(programs[i].sent.size(), frames.size());
+        // What the log's digest is of, and what radios --file works out again.
+        EXPECT_EQ(programs[i].sent, radio_link::program_sent_frames(data));
         EXPECT_TRUE(programs[i].protection_written);
         EXPECT_EQ(fronts[i].flags, std::vector<std::string>{"FF"});
         // Progress: every block once, in order, of the right total.

@@ -1,0 +1,299 @@
+// radios: reads every log and records directory given, merges them by time and shows one
+// line per radio. A source that cannot be read is named and the rest still listed.
+#include "cli/radios.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+
+#include "fleet/identity_text.hpp"
+#include "link/transfer.hpp"
+#include "records/log_reader.hpp"
+#include "records/radios.hpp"
+
+namespace cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Sources {
+    std::vector<records::LogRead> logs;
+    std::vector<std::string> log_names;
+    std::vector<records::BackupFile> backups;
+    bool failed = false;
+};
+
+void read_log_into(const Context& c, const fs::path& path, Sources& s) {
+    records::LogRead read;
+    std::string error;
+    if (!records::read_log(path, read, error)) {
+        c.message(error);
+        s.failed = true;
+        return;
+    }
+    if (!read.unreadable.empty()) {
+        std::string lines;
+        for (std::size_t n : read.unreadable) lines += (lines.empty() ? "" : ", ") + std::to_string(n);
+        c.message(path.string() + ": line" + (read.unreadable.size() == 1 ? " " : "s ") + lines +
+                  " cannot be read; the other lines are listed");
+    }
+    s.logs.push_back(std::move(read));
+    s.log_names.push_back(path.string());
+}
+
+void read_records_dir(const Context& c, const fs::path& dir, Sources& s) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        c.message(dir.string() + ": " + (fs::exists(dir, ec) ? "not a directory" : "no such records directory"));
+        s.failed = true;
+        return;
+    }
+    const std::size_t backups_before = s.backups.size();
+    std::string error;
+    if (!records::list_backups(dir, s.backups, error)) {
+        c.message(error);
+        s.failed = true;
+    }
+    const fs::path log = dir / records::log_file_name;
+    // A bench that only read radios so far has backups and no log yet.
+    if (!fs::exists(log, ec) && s.backups.size() > backups_before) return;
+    read_log_into(c, log, s);
+}
+
+std::string upper(std::string s) {
+    for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return s;
+}
+
+// "U123456" also as "u123456" or "123456".
+bool serial_matches(const std::string& serial, const std::vector<std::string>& wanted) {
+    if (wanted.empty()) return true;
+    const std::string s = upper(serial);
+    return std::any_of(wanted.begin(), wanted.end(), [&](const std::string& w) {
+        const std::string u = upper(w);
+        return u == s || (s.size() == u.size() + 1 && s[0] == 'U' && s.substr(1) == u);
+    });
+}
+
+records::Clock::time_point last_seen(const records::RadioRecord& r) {
+    if (r.latest) return r.latest->when;
+    return r.latest_backup ? r.latest_backup->when : records::Clock::time_point{};
+}
+
+std::string backup_of(const records::RadioRecord& r) {
+    if (r.latest && !r.latest->backup.empty()) return r.latest->backup;
+    return r.latest_backup ? r.latest_backup->path.string() : std::string();
+}
+
+// "2026-12-23 21:30", the minute is enough in a table.
+std::string table_time(records::Clock::time_point t) {
+    std::string iso = records::iso_utc(t);
+    return iso.substr(0, 10) + " " + iso.substr(11, 5);
+}
+
+// The last part of a path: the file's name, the device's ("ttyUSB0").
+std::string last_part(const std::string& path) {
+    if (path.empty()) return "-";
+    const std::string name = fs::path(path).filename().string();
+    return name.empty() ? path : name;
+}
+
+// What the table shows of a text from the log: printable ASCII only.
+std::string shown(std::string s) {
+    for (char& ch : s)
+        if (static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) > 0x7E) ch = '?';
+    return s.empty() ? "-" : s;
+}
+
+struct Row {
+    const records::RadioRecord* radio;
+    std::optional<bool> holds;
+};
+
+// The table fits 80 columns: the file, identity and port columns give way, cut with '~'.
+void print_table(const Context& c, const std::vector<Row>& rows, bool with_file) {
+    std::vector<std::string> header = {"SERIAL", "LAST (UTC)", "OUTCOME", "VERIFY", "FILE", "IDENTITY", "PORT", "#"};
+    if (with_file) header.push_back("HOLDS");
+    const std::vector<std::size_t> flexible = {4, 5, 6};
+    std::vector<std::vector<std::string>> cells;
+    for (const Row& row : rows) {
+        const records::RadioRecord& r = *row.radio;
+        const records::LoggedProgram* l = r.latest ? &*r.latest : nullptr;
+        std::vector<std::string> line = {
+            shown(r.serial),
+            table_time(last_seen(r)),
+            l ? shown(l->outcome) : "read",
+            l ? shown(l->verified) : "-",
+            l ? shown(last_part(l->data_file)) : "-",
+            l ? shown(l->identity) : "-",
+            l ? shown(last_part(l->port)) : "-",
+            std::to_string(r.times_programmed),
+        };
+        if (with_file) line.push_back(*row.holds ? "yes" : "no");
+        cells.push_back(std::move(line));
+    }
+    std::vector<std::size_t> width(header.size());
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        width[i] = header[i].size();
+        for (const auto& line : cells) width[i] = std::max(width[i], line[i].size());
+    }
+    auto total = [&] {
+        std::size_t t = width.size() - 1;
+        for (std::size_t w : width) t += w;
+        return t;
+    };
+    // The widest of them gives way first, down to its header.
+    while (total() > 80) {
+        std::size_t widest = flexible[0];
+        for (std::size_t i : flexible)
+            if (width[i] > width[widest] || (width[widest] <= header[widest].size() && width[i] > header[i].size()))
+                widest = i;
+        if (width[widest] <= std::max<std::size_t>(header[widest].size(), 4)) break;
+        --width[widest];
+    }
+    auto print_line = [&](const std::vector<std::string>& line) {
+        std::string out;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            std::string cell = line[i];
+            // Names differ at either end (cust_a_v1.dat, ...-port0): the middle goes.
+            if (cell.size() > width[i]) {
+                const std::size_t head = (width[i] - 1) / 2;
+                cell = cell.substr(0, head) + "~" + cell.substr(cell.size() - (width[i] - 1 - head));
+            }
+            const bool last = i + 1 == line.size();
+            // The count is a number: to the right.
+            if (i == 7) cell = std::string(width[i] - cell.size(), ' ') + cell;
+            else if (!last) cell += std::string(width[i] - cell.size(), ' ');
+            out += (i ? " " : "") + cell;
+        }
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+        c.print(out);
+    };
+    print_line(header);
+    for (const auto& line : cells) print_line(line);
+}
+
+// "42 radios: 40 programmed and verified, 1 failed, 1 differs", broken to fit 80 columns,
+// then with --file how many hold it.
+std::vector<std::string> count_lines(const std::vector<Row>& rows, const std::optional<std::string>& file) {
+    std::map<std::string, int> counts;
+    int holding = 0;
+    for (const Row& row : rows) {
+        ++counts[records::state_of(*row.radio)];
+        if (row.holds && *row.holds) ++holding;
+    }
+    const std::string radios = std::to_string(rows.size()) + (rows.size() == 1 ? " radio" : " radios");
+    std::vector<std::string> lines = {radios};
+    bool first = true;
+    for (const char* state : {"programmed and verified", "programmed", "differs", "failed", "interrupted", "refused",
+                              "unknown", "read"}) {
+        const int n = counts[state];
+        if (n == 0) continue;
+        std::string label = state;
+        if (label == "programmed") label = "programmed, not verified";
+        else if (label == "differs" && n > 1) label = "differ";
+        else if (label == "read") label = "only read";
+        else if (label == "unknown") label = "of unknown outcome";
+        const std::string part = std::to_string(n) + " " + label;
+        const std::string joint = first ? ": " : ", ";
+        if (lines.back().size() + joint.size() + part.size() + 1 > 80) {
+            lines.back() += joint.substr(0, 1);
+            lines.push_back("  " + part);
+        } else {
+            lines.back() += joint + part;
+        }
+        first = false;
+    }
+    if (file)
+        lines.push_back(std::to_string(holding) + " of " + radios + (holding == 1 && rows.size() != 1 ? " holds " : " hold ") +
+                        last_part(*file));
+    return lines;
+}
+
+void print_csv(const Context& c, const std::vector<Row>& rows, bool with_file) {
+    c.print(std::string("serial,time,outcome,verified,data_file,identity,port,times_programmed,backup,reason") +
+            (with_file ? ",holds_file" : ""));
+    for (const Row& row : rows) {
+        const records::RadioRecord& r = *row.radio;
+        const records::LoggedProgram* l = r.latest ? &*r.latest : nullptr;
+        std::string line = records::csv_field(r.serial) + "," + records::iso_utc(last_seen(r));
+        for (const std::string& f : {l ? l->outcome : std::string("read"), l ? l->verified : std::string(),
+                                     l ? l->data_file : std::string(), l ? l->identity : std::string(),
+                                     l ? l->port : std::string(), std::to_string(r.times_programmed), backup_of(r),
+                                     l ? l->reason : std::string()})
+            line += "," + records::csv_field(f);
+        if (with_file) line += *row.holds ? ",yes" : ",no";
+        c.print(line);
+    }
+}
+
+void print_json(const Context& c, const std::vector<Row>& rows, const std::vector<std::string>& log_names) {
+    for (const Row& row : rows) {
+        const records::RadioRecord& r = *row.radio;
+        const records::LoggedProgram* l = r.latest ? &*r.latest : nullptr;
+        JsonObject o;
+        o.add("serial", r.serial).add("state", records::state_of(r)).add("time", records::iso_utc(last_seen(r)));
+        o.add("outcome", l ? l->outcome : std::string("read")).add_or_null("verified", l ? l->verified : "");
+        o.add_or_null("data_file", l ? l->data_file : "").add_or_null("identity", l ? l->identity : "");
+        o.add_or_null("port", l ? l->port : "").add("times_programmed", r.times_programmed);
+        o.add("log_lines", r.log_lines).add_or_null("frames_sha256", l ? l->frames_sha256 : "");
+        o.add_or_null("backup", backup_of(r)).add_or_null("reason", l ? l->reason : "");
+        o.add_or_null("log", l ? log_names[r.latest_log] : "");
+        if (row.holds) o.add("holds_file", *row.holds);
+        c.json(o);
+    }
+}
+
+}  // namespace
+
+int run_radios(const Context& c, const RadiosOptions& o) {
+    std::optional<records::Clock::time_point> since;
+    if (o.since) {
+        since = records::parse_utc(*o.since);
+        if (!since) {
+            c.message("--since takes a UTC date or time such as 2026-12-23 or 2026-12-23T21:30: " + *o.since);
+            return exit_status::usage;
+        }
+    }
+    // The file's digests with each identity the log names, worked out once per identity.
+    data::ProgrammingData file_data;
+    if (o.file && !load_or_tell(c, *o.file, file_data)) return exit_status::usage;
+    std::map<std::string, std::vector<std::string>> digests;
+    const records::FileDigests file_digests = [&](const std::string& identity) {
+        auto [it, fresh] = digests.try_emplace(identity);
+        if (fresh)
+            for (const fleet::Identity& id : fleet::identities_described(identity, file_data))
+                it->second.push_back(
+                    records::frames_digest(radio_link::program_sent_frames(fleet::with_identity(file_data, id))));
+        return it->second;
+    };
+
+    Sources sources;
+    if (o.records_dirs.empty() && o.logs.empty()) read_records_dir(c, records::records_dir(), sources);
+    for (const std::string& dir : o.records_dirs) read_records_dir(c, dir, sources);
+    for (const std::string& log : o.logs) read_log_into(c, log, sources);
+
+    const records::Fleet fleet = records::fleet_from(sources.logs, sources.backups);
+    std::vector<Row> rows;
+    for (const records::RadioRecord& r : fleet.radios) {
+        if (!serial_matches(r.serial, o.serials)) continue;
+        if (since && last_seen(r) < *since) continue;
+        Row row{&r, std::nullopt};
+        if (o.file) row.holds = records::holds_file(r, file_digests);
+        rows.push_back(row);
+    }
+    if (fleet.unnamed_lines > 0)
+        c.result("kt730r: " + std::to_string(fleet.unnamed_lines) + " log line" + (fleet.unnamed_lines == 1 ? "" : "s") +
+                 " name no radio (it never gave its serial number)");
+    if (o.json) print_json(c, rows, sources.log_names);
+    else if (o.csv) print_csv(c, rows, o.file.has_value());
+    else {
+        if (!rows.empty()) print_table(c, rows, o.file.has_value());
+        for (const std::string& line : count_lines(rows, o.file)) c.print(line);
+    }
+    return sources.failed ? exit_status::usage : exit_status::done;
+}
+
+}  // namespace cli

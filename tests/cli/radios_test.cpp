@@ -1,0 +1,235 @@
+// radios against records made as program makes them: two benches, a radio programmed on
+// both, one that failed, one programmed with another file, and a log cut short.
+#include "cli/radios.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "cli/commands.hpp"
+#include "files/temp_dir.hpp"
+#include "fleet/plan.hpp"
+#include "link/transfer.hpp"
+#include "records/records.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_files::TempDir;
+
+struct Out {
+    int status = -1;
+    std::string out, err;
+};
+
+Out radios(const cli::RadiosOptions& o) {
+    char *out_buf = nullptr, *err_buf = nullptr;
+    std::size_t out_len = 0, err_len = 0;
+    cli::Context c;
+    c.out = ::open_memstream(&out_buf, &out_len);
+    c.err = ::open_memstream(&err_buf, &err_len);
+    Out r;
+    r.status = cli::run_radios(c, o);
+    std::fclose(c.out);
+    std::fclose(c.err);
+    r.out.assign(out_buf, out_len);
+    r.err.assign(err_buf, err_len);
+    std::free(out_buf);
+    std::free(err_buf);
+    return r;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    for (std::size_t end; (end = text.find('\n', pos)) != std::string::npos; pos = end + 1)
+        lines.push_back(text.substr(pos, end - pos));
+    return lines;
+}
+
+const std::string fleet7 = std::string(KT_SAMPLES_DIR) + "/FLEET7.dat";
+const std::string fleet42 = std::string(KT_SAMPLES_DIR) + "/FLEET42.dat";
+
+// The digest program logs for file with identity.
+std::string digest_of(const std::string& file, const fleet::Identity& id = {}) {
+    data::ProgrammingData d;
+    std::string error;
+    EXPECT_TRUE(cli::load_data_file(file, d, error)) << error;
+    return records::frames_digest(radio_link::program_sent_frames(fleet::with_identity(d, id)));
+}
+
+class Radios : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fleet::Identity ani{std::string("1001"), {}};
+        // Bench A
+        log(a, 10, "U100001", fleet7, digest_of(fleet7), "programmed", "yes");
+        log(a, 11, "U100002", fleet7, digest_of(fleet7), "programmed", "yes");
+        log(a, 12, "U100005", fleet7, digest_of(fleet7, ani), "programmed", "yes", fleet::describe(ani));
+        // Bench B, later: U100001 again, U100002 fails, U100003 gets another file.
+        log(b, 20, "U100001", fleet7, digest_of(fleet7), "programmed", "yes");
+        log(b, 21, "U100002", fleet7, digest_of(fleet7).substr(0, 0), "failed", "no", "", "no answer");
+        log(b, 22, "U100003", fleet42, digest_of(fleet42), "programmed", "yes");
+        log(b, 23, "U100006", fleet7, digest_of(fleet7), "programmed", "differs");
+        // A crash cut the last line of bench B short inside its outcome.
+        records::LogEntry cut = entry(24, "U100004", fleet7, digest_of(fleet7), "programmed", "yes");
+        std::string line = records::log_line(cut);
+        line.resize(line.find(",programmed") + 5);
+        std::ofstream(b / "programming-log.csv", std::ios::app) << line;
+    }
+    void TearDown() override { records::set_records_dir({}); }
+
+    static records::LogEntry entry(int minute, const std::string& serial, const std::string& file,
+                                   const std::string& sha, const std::string& outcome, const std::string& verified,
+                                   const std::string& identity = "", const std::string& reason = "") {
+        records::LogEntry e;
+        e.when = records::Clock::from_time_t(1798061400 + 60 * minute);
+        e.port = "/dev/ttyUSB0";
+        e.serial = serial;
+        e.data_file = file;
+        e.frames_sha256 = sha;
+        e.outcome = outcome;
+        e.verified = verified;
+        e.seconds = 9.5;
+        e.identity = identity;
+        e.reason = reason;
+        return e;
+    }
+    void log(const fs::path& dir, int minute, const std::string& serial, const std::string& file,
+             const std::string& sha, const std::string& outcome, const std::string& verified,
+             const std::string& identity = "", const std::string& reason = "") {
+        records::set_records_dir(dir);
+        std::string error;
+        ASSERT_TRUE(records::append_log(entry(minute, serial, file, sha, outcome, verified, identity, reason), error))
+            << error;
+    }
+
+    TempDir tmp;
+    fs::path a = tmp.path() / "bench-a", b = tmp.path() / "bench-b";
+};
+
+TEST_F(Radios, OneLinePerRadioFromItsLatestLineAcrossBenches) {
+    cli::RadiosOptions o;
+    o.records_dirs = {a.string(), b.string()};
+    o.file = fleet7;
+    o.csv = true;
+    const Out r = radios(o);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> expected = {
+        "serial,time,outcome,verified,data_file,identity,port,times_programmed,backup,reason,holds_file",
+        "U100001,2026-12-23T21:50:00Z,programmed,yes," + fleet7 + ",,/dev/ttyUSB0,2,,,yes",
+        "U100002,2026-12-23T21:51:00Z,failed,no," + fleet7 + ",,/dev/ttyUSB0,1,,no answer,no",
+        "U100003,2026-12-23T21:52:00Z,programmed,yes," + fleet42 + ",,/dev/ttyUSB0,1,,,no",
+        // Cut inside its outcome: what it holds is not known, so not the file.
+        "U100004,2026-12-23T21:54:00Z,,," + fleet7 + ",,/dev/ttyUSB0,0,,,no",
+        "U100005,2026-12-23T21:42:00Z,programmed,yes," + fleet7 + ",ANI 1001,/dev/ttyUSB0,1,,,yes",
+        "U100006,2026-12-23T21:53:00Z,programmed,differs," + fleet7 + ",,/dev/ttyUSB0,1,,,no",
+    };
+    EXPECT_EQ(lines_of(r.out), expected);
+}
+
+TEST_F(Radios, TheTableFits80ColumnsAndEndsWithTheCount) {
+    cli::RadiosOptions o;
+    o.records_dirs = {a.string(), b.string()};
+    o.file = fleet42;
+    const Out r = radios(o);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 9u) << r.out;
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_EQ(lines[0].substr(0, 6), "SERIAL");
+    EXPECT_NE(lines[3].find(" FLEET42.dat "), std::string::npos) << lines[3];
+    EXPECT_EQ(lines[7], "6 radios: 3 programmed and verified, 1 differs, 1 failed, 1 of unknown outcome");
+    EXPECT_EQ(lines[8], "1 of 6 radios holds FLEET42.dat");
+}
+
+TEST_F(Radios, LongNamesGiveWayInTheirMiddle) {
+    // Names differ at either end: customer_north_v1.dat and ..._v2.dat, ...-port0.
+    records::LogEntry e = entry(30, "U100009", "/srv/customer_north_district_v2.dat", "", "failed", "no");
+    e.port = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+    e.identity = "ANI 12345678, unit 1: 101, 3: 102";
+    const fs::path log = tmp.path() / "other.csv";
+    std::ofstream(log) << records::log_header << "\n" << records::log_line(e) << "\n";
+    cli::RadiosOptions o;
+    o.logs = {log.string()};
+    const Out r = radios(o);
+    const auto lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    EXPECT_LE(lines[1].size(), 80u) << lines[1];
+    EXPECT_NE(lines[1].find("~v2.dat"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("-port0 "), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find(" usb-"), std::string::npos) << lines[1];
+}
+
+TEST_F(Radios, JsonGivesOneObjectPerRadio) {
+    cli::RadiosOptions o;
+    o.records_dirs = {a.string(), b.string()};
+    o.serials = {"100001", "u100002"};
+    o.json = true;
+    const Out r = radios(o);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    EXPECT_NE(lines[0].find("\"serial\":\"U100001\",\"state\":\"programmed and verified\""), std::string::npos);
+    EXPECT_NE(lines[0].find("\"times_programmed\":2,\"log_lines\":2"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("\"log\":\"" + (b / "programming-log.csv").string() + "\""), std::string::npos);
+    EXPECT_NE(lines[1].find("\"reason\":\"no answer\""), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[0].find("holds_file"), std::string::npos);  // only with --file
+}
+
+TEST_F(Radios, SinceAndSerialNarrowTheList) {
+    const struct {
+        std::optional<std::string> since;
+        std::vector<std::string> serials;
+        std::size_t radios;
+    } cases[] = {
+        {"2026-12-23T21:52", {}, 3},
+        {"2026-12-24", {}, 0},
+        {"2026-12-23", {"U100005"}, 1},
+        {std::nullopt, {"U999999"}, 0},
+    };
+    for (const auto& c : cases) {
+        cli::RadiosOptions o;
+        o.records_dirs = {a.string(), b.string()};
+        o.since = c.since;
+        o.serials = c.serials;
+        o.csv = true;
+        const Out r = radios(o);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(lines_of(r.out).size(), c.radios + 1) << c.since.value_or("-");
+    }
+}
+
+TEST_F(Radios, ASourceThatCannotBeReadIsNamedAndTheRestListed) {
+    cli::RadiosOptions o;
+    o.records_dirs = {a.string(), (tmp.path() / "no-bench").string()};
+    o.logs = {(tmp.path() / "missing.csv").string()};
+    o.csv = true;
+    const Out r = radios(o);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("no-bench: no such records directory"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("missing.csv: "), std::string::npos) << r.err;
+    EXPECT_EQ(lines_of(r.out).size(), 4u) << r.out;  // bench A's three radios
+
+    cli::RadiosOptions bad;
+    bad.since = "yesterday";
+    EXPECT_EQ(radios(bad).status, 2);
+    cli::RadiosOptions no_file;
+    no_file.records_dirs = {a.string()};
+    no_file.file = (tmp.path() / "none.dat").string();
+    EXPECT_EQ(radios(no_file).status, 2);
+}
+
+TEST_F(Radios, ALogGivenTwiceCountsOnce) {
+    cli::RadiosOptions o;
+    o.records_dirs = {a.string()};
+    o.logs = {(a / "programming-log.csv").string()};
+    o.json = true;
+    const Out r = radios(o);
+    EXPECT_NE(r.out.find("\"serial\":\"U100001\",\"state\":\"programmed and verified\""), std::string::npos);
+    EXPECT_NE(r.out.find("\"times_programmed\":1,\"log_lines\":1"), std::string::npos) << r.out;
+}
+
+}  // namespace
