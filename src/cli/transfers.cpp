@@ -565,25 +565,16 @@ private:
     std::set<std::string> taken_;
 };
 
-// The directory a read writes into must take the file before the radio is touched: a
-// radio read for seconds only to fail at the end helps nobody. Empty, or "OUT: reason".
+// The output of a read must take the file before the radio is touched: a radio read for
+// seconds only to fail at the end helps nobody. Empty, or "OUT: reason".
 std::string output_problem(const Context& c) {
-    const std::string out = c.options.output.value_or("");
-    fs::path dir = out.empty() ? fs::path(".") : fs::path(out).parent_path();
-    if (dir.empty()) dir = ".";
-    std::error_code ec;
-    std::string why;
-    if (!out.empty() && fs::is_directory(out, ec)) {
-        why = "is a directory";
-    } else if (!fs::exists(dir, ec)) {
-        why = "no such directory";
-    } else if (!fs::is_directory(dir, ec)) {
-        why = dir.string() + " is not a directory";
-    } else if (::access(dir.c_str(), W_OK | X_OK) != 0) {
-        why = errno == EROFS ? "write-protected" : "permission denied";
+    if (c.options.output) {
+        const std::string why = platform::output_problem(*c.options.output);
+        return why.empty() ? why : *c.options.output + ": " + why;
     }
-    if (why.empty()) return {};
-    return (out.empty() ? std::string("the working directory") : out) + ": " + why;
+    // <serial>.dat here: the working directory must take a new file.
+    if (::access(".", W_OK | X_OK) == 0) return {};
+    return std::string("the working directory: ") + (errno == EROFS ? "write-protected" : "permission denied");
 }
 
 }  // namespace
@@ -594,6 +585,12 @@ int run_read(const Context& c) {
     std::optional<std::string> password;
     if (!reading_password(c, password))
         return run.refuse_all("the passwords given cannot be used", exit_status::usage);
+    // Standard output carries either the data or the JSON, not both.
+    if (c.options.output == "-" && c.options.json) {
+        const std::string problem = "-o - and --json both write standard output: give one of them";
+        c.message(problem);
+        return run.refuse_all(problem, exit_status::usage);
+    }
     if (const std::string problem = output_problem(c); !problem.empty()) {
         c.message(problem);
         return run.refuse_all(problem, exit_status::usage);
@@ -615,17 +612,17 @@ int run_read(const Context& c) {
             }
             report.backup = keep(r, run.trouble());
             const std::string out = c.options.output ? *c.options.output : names.take(default_output(r.serial_number));
-            const platform::FileCondition written = files::write_data_file(out, *r.data);
-            if (written != platform::FileCondition::ok) {
-                const std::string why = platform::condition_reason(written);
-                const std::string reason = out + ": " + (why.empty() ? "cannot be written" : why) +
+            const std::string name = out == "-" ? std::string("standard output") : out;
+            std::string why;
+            if (platform::write_output(out, files::serialise_data_pieces(*r.data), why, c.out) != platform::FileCondition::ok) {
+                const std::string reason = name + ": " + why +
                                            (report.backup.empty() ? std::string() : "; the read is kept in " + report.backup);
                 run.say(reason);
-                Run::set_outcome(radio, "failed", reason, "cannot write " + out, exit_status::usage);
+                Run::set_outcome(radio, "failed", reason, "cannot write " + name, exit_status::usage);
                 return;
             }
             report.outcome = "read";
-            report.output = out;
+            report.output = name;
         });
     }
     return run.finish_all();

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
@@ -39,28 +41,40 @@ bool write_all(int fd, std::string_view s) {
     return true;
 }
 
+// The path a write through target reaches: target itself, or the end of its chain of
+// symbolic links, also when that end does not exist yet (a link to a file still to be made).
+std::string through_links(const std::string& target) {
+    std::string path = target;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat lst {};
+        if (::lstat(path.c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode)) return path;
+        std::string link(static_cast<std::size_t>(lst.st_size > 0 ? lst.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) return path;
+        link.resize(static_cast<std::size_t>(n));
+        path = link.front() == '/' ? link : directory_part(path) + "/" + link;
+    }
+    return path;
+}
+
+std::string errno_reason(int error_number, PathPart where) {
+    std::string why = condition_reason(file_condition_from_errno(error_number, where));
+    return why.empty() ? std::string(std::strerror(error_number)) : why;
+}
+
 }  // namespace
 
 FileCondition write_file_atomically(const std::string& target, const std::vector<std::string>& pieces,
                                     const AbortCheck& should_abort) {
     // A renamed file would replace a symbolic link itself; the file it points to is the
     // one to replace.
-    std::string path = target;
-    {
-        struct stat lst {};
-        if (::lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-            if (char* real = ::realpath(target.c_str(), nullptr)) {
-                path = real;
-                std::free(real);
-            }
-        }
-    }
+    const std::string path = through_links(target);
     const std::string dir = directory_part(path);
     {
-        // A directory in the target's place would otherwise only show at the rename.
+        // Only a regular file may be replaced by a rename: a device, a pipe or a directory
+        // in the target's place stays what it is.
         struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            return FileCondition::access_error;
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return FileCondition::access_error;
     }
     const mode_t mode = mode_for(path);
     std::string temp = path + ".XXXXXX";
@@ -131,6 +145,71 @@ FileCondition read_whole_file(const std::string& path, std::string& content) {
     ::close(fd);
     content = std::move(out);
     return FileCondition::ok;
+}
+
+std::string output_problem(const std::string& target) {
+    if (target == "-") return {};
+    const std::string path = through_links(target);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return "is a directory";
+        if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) {
+            if (::access(path.c_str(), W_OK) != 0) return errno_reason(errno, PathPart::file);
+            return {};
+        }
+        if (!S_ISREG(st.st_mode)) return "is neither a file nor a character device nor a pipe";
+    } else if (errno != ENOENT && errno != ENOTDIR) {
+        return errno_reason(errno, PathPart::directory);
+    }
+    // A file is written beside its target and renamed over it: its directory must take a
+    // new file.
+    const std::string dir = directory_part(path);
+    struct stat dst {};
+    if (::stat(dir.c_str(), &dst) != 0)
+        return errno == ENOENT ? "no such directory" : errno_reason(errno, PathPart::directory);
+    if (!S_ISDIR(dst.st_mode)) return dir + " is not a directory";
+    if (::access(dir.c_str(), W_OK | X_OK) != 0)
+        return "cannot create a file in " + dir + ": " + errno_reason(errno, PathPart::directory);
+    return {};
+}
+
+FileCondition write_output(const std::string& target, const std::vector<std::string>& pieces, std::string& why,
+                           std::FILE* standard_output) {
+    why.clear();
+    auto failed = [&](int error_number) {
+        why = errno_reason(error_number, PathPart::file);
+        return file_condition_from_errno(error_number, PathPart::file);
+    };
+    if (target == "-") {
+        for (const std::string& piece : pieces)
+            if (std::fwrite(piece.data(), 1, piece.size(), standard_output) != piece.size()) return failed(errno);
+        if (std::fflush(standard_output) != 0) return failed(errno);
+        return FileCondition::ok;
+    }
+    why = output_problem(target);
+    if (!why.empty()) return FileCondition::access_error;
+    const std::string path = through_links(target);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+        // A device or a pipe is its own reader's: written as it is, never replaced.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) return failed(errno);
+        for (const std::string& piece : pieces) {
+            if (!write_all(fd, piece)) {
+                const int err = errno;
+                ::close(fd);
+                return failed(err);
+            }
+        }
+        if (::close(fd) != 0) return failed(errno);
+        return FileCondition::ok;
+    }
+    const FileCondition c = write_file_atomically(path, pieces);
+    if (c != FileCondition::ok) {
+        why = condition_reason(c);
+        if (why.empty()) why = "cannot be written";
+    }
+    return c;
 }
 
 }  // namespace platform

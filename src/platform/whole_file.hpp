@@ -3,6 +3,7 @@
 // write_file_atomically, so that an abort or an error never destroys the file it replaces.
 // The new content goes to a temporary file in the same directory, which is flushed and
 // then renamed over the target; an abort or an error removes only the temporary file.
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,10 +14,23 @@ namespace platform {
 
 using AbortCheck = std::function<bool()>;
 
-// Writes a file whole or not at all. should_abort (may be empty) is asked before each
+// Writes a file whole or not at all, through a symbolic link to the file it names; a
+// target that is not a regular file (a device, a pipe, a directory) is never replaced and
+// gives access_error. should_abort (may be empty) is asked before each
 // piece after the first and once more at the end; a true answer gives aborted.
 FileCondition write_file_atomically(const std::string& path, const std::vector<std::string>& pieces,
                                     const AbortCheck& should_abort = {});
+
+// An output the user names (read -o, export -o, import -o): "-" is standard_output; a
+// character device or a pipe is written straight, as it is; a regular file, or a symbolic
+// link to one (the link stays), is written whole or not at all by write_file_atomically;
+// anything else is refused. On a failure why holds the reason in a few words.
+FileCondition write_output(const std::string& path, const std::vector<std::string>& pieces, std::string& why,
+                           std::FILE* standard_output = stdout);
+// What would make write_output refuse path, found before any work is done ("is a
+// directory", "no such directory", "cannot create a file in /dev: permission denied");
+// empty when nothing does.
+std::string output_problem(const std::string& path);
 
 // Reads a whole file (up to a limit far above any file of the program).
 FileCondition read_whole_file(const std::string& path, std::string& content);

@@ -3,7 +3,10 @@
 // backups and the log lines.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <fstream>
 #include <regex>
@@ -339,6 +342,59 @@ TEST_F(CliTransfer, RefusalsGiveOneJsonObjectPerRadio) {
     EXPECT_EQ(read.status, 2);
     EXPECT_NE(read.out.find("\"outcome\":\"refused\""), std::string::npos) << read.out;
     EXPECT_NE(read.out.find("\"reason\":\"gone/x.dat: no such directory\""), std::string::npos) << read.out;
+}
+
+// -o names where the read goes: a link's file is replaced and the link stays, "-" is
+// stdout, a pipe's reader gets the data, a device is written as it is and stays a device.
+TEST_F(CliTransfer, AReadGoesThroughLinksIntoPipesDevicesAndStandardOutputWithoutReplacingThem) {
+    ASSERT_EQ(run_cli(with_records({"read", "--port", "demo", "-o", "ref.dat"}), here()).status, 0);
+    const std::string ref = read_file(here() / "ref.dat");
+    ASSERT_EQ(ref.rfind("KT730RV16", 0), 0u);
+
+    const CliRun out = run_cli(with_records({"read", "--port", "demo", "-o", "-"}), here());
+    EXPECT_EQ(out.status, 0) << out.err;
+    EXPECT_EQ(out.out, ref);
+    EXPECT_NE(out.err.find("into standard output"), std::string::npos) << out.err;
+    EXPECT_FALSE(fs::exists(here() / "-"));
+
+    std::ofstream(here() / "real.dat") << "old";
+    fs::create_symlink("real.dat", here() / "link.dat");
+    EXPECT_EQ(run_cli(with_records({"read", "--port", "demo", "-o", "link.dat"}), here()).status, 0);
+    EXPECT_TRUE(fs::is_symlink(here() / "link.dat"));
+    EXPECT_EQ(read_file(here() / "real.dat"), ref);
+
+    const fs::path fifo = here() / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // there before the writer
+    ASSERT_GE(reader, 0);
+    const CliRun piped = run_cli(with_records({"read", "--port", "demo", "-o", fifo.string()}), here());
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    std::string got;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(reader, buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+    ::close(reader);
+    EXPECT_EQ(got, ref);
+    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+
+    // Device nodes of their own here, never the machine's /dev.
+    const fs::path null_node = here() / "null", full_node = here() / "full";
+    if (::mknod(null_node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0 ||
+        ::mknod(full_node.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        GTEST_SKIP() << "device nodes need root";
+    const CliRun nulled = run_cli(with_records({"read", "--port", "demo", "-o", null_node.string()}), here());
+    EXPECT_EQ(nulled.status, 0) << nulled.err;
+    EXPECT_EQ(fs::status(null_node).type(), fs::file_type::character);
+    const CliRun full = run_cli(with_records({"read", "--port", "demo", "-o", full_node.string()}), here());
+    EXPECT_EQ(full.status, 2) << full.err;
+    EXPECT_NE(full.err.find(full_node.string() + ": disk full; the read is kept in "), std::string::npos) << full.err;
+    EXPECT_EQ(fs::status(full_node).type(), fs::file_type::character);
+}
+
+TEST_F(CliTransfer, StandardOutputTakesTheReadOrTheJsonNotBoth) {
+    const CliRun r = run_cli(with_records({"read", "--port", "demo", "-o", "-", "--json"}), here());
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("-o - and --json both write standard output"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(records() / "backups"));
 }
 
 TEST_F(CliTransfer, AProtectedRadioRefusedByProgramIsLeftAsItWas) {
