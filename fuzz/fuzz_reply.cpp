@@ -48,6 +48,10 @@ void check_reply(std::string_view sent, std::string_view received) {
             check(radio_link::parse_reply(sent, received.substr(0, received.size() - 1)).status ==
                   radio_link::ReplyStatus::incomplete);
         break;
+    case radio_link::ReplyStatus::no_echo:
+        // Where the echo belongs came the start of the answer, and no echo before it.
+        check(received.substr(0, 1) != sent.substr(0, 1) || received.substr(0, 3) == sent.substr(0, 3));
+        [[fallthrough]];
     case radio_link::ReplyStatus::bad_echo:
     case radio_link::ReplyStatus::malformed:
         check(r.data.empty());

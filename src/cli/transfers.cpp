@@ -153,8 +153,9 @@ std::string failure_text(rl::TransferOutcome outcome, const std::string& detail,
     return detail.empty() ? std::string(rl::outcome_text(outcome)) : detail;
 }
 
-std::string brief_text(rl::TransferOutcome outcome) {
-    return outcome == rl::TransferOutcome::refused ? "protected against reading" : std::string(rl::outcome_text(outcome));
+std::string brief_text(rl::TransferOutcome outcome, rl::AnswerFault fault = rl::AnswerFault::silence) {
+    return outcome == rl::TransferOutcome::refused ? "protected against reading"
+                                                   : std::string(rl::outcome_text(outcome, fault));
 }
 
 // A records directory that cannot be written is told once per run; the transfers go on.
@@ -499,13 +500,14 @@ public:
     }
 
     // The radio's failure: told at once, and its outcome.
-    void failed(Radio& r, rl::TransferOutcome outcome, const std::string& detail, const rl::ProtectionArea& seen) {
+    void failed(Radio& r, rl::TransferOutcome outcome, const std::string& detail, const rl::ProtectionArea& seen,
+                rl::AnswerFault fault = rl::AnswerFault::silence) {
         const std::string reason = failure_text(outcome, detail, seen);
         say(r.name + ": " + reason);
         set_outcome(r, outcome == rl::TransferOutcome::interrupted ? "interrupted"
                        : outcome == rl::TransferOutcome::refused   ? "refused"
                                                                    : "failed",
-                    reason, outcome == rl::TransferOutcome::interrupted ? "" : brief_text(outcome),
+                    reason, outcome == rl::TransferOutcome::interrupted ? "" : brief_text(outcome, fault),
                     exit_status::link_failure);
     }
 
@@ -607,7 +609,7 @@ int run_read(const Context& c) {
             const rl::ReadResult r = rl::read(radio.port.link(), base, front);
             report.serial = r.serial_number.value_or("");
             if (r.outcome != rl::TransferOutcome::done || !r.data) {
-                run.failed(radio, r.outcome, r.detail, front.seen);
+                run.failed(radio, r.outcome, r.detail, front.seen, r.fault);
                 return;
             }
             report.backup = keep(r, run.trouble());
@@ -722,12 +724,14 @@ private:
 // for blocks. Otherwise it is only for the records: one request, and a radio that does not
 // answer it is left to the Program to tell why.
 std::optional<std::string> read_serial_number(rl::Link& link, Front& front, rl::TransferOutcome& outcome,
-                                              bool check_identity = true) {
-    outcome = check_identity ? rl::check_identity(link, rl::Operation::read, front) : rl::TransferOutcome::done;
+                                              rl::AnswerFault& fault, bool check_identity = true) {
+    fault = rl::AnswerFault::silence;
+    outcome = check_identity ? rl::check_identity(link, rl::Operation::read, front, &fault) : rl::TransferOutcome::done;
     if (outcome != rl::TransferOutcome::done) return std::nullopt;
     const rl::Result r = rl::request(link, front, {rl::Request::serial_read, rl::image::serial_number_address, 0, 1});
     if (!r.ok()) {
         outcome = front.cancelled() ? rl::TransferOutcome::interrupted : rl::TransferOutcome::no_answer;
+        fault = rl::answer_fault(r);
         return std::nullopt;
     }
     auto serial = rl::image::decode_serial_number(r.data);
@@ -761,10 +765,12 @@ bool identity_by_serial(Run& run, Radio& radio, Front& front, Identities& identi
     Report& report = radio.report;
     if (report.serial.empty()) {
         rl::TransferOutcome outcome;
-        if (auto serial = read_serial_number(radio.port.link(), front, outcome)) {
+        rl::AnswerFault fault;
+        if (auto serial = read_serial_number(radio.port.link(), front, outcome, fault)) {
             report.serial = *serial;
         } else {
-            run.failed(radio, outcome, "serial number read: " + std::string(rl::outcome_text(outcome)), front.seen);
+            run.failed(radio, outcome, "serial number read: " + std::string(rl::outcome_text(outcome, fault)), front.seen,
+                       fault);
             return false;
         }
     }
@@ -835,7 +841,7 @@ int run_verify(const Context& c) {
                 Run::set_outcome(radio, "differs", "the radio holds other data than " + file, "", exit_status::differences);
                 run.say(radio.name + ": " + report.reason);
             } else {
-                run.failed(radio, r.outcome, r.detail, front.seen);
+                run.failed(radio, r.outcome, r.detail, front.seen, r.fault);
             }
         });
     }
@@ -928,7 +934,7 @@ int run_program(const Context& c) {
                     return;
                 }
                 if (backup.outcome != rl::TransferOutcome::done || !backup.data)
-                    return run.failed(radio, backup.outcome, "backup read: " + backup.detail, front.seen);
+                    return run.failed(radio, backup.outcome, "backup read: " + backup.detail, front.seen, backup.fault);
                 report.backup = keep(backup, run.trouble());
             }
 
@@ -936,7 +942,8 @@ int run_program(const Context& c) {
             if (id && report.serial.empty()) {
                 // Every log line, result line and JSON object names the radio.
                 rl::TransferOutcome outcome;
-                report.serial = read_serial_number(radio.port.link(), front, outcome, false).value_or("");
+                rl::AnswerFault fault;
+                report.serial = read_serial_number(radio.port.link(), front, outcome, fault, false).value_or("");
                 if (outcome == rl::TransferOutcome::interrupted)
                     return run.failed(radio, outcome, "serial number read: interrupted", front.seen);
             }
@@ -949,7 +956,7 @@ int run_program(const Context& c) {
             // A radio that got no frame has no digest: nothing of the data went into it.
             if (!programmed.sent.empty()) radio.frames_sha256 = records::frames_digest(programmed.sent);
             if (programmed.outcome != rl::TransferOutcome::done)
-                return run.failed(radio, programmed.outcome, programmed.detail, front.seen);
+                return run.failed(radio, programmed.outcome, programmed.detail, front.seen, programmed.fault);
             report.outcome = "programmed";
             if (!c.options.no_verify) {
                 // The radio now holds the protection just written: its password clears it.
@@ -966,7 +973,7 @@ int run_program(const Context& c) {
                     run.say(radio.name + ": " + report.reason);
                 } else {
                     report.reason = "verify: " + failure_text(v.outcome, v.detail, front.seen);
-                    report.brief = "verify " + brief_text(v.outcome);
+                    report.brief = "verify " + brief_text(v.outcome, v.fault);
                     report.status = exit_status::link_failure;
                     run.say(radio.name + ": programmed, but " + report.reason);
                 }

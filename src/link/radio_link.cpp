@@ -28,6 +28,21 @@ std::string build(std::string_view command, std::string_view address, std::strin
     return f;
 }
 
+// Whether text, where the echo should be, is the start of the answer itself: what a cable
+// that does not join transmit and receive gives.
+bool answer_without_echo(AnswerKind kind, std::string_view command, std::string_view text) {
+    if (text.empty()) return false;
+    if (kind == AnswerKind::acknowledge) return text.size() == 1 && (text[0] == ack || text[0] == nak);
+    const std::size_t digits = kind == AnswerKind::byte_value ? 2 : 32;
+    if (text.size() > 3 + digits + 1) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool fits = i == 0 ? c == soh : i < 3 ? c == command[i - 1] : i < 3 + digits ? is_hex(c) : c == cr;
+        if (!fits) return false;
+    }
+    return true;
+}
+
 Result to_result(const Reply& r) {
     Result out;
     switch (r.status) {
@@ -38,6 +53,7 @@ Result to_result(const Reply& r) {
         out.data = r.data;
         out.line = r.line;
         break;
+    case ReplyStatus::no_echo: out.outcome = Outcome::no_echo; break;
     case ReplyStatus::bad_echo:
     case ReplyStatus::malformed: out.outcome = Outcome::bad_answer; break;
     case ReplyStatus::incomplete: out.outcome = Outcome::no_answer; break;
@@ -110,8 +126,9 @@ Reply parse_reply(std::string_view sent, std::string_view received) {
     const std::size_t echo = std::min(sent.size(), received.size());
     for (std::size_t i = 0; i < echo; ++i) {
         if (received[i] != sent[i]) {
-            r.status = ReplyStatus::bad_echo;
             r.used = i + 1;
+            r.status = answer_without_echo(kind, sent.substr(1, 2), received.substr(0, r.used)) ? ReplyStatus::no_echo
+                                                                                                 : ReplyStatus::bad_echo;
             return r;
         }
     }
@@ -190,7 +207,8 @@ Result Link::collect(int passes, bool look_at_escape) {
             received += port_.read_available();
             Reply r = parse_reply(last_sent_, received);
             if (r.status != ReplyStatus::incomplete) {
-                unsettled_ = r.status == ReplyStatus::bad_echo || r.status == ReplyStatus::malformed;
+                unsettled_ = r.status == ReplyStatus::bad_echo || r.status == ReplyStatus::no_echo ||
+                             r.status == ReplyStatus::malformed;
                 return to_result(r);
             }
         }

@@ -58,6 +58,7 @@ enum class ReplyStatus {
     not_acknowledged,  // NAK
     data,              // a complete data answer; Reply::data holds its digits
     bad_echo,          // what came back is not what was sent
+    no_echo,           // the answer came where the echo belongs: a cable without its loopback
     malformed,         // an answer that is not the one the request asks for
 };
 
@@ -77,7 +78,8 @@ AnswerKind answer_kind(std::string_view sent);
 Reply parse_reply(std::string_view sent, std::string_view received);
 
 // --- the byte-level exchange --------------------------------------------------------------
-enum class Outcome { ok, nak, no_answer, bad_answer, escape };
+// bad_answer: a garbled answer (or echo); no_echo: the answer without the echo before it.
+enum class Outcome { ok, nak, no_answer, bad_answer, no_echo, escape };
 
 struct Result {
     Outcome outcome = Outcome::no_answer;

@@ -18,7 +18,8 @@ TransferOutcome outcome_of(Outcome o) {
     case Outcome::nak: return TransferOutcome::not_acknowledged;
     case Outcome::escape: return TransferOutcome::interrupted;
     case Outcome::no_answer:
-    case Outcome::bad_answer: break;
+    case Outcome::bad_answer:
+    case Outcome::no_echo: break;
     }
     return TransferOutcome::no_answer;
 }
@@ -43,12 +44,22 @@ bool has_address(Request r) {
     return r != Request::identity_reset && r != Request::protection_reset && r != Request::reset;
 }
 
+// "no answer: block write at 0090"; a missing echo, whose words end in a question, names
+// its request after them.
+std::string describe(TransferOutcome outcome, AnswerFault fault, const std::string& what) {
+    const std::string words(outcome_text(outcome, fault));
+    if (outcome == TransferOutcome::no_answer && fault == AnswerFault::no_echo) return words + " (" + what + ")";
+    return words + ": " + what;
+}
+
 std::string describe(const Failure& f) {
-    std::string s(outcome_text(f.outcome));
-    s += ": ";
-    s += request_text(f.request);
-    if (has_address(f.request)) s += " at " + address_text(f.address);
-    return s;
+    std::string what(request_text(f.request));
+    if (has_address(f.request)) what += " at " + address_text(f.address);
+    return describe(f.outcome, f.fault, what);
+}
+
+Failure failure_of(const Result& r, Request request, uint16_t address) {
+    return Failure{outcome_of(r.outcome), request, address, answer_fault(r)};
 }
 
 std::string byte_digits(unsigned value) {
@@ -117,9 +128,9 @@ std::optional<TransferOutcome> clear_protection(Link& link, Operation op, Transf
     return end;
 }
 
-std::string identity_detail(TransferOutcome o) {
+std::string identity_detail(TransferOutcome o, AnswerFault fault) {
     if (o == TransferOutcome::another_model) return "another model: the identity bytes are not a KT730R's";
-    return std::string(outcome_text(o)) + ": identity read";
+    return describe(o, fault, "identity read");
 }
 
 // The identity step of every transfer. False, with the outcome and its detail in result,
@@ -127,11 +138,13 @@ std::string identity_detail(TransferOutcome o) {
 template <class TransferResult>
 bool identified(Link& link, Operation op, TransferFront& front, TransferResult& result) {
     front.step_begins(op, Step::identity);
-    const TransferOutcome identity = check_identity(link, op, front);
+    AnswerFault fault = AnswerFault::silence;
+    const TransferOutcome identity = check_identity(link, op, front, &fault);
     front.step_ends(op, Step::identity);
     if (identity == TransferOutcome::done) return true;
     result.outcome = identity;
-    result.detail = identity_detail(identity);
+    result.fault = fault;
+    result.detail = identity_detail(identity, fault);
     return false;
 }
 
@@ -162,6 +175,24 @@ std::string_view outcome_text(TransferOutcome outcome) {
     case TransferOutcome::wrong_password: return "wrong password";
     }
     return "failed";
+}
+
+std::string_view outcome_text(TransferOutcome outcome, AnswerFault fault) {
+    if (outcome != TransferOutcome::no_answer) return outcome_text(outcome);
+    switch (fault) {
+    case AnswerFault::silence: break;
+    case AnswerFault::garbled: return "garbled answer";
+    case AnswerFault::no_echo: return "no echo of the request: a cable without the loopback?";
+    }
+    return outcome_text(outcome);
+}
+
+AnswerFault answer_fault(const Result& r) {
+    switch (r.outcome) {
+    case Outcome::bad_answer: return AnswerFault::garbled;
+    case Outcome::no_echo: return AnswerFault::no_echo;
+    default: return AnswerFault::silence;
+    }
 }
 
 bool password_matches(std::string_view typed, const ProtectionArea& area) { return typed == area.password; }
@@ -210,7 +241,7 @@ Result request(Link& link, TransferFront& front, const Exchange& e, std::string_
     return r;
 }
 
-TransferOutcome check_identity(Link& link, Operation op, TransferFront& front) {
+TransferOutcome check_identity(Link& link, Operation op, TransferFront& front, AnswerFault* fault) {
     EscapeHook hook(link, front);
     const int count = op == Operation::read ? 1 : 2;
     for (int k = 0; k < count; ++k) {
@@ -221,7 +252,10 @@ TransferOutcome check_identity(Link& link, Operation op, TransferFront& front) {
             if (byte.fits(v)) break;
             if (!v.empty()) return TransferOutcome::another_model;
             if (r.outcome == Outcome::escape) return TransferOutcome::interrupted;  // cancelled
-            if (!front.retry_identity(op)) return outcome_of(r.outcome);
+            if (!front.retry_identity(op)) {
+                if (fault) *fault = answer_fault(r);
+                return outcome_of(r.outcome);
+            }
             // Its failure is the front's to report; the byte is read again in any case.
             request(link, front, {Request::identity_reset});
         }
@@ -305,25 +339,25 @@ ProgramResult program(Link& link, const data::ProgrammingData& d, TransferFront&
         front.step_begins(op, Step::blocks);
         std::optional<Failure> failure;
         const Result reset = request(link, front, {Request::reset, 0, 0, total});
-        if (!reset.ok()) failure = Failure{outcome_of(reset.outcome), Request::reset, 0};
+        if (!reset.ok()) failure = failure_of(reset, Request::reset, 0);
         for (int i = 0; !failure && i < total; ++i) {
             const image::Frame& frame = result.frames[static_cast<std::size_t>(i)];
             result.sent.push_back(wire_frame(frame));
             const Result r = request(link, front, {Request::block_write, frame.address, i, total}, frame.digits);
             if (r.ok()) ++result.blocks_acknowledged;
-            else failure = Failure{outcome_of(r.outcome), Request::block_write, frame.address};
+            else failure = failure_of(r, Request::block_write, frame.address);
             if (directory_only) break;
             // The two zero blocks go out together, even after the first failed.
             if (frame.address == image::first_zero_block_address) {
                 failure.reset();
-                if (!r.ok()) failure = Failure{outcome_of(r.outcome), Request::block_write, frame.address};
+                if (!r.ok()) failure = failure_of(r, Request::block_write, frame.address);
                 if (i + 1 < total) {
                     const image::Frame& last = result.frames[static_cast<std::size_t>(i + 1)];
                     result.sent.push_back(wire_frame(last));
                     const Result r2 =
                         request(link, front, {Request::block_write, last.address, i + 1, total}, last.digits);
                     if (r2.ok()) ++result.blocks_acknowledged;
-                    else failure = Failure{outcome_of(r2.outcome), Request::block_write, last.address};
+                    else failure = failure_of(r2, Request::block_write, last.address);
                 }
                 break;
             }
@@ -338,6 +372,7 @@ ProgramResult program(Link& link, const data::ProgrammingData& d, TransferFront&
             return result;
         }
         result.outcome = failure->outcome;
+        result.fault = failure->fault;
         result.detail = describe(*failure);
         // A cancelled transfer is not asked about: it stops.
         if (front.cancelled() || !front.retry(op, *failure)) return result;
@@ -368,7 +403,7 @@ bool read_one(Link& link, TransferFront& front, ReadPass& pass, uint16_t address
         pass.blocks[address] = r.data;
         return true;
     }
-    pass.failure = Failure{outcome_of(r.outcome), Request::block_read, address};
+    pass.failure = failure_of(r, Request::block_read, address);
     return false;
 }
 
@@ -376,7 +411,7 @@ bool read_one(Link& link, TransferFront& front, ReadPass& pass, uint16_t address
 bool read_serial(Link& link, TransferFront& front, ReadPass& pass, int total) {
     const Result r = request(link, front, {Request::serial_read, image::serial_number_address, 0, total});
     if (!r.ok()) {
-        pass.failure = Failure{outcome_of(r.outcome), Request::serial_read, image::serial_number_address};
+        pass.failure = failure_of(r, Request::serial_read, image::serial_number_address);
         return false;
     }
     pass.blocks[image::serial_number_address] = r.data;
@@ -467,6 +502,7 @@ ReadResult read(Link& link, const data::ProgrammingData& base, TransferFront& fr
             pass.failure = Failure{TransferOutcome::no_answer, Request::block_read, 0};
         }
         result.outcome = pass.failure->outcome;
+        result.fault = pass.failure->fault;
         result.detail = pass.failure->address == 0 && pass.failure->request == Request::block_read
                             ? "no answer: the blocks read do not decode"
                             : describe(*pass.failure);
@@ -520,6 +556,7 @@ VerifyResult verify(Link& link, const data::ProgrammingData& d, TransferFront& f
             return result;
         }
         result.outcome = pass.failure->outcome;
+        result.fault = pass.failure->fault;
         result.detail = describe(*pass.failure);
         if (front.cancelled() || !front.retry(op, *pass.failure)) return result;
     }

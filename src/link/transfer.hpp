@@ -68,11 +68,20 @@ enum class TransferOutcome {
 // "refused", "wrong password".
 std::string_view outcome_text(TransferOutcome outcome);
 
+// What was heard instead of an answer, for an outcome of no_answer: silence, an answer
+// that is not one (noise on the line), or the answer without the echo of the request.
+enum class AnswerFault { silence, garbled, no_echo };
+
+// outcome_text, with an unanswered request named by what was heard: "no answer",
+// "garbled answer", "no echo of the request: a cable without the loopback?".
+std::string_view outcome_text(TransferOutcome outcome, AnswerFault fault);
+
 // What made a pass fail, as TransferFront::retry is told.
 struct Failure {
     TransferOutcome outcome = TransferOutcome::no_answer;
     Request request = Request::block_write;
     uint16_t address = 0;
+    AnswerFault fault = AnswerFault::silence;
 };
 
 // The protection area as the clearance reads it. The password and the message are read
@@ -145,6 +154,7 @@ public:
 
 struct ProgramResult {
     TransferOutcome outcome = TransferOutcome::no_answer;
+    AnswerFault fault = AnswerFault::silence;  // no_answer: what was heard instead
     std::string detail;                // one line on what went wrong; empty when done
     std::vector<image::Frame> frames;  // the block writes of the data, in order
     std::vector<std::string> sent;     // the block write frames the last pass sent, as on the wire
@@ -156,6 +166,7 @@ struct ProgramResult {
 
 struct ReadResult {
     TransferOutcome outcome = TransferOutcome::no_answer;
+    AnswerFault fault = AnswerFault::silence;  // no_answer: what was heard instead
     std::string detail;
     image::BlockMap blocks;                     // what the last pass read
     std::optional<data::ProgrammingData> data;  // done: base with what the radio carries
@@ -166,6 +177,7 @@ struct ReadResult {
 
 struct VerifyResult {
     TransferOutcome outcome = TransferOutcome::no_answer;  // done, differs, or what broke it
+    AnswerFault fault = AnswerFault::silence;  // no_answer: what was heard instead
     std::string detail;
     std::vector<image::Frame> expected;  // the blocks programming the data writes
     image::BlockMap blocks;              // what the radio holds there (and the serial block)
@@ -198,8 +210,11 @@ VerifyResult verify(Link& link, const data::ProgrammingData& d, TransferFront& f
 Result request(Link& link, TransferFront& front, const Exchange& e, std::string_view digits = {});
 
 // The parts on their own.
-// done, another_model, or the outcome of the unanswered read the front did not retry.
-TransferOutcome check_identity(Link& link, Operation op, TransferFront& front);
+// done, another_model, or the outcome of the unanswered read the front did not retry (and
+// in fault, when given, what was heard instead of its answer).
+TransferOutcome check_identity(Link& link, Operation op, TransferFront& front, AnswerFault* fault = nullptr);
+// What was heard instead of an answer in a request's result.
+AnswerFault answer_fault(const Result& r);
 // The flag, and the password and message of a protected radio. An unanswered byte reads
 // as a blank; an unanswered flag as not protected.
 ProtectionArea read_protection_area(Link& link, TransferFront& front);

@@ -60,14 +60,16 @@ data::ProgrammingData fresh_start_data() {
     return d;
 }
 
-// Why a Program did not end programmed and verified, in the words of the box that told it.
-std::string log_reason(TransferOutcome o) {
+// Why a Program did not end programmed and verified, in the words of the box that told it;
+// an unanswered request also says what was heard instead, which the box does not.
+std::string log_reason(TransferOutcome o, radio_link::AnswerFault fault) {
     switch (o) {
     case TransferOutcome::done: return {};
     case TransferOutcome::differs: return "verify found differences";
     case TransferOutcome::another_model: return check::one_line(text::not_this_radio);
     case TransferOutcome::not_acknowledged: return std::string(text::not_acknowledged);
-    case TransferOutcome::no_answer: return check::one_line(text::cannot_program) + " (no answer)";
+    case TransferOutcome::no_answer:
+        return check::one_line(text::cannot_program) + " (" + std::string(radio_link::outcome_text(o, fault)) + ")";
     case TransferOutcome::interrupted: return "interrupted";
     case TransferOutcome::refused: return "protected against reading";
     case TransferOutcome::wrong_password: return "wrong password";
@@ -116,6 +118,7 @@ BackupTaken take_backup(radio_link::Link& link, ProgramFront& front, std::string
     }
     const radio_link::ReadResult result = radio_link::read(link, fresh_start_data(), front);
     taken.outcome = result.outcome;
+    taken.fault = result.fault;
     taken.serial = result.serial_number;
     if (result.outcome != TransferOutcome::done || !result.data) return taken;
     if (auto path = records::keep_backup(files::serialise_data(*result.data), result.serial_number.value_or(std::string()),
@@ -182,7 +185,7 @@ ProgramReport program_with_records(const data::ProgrammingData& d, ProgramFront&
             report.outcome = taken->outcome;
             entry.outcome = taken->outcome == TransferOutcome::interrupted ? "interrupted" : "refused";
             entry.reason = std::string(text::no_backup.substr(0, text::no_backup.find('|'))) + " (" +
-                           std::string(radio_link::outcome_text(taken->outcome)) + ")";
+                           std::string(radio_link::outcome_text(taken->outcome, taken->fault)) + ")";
             log();
             const auto& b = text::no_backup_box;
             ui::beep();
@@ -200,7 +203,7 @@ ProgramReport program_with_records(const data::ProgrammingData& d, ProgramFront&
 
     if (result.outcome == TransferOutcome::done && steps.verify) verify_programmed(*link, d, front, report);
     const bool unchecked = result.outcome == TransferOutcome::done && steps.verify && report.verified == "no";
-    entry.reason = log_reason(report.outcome);
+    entry.reason = log_reason(report.outcome, result.fault);
     if (entry.reason.empty() && unchecked) entry.reason = "verify did not finish";
     log();
     if (unchecked) {

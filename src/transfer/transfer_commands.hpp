@@ -27,6 +27,7 @@ radio_link::TransferOutcome read_radio();
 
 struct BackupTaken {
     radio_link::TransferOutcome outcome = radio_link::TransferOutcome::no_answer;
+    radio_link::AnswerFault fault = radio_link::AnswerFault::silence;  // no_answer: what was heard
     std::optional<std::string> serial;
     std::string path;  // the backup file; empty when it could not be written
 };

@@ -271,6 +271,19 @@ INSTANTIATE_TEST_SUITE_P(
                      return std::vector<std::string>{"program", samples + "/FLEET7.dat", "--port", p, "--no-backup"};
                  },
                  1, "no answer: reset", "failed"},
+        BadInput{"garbled_answers", {"--unpaced", "--garble"}, read_into_out, 1, "garbled answer: identity read", ""},
+        BadInput{"no_echo", {"--unpaced", "--no-echo"}, read_into_out, 1,
+                 "no echo of the request: a cable without the loopback? (identity read)", ""},
+        BadInput{"garbled_backup", {"--unpaced", "--garble"},
+                 [](const fs::path&, const std::string& p) {
+                     return std::vector<std::string>{"program", samples + "/FLEET7.dat", "--port", p};
+                 },
+                 1, "backup read: garbled answer: identity read", "failed"},
+        BadInput{"no_echo_program", {"--unpaced", "--no-echo"},
+                 [](const fs::path&, const std::string& p) {
+                     return std::vector<std::string>{"program", samples + "/FLEET7.dat", "--port", p, "--no-backup"};
+                 },
+                 1, "no echo of the request: a cable without the loopback?", "failed"},
         BadInput{"another_model", {"--unpaced", "--id1", "7F"}, read_into_out, 1, "not a KT730R radio", ""},
         BadInput{"output_into_a_missing_directory", {"--unpaced"},
                  [](const fs::path&, const std::string& p) {
@@ -395,6 +408,26 @@ TEST_F(CliTransfer, StandardOutputTakesTheReadOrTheJsonNotBoth) {
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_NE(r.err.find("-o - and --json both write standard output"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(records() / "backups"));
+}
+
+// The result line, the count of several radios and the JSON name what was heard.
+TEST_F(CliTransfer, GarbledAnswersAndAMissingEchoAreNamedApartFromSilence) {
+    RadioProcess radio(here(), {"--unpaced", "--garble"});
+    const CliRun plain = run_cli(with_records({"read", "--port", radio.port(), "--port", "demo"}), here());
+    EXPECT_EQ(plain.status, 1) << plain.err;
+    EXPECT_NE(plain.err.find(radio.port() + ": failed"), std::string::npos) << plain.err;
+    EXPECT_NE(plain.err.find("1 failed: " + radio.port() + " garbled answer"), std::string::npos) << plain.err;
+    const CliRun json = run_cli(with_records({"read", "--port", radio.port(), "--json"}), here());
+    EXPECT_EQ(json.status, 1) << json.err;
+    EXPECT_NE(json.out.find("\"reason\":\"garbled answer: identity read\""), std::string::npos) << json.out;
+    radio.stop();
+
+    RadioProcess deaf(here(), {"--unpaced", "--no-echo"});
+    const CliRun echo = run_cli(with_records({"verify", samples + "/FLEET7.dat", "--port", deaf.port(), "--json"}), here());
+    EXPECT_EQ(echo.status, 1) << echo.err;
+    EXPECT_NE(echo.out.find("\"reason\":\"no echo of the request: a cable without the loopback? (identity read)\""),
+              std::string::npos)
+        << echo.out;
 }
 
 TEST_F(CliTransfer, AProtectedRadioRefusedByProgramIsLeftAsItWas) {

@@ -86,11 +86,11 @@ TEST_F(Exchange, SilenceTimesOutAfterAllPasses) {
     EXPECT_EQ(link.read_block("0030", false).outcome, Outcome::no_answer);
 }
 
-TEST_F(Exchange, NoEchoIsAFailureEvenWithAnAnswer) {
+TEST_F(Exchange, NoEchoIsAFailureOfItsOwnEvenWithAnAnswer) {
     radio_link::Link& link = start({"--no-echo"});
-    EXPECT_EQ(link.read_byte("001F").outcome, Outcome::bad_answer);
-    EXPECT_EQ(link.reset(false).outcome, Outcome::bad_answer);
-    EXPECT_EQ(link.read_block("0030", false).outcome, Outcome::bad_answer);
+    EXPECT_EQ(link.read_byte("001F").outcome, Outcome::no_echo);
+    EXPECT_EQ(link.reset(false).outcome, Outcome::no_echo);
+    EXPECT_EQ(link.read_block("0030", false).outcome, Outcome::no_echo);
 }
 
 TEST_F(Exchange, GarbledReadAnswersAreNeverData) {

@@ -271,6 +271,56 @@ TEST_F(Transfers, AnotherModelIsRefusedBeforeAnyWrite) {
     EXPECT_EQ(front.requests, 1);
 }
 
+struct HeardCase {
+    const char* what;
+    std::vector<std::string> radio;
+    radio_link::AnswerFault fault;
+    const char* detail;
+};
+
+void PrintTo(const HeardCase& c, std::ostream* os) { *os << c.what; }
+
+class UnansweredTransfers : public Transfers, public ::testing::WithParamInterface<HeardCase> {};
+
+// Silence, noise and a cable without its loopback are all no answer, each named by what was
+// heard, in every transfer.
+TEST_P(UnansweredTransfers, SayWhatWasHeardInsteadOfTheAnswer) {
+    const HeardCase& c = GetParam();
+    Radio radio(dir.file("radio"), c.radio);
+    ScriptFront front;
+    const auto program = radio_link::program(*radio.link, data, front);
+    const auto read = radio_link::read(*radio.link, data, front);
+    const auto verify = radio_link::verify(*radio.link, data, front);
+    EXPECT_EQ(program.outcome, TransferOutcome::no_answer);
+    EXPECT_EQ(program.fault, c.fault);
+    EXPECT_EQ(program.detail, c.detail);
+    EXPECT_EQ(read.outcome, TransferOutcome::no_answer);
+    EXPECT_EQ(read.fault, c.fault);
+    EXPECT_EQ(read.detail, c.detail);
+    EXPECT_EQ(verify.outcome, TransferOutcome::no_answer);
+    EXPECT_EQ(verify.fault, c.fault);
+    EXPECT_EQ(verify.detail, c.detail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnansweredTransfers,
+    ::testing::Values(HeardCase{"silence", {"--silent-after", "0"}, radio_link::AnswerFault::silence,
+                                "no answer: identity read"},
+                      HeardCase{"garbled", {"--garble"}, radio_link::AnswerFault::garbled,
+                                "garbled answer: identity read"},
+                      HeardCase{"no_echo", {"--no-echo"}, radio_link::AnswerFault::no_echo,
+                                "no echo of the request: a cable without the loopback? (identity read)"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(OutcomeWords, NameWhatWasHeardOnlyForAnUnansweredRequest) {
+    using radio_link::AnswerFault;
+    EXPECT_EQ(radio_link::outcome_text(TransferOutcome::no_answer, AnswerFault::silence), "no answer");
+    EXPECT_EQ(radio_link::outcome_text(TransferOutcome::no_answer, AnswerFault::garbled), "garbled answer");
+    EXPECT_EQ(radio_link::outcome_text(TransferOutcome::no_answer, AnswerFault::no_echo),
+              "no echo of the request: a cable without the loopback?");
+    EXPECT_EQ(radio_link::outcome_text(TransferOutcome::not_acknowledged, AnswerFault::garbled), "not acknowledged");
+}
+
 TEST_F(Transfers, SilentRadioIsNoAnswerAndRetriedOnlyWhenTheFrontSaysSo) {
     Radio radio(dir.file("radio"), {"--silent-after", "0"});
     ScriptFront front;

@@ -58,6 +58,35 @@ TEST_F(ScreenRecords, FailedProgramIsLoggedToo) {
     EXPECT_TRUE(lines[1].ends_with(",Not Acknowledgment")) << "the box's words as the reason: " << lines[1];
 }
 
+// The boxes stay as they are; the log line says what was heard instead of the answer.
+TEST_F(ScreenRecords, AnUnansweredProgramIsLoggedWithWhatWasHeard) {
+    struct Case {
+        std::vector<std::string> radio;
+        bool backup;
+        std::string reason_end;
+    };
+    const Case cases[] = {
+        {{"--garble"}, false, "(garbled answer)"},
+        {{"--no-echo"}, false, "(no echo of the request: a cable without the loopback?)"},
+        {{"--garble"}, true, "(garbled answer)"},
+        {{"--silent-after", "0"}, false, "(no answer)"},
+    };
+    data::state().data.common.system_count = 1;
+    conventional_system(1);
+    for (const Case& c : cases) {
+        fs::remove(records() / "programming-log.csv");
+        data::state().backup_before_program = c.backup;
+        start_radio(c.radio);
+        choose_first();  // Communication failed | Abort programming process: Yes
+        if (c.backup) keys({enter});  // No backup of the radio could be taken
+        EXPECT_EQ(transfer::program_radio(), TransferOutcome::no_answer);
+        EXPECT_EQ(screen->pending(), 0u);
+        const auto lines = log();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_TRUE(lines[1].ends_with(c.reason_end)) << lines[1];
+    }
+}
+
 TEST_F(ScreenRecords, ReadKeepsABackupOnlyWhenItSucceeded) {
     data::state().data.common.system_count = 1;
     motorola_system(1);
