@@ -10,18 +10,6 @@ constexpr const char* blank_system_text = "Blank system is not allowed|";
 constexpr const char* ctrl_channel_text = "Please enter CTRL channel";
 constexpr const char* repeater_channel_text = "Please enter Repeater channel";
 
-// A trunked system without a single channel cannot work; Motorola only has ten control
-// channels, whatever a file may have put in the other ten entries.
-bool system_is_blank(const data::SystemRecord& system) {
-    int channels = 0;
-    if (system.system_type == data::motorola) channels = 10;
-    else if (system.system_type == data::ltr) channels = 20;
-    else return false;
-    for (int k = 1; k <= channels; ++k)
-        if (system.channel_code[k] > 0) return false;
-    return true;
-}
-
 }  // namespace
 
 Finding find_data_fault(const data::ProgrammingData& pd) {
@@ -29,8 +17,8 @@ Finding find_data_fault(const data::ProgrammingData& pd) {
     if (count > data::max_systems) count = data::max_systems;
     // All channel checks come before any group check.
     for (int s = 1; s <= count; ++s) {
-        if (system_is_blank(pd.systems[s]))
-            return {pd.systems[s].system_type == data::motorola ? Fault::blank_motorola : Fault::blank_ltr, s};
+        if (data::system_is_blank(pd.systems[s], pd.systems[s].system_type))
+            return {data::system_kind(pd.systems[s].system_type) == data::motorola ? Fault::blank_motorola : Fault::blank_ltr, s};
     }
     for (int s = 1; s <= count; ++s) {
         if (data::group_is_blank(pd.groups[s], pd.systems[s].system_type)) return {Fault::blank_group, s};

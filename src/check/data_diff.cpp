@@ -101,8 +101,6 @@ struct SystemField {
 
 constexpr unsigned conv = 1u << 0, moto = 1u << 1, ltr = 1u << 2, all = conv | moto | ltr;
 
-// The radio's reading of a kind: anything other than 0 and 1 is LTR, as the editors take it.
-int kind_of(int system_type) { return system_type == 0 ? 0 : system_type == 1 ? 1 : 2; }
 
 const std::vector<SystemField>& system_fields() {
     static const std::vector<SystemField> fields{
@@ -192,14 +190,14 @@ std::vector<Difference> diff_data(const data::ProgrammingData& a, const data::Pr
         const std::string number_place = "System " + std::to_string(s);
         const SystemRecord& sa = a.systems[s];
         const SystemRecord& sb = b.systems[s];
-        const std::string kind_a = s <= count_a ? kind_name(kind_of(sa.system_type)) : "(not in use)";
-        const std::string kind_b = s <= count_b ? kind_name(kind_of(sb.system_type)) : "(not in use)";
+        const std::string kind_a = s <= count_a ? kind_name(data::system_kind(sa.system_type)) : "(not in use)";
+        const std::string kind_b = s <= count_b ? kind_name(data::system_kind(sb.system_type)) : "(not in use)";
         // Systems of two kinds share no field worth naming: the kind says it all.
         if (kind_a != kind_b) {
             add(out, number_place, "System Type", kind_a, kind_b);
             continue;
         }
-        const int kind = kind_of(sa.system_type);
+        const int kind = data::system_kind(sa.system_type);
         const unsigned bit = 1u << kind;
         const std::string place = number_place + " (" + kind_a + ")";
         const GroupRecord& ga = a.groups[s];

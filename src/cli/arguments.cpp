@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "fleet/plan.hpp"
+#include "link/protection_area.hpp"
 
 namespace cli {
 
@@ -229,9 +230,15 @@ Parsed parse_arguments(const std::vector<std::string>& args) {
     return result;
 }
 
+namespace {
+constexpr auto password_limit = static_cast<std::size_t>(radio_link::protection::password_length);
+constexpr auto message_limit = static_cast<std::size_t>(radio_link::protection::message_length);
+}  // namespace
+
 std::string password_problem(std::string_view password) {
     if (password.empty()) return "the password is empty";
-    if (password.size() > password_length) return "a password has at most 8 characters";
+    if (password.size() > password_limit)
+        return "a password has at most " + std::to_string(password_limit) + " characters";
     for (char c : password) {
         const auto u = static_cast<unsigned char>(c);
         if (u < 33 || u > 126) return "a password holds only printable characters without blanks";
@@ -240,7 +247,8 @@ std::string password_problem(std::string_view password) {
 }
 
 std::string message_problem(std::string_view message) {
-    if (message.size() > message_length) return "a message has at most 23 characters";
+    if (message.size() > message_limit)
+        return "a message has at most " + std::to_string(message_limit) + " characters";
     for (char c : message) {
         const auto u = static_cast<unsigned char>(c);
         if (u < 32 || u > 126) return "a message holds only printable characters";

@@ -63,9 +63,6 @@ Parsed parse_arguments(const std::vector<std::string>& args);
 std::string usage_text();
 std::string command_usage(Command command);
 
-// The longest texts the radio's protection area holds.
-constexpr std::size_t password_length = 8;
-constexpr std::size_t message_length = 23;
 // Empty when the password can go into the radio (1..8 printable characters, no blanks);
 // else why not.
 std::string password_problem(std::string_view password);

@@ -224,10 +224,7 @@ bool protection_choice(const Context& c, rl::ProtectionChoice& choice) {
 
 // The file a read goes to when -o does not say: <serial>.dat here.
 std::string default_output(const std::optional<std::string>& serial) {
-    std::string s = serial.value_or("");
-    const bool fit = !s.empty() && s.size() <= 32 &&
-                     std::all_of(s.begin(), s.end(), [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)); });
-    return (fit ? s : std::string("UNKNOWN")) + ".dat";
+    return records::serial_file_stem(serial.value_or("")) + ".dat";
 }
 
 // The named differences of a verify: both sides decoded and diffed, then the blocks.

@@ -82,13 +82,22 @@ void set_startup_common_defaults(CommonData& common) {
     common.ani_code = "";
 }
 
+bool system_is_blank(const SystemRecord& system, int kind) {
+    const int k = system_kind(kind);
+    if (k == conventional) return false;
+    const int channels = k == motorola ? 10 : max_channels;
+    for (int i = 1; i <= channels; ++i)
+        if (channel_is_programmed(system.channel_code[static_cast<std::size_t>(i)])) return false;
+    return true;
+}
+
 bool group_is_blank(const GroupRecord& group, int kind) {
-    switch (kind) {
+    switch (system_kind(kind)) {
     case conventional: return group.fcc_channel() == 0;
     case motorola: return group.size_code == 0;
     case ltr: return group.rx1_id() == 0 && group.rx2_id() == 0 && group.rx3_id() == 0;
-    default: return false;  // a damaged kind is the kind check's business, not this one's
     }
+    return false;
 }
 
 }  // namespace data

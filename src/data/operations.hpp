@@ -28,6 +28,10 @@ void clear_all_values();
 // Common fields 2..6 as a fresh start without default.def has them.
 void set_startup_common_defaults(CommonData& common);
 
+// A trunked system of the kind is blank without a single programmed channel: Motorola's
+// are its ten control channels, whatever a file may have put in the other ten entries;
+// LTR's its twenty repeaters. A conventional system is never blank.
+bool system_is_blank(const SystemRecord& system, int kind);
 // A group is blank when its kind's identifying fields are all empty.
 bool group_is_blank(const GroupRecord& group, int kind);
 

@@ -12,6 +12,14 @@ constexpr int max_systems = 10;
 constexpr int max_channels = 20;
 
 enum SystemKind : int16_t { conventional = 0, motorola = 1, ltr = 2 };
+// The kind a system_type stands for: 0 conventional, 1 Motorola, anything else (possible
+// only from a file) LTR, as the editors open it and the radio is written.
+constexpr SystemKind system_kind(int system_type) {
+    return system_type == conventional ? conventional : system_type == motorola ? motorola : ltr;
+}
+// A channel code is programmed when above 0; 0 is an empty entry, and a negative code
+// (possible only from a file) is written to the radio as an empty one.
+constexpr bool channel_is_programmed(int channel_code) { return channel_code > 0; }
 
 struct CommonData {
     int16_t system_count = 0;

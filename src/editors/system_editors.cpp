@@ -321,9 +321,7 @@ SystemEditorEnd edit_motorola_system() {
     };
     e.store_check = [&] {
         if (!check_focused(d)) return false;
-        const data::SystemRecord& s = system();
-        for (int i = 1; i <= 10; ++i)
-            if (s.channel_code[static_cast<std::size_t>(i)] != 0) return true;
+        if (!data::system_is_blank(system(), data::motorola)) return true;
         show_error("Blank system is not allowed|Please enter CTRL channel", 12, 25, 16, 55);
         return false;
     };
@@ -404,12 +402,10 @@ SystemEditorEnd edit_ltr_system() {
     e.store_check = [&] {
         const data::SystemRecord& s = system();
         const data::GroupRecord& g = data::current_group_record();
-        bool any = false, network = false;
-        for (int i = 1; i <= data::max_channels; ++i) {
-            any = any || s.channel_code[static_cast<std::size_t>(i)] != 0;
+        bool network = false;
+        for (int i = 1; i <= data::max_channels; ++i)
             network = network || (s.channel_flags[static_cast<std::size_t>(i)] & data::channel_network);
-        }
-        if (!any) {
+        if (data::system_is_blank(s, data::ltr)) {
             show_error("Blank system is not allowed|Please enter Repeater channel", 12, 24, 16, 56);
             return false;
         }
@@ -418,7 +414,7 @@ SystemEditorEnd edit_ltr_system() {
             return false;
         }
         const int home = g.home_channel();
-        if (home < 1 || home > 20 || s.channel_code[static_cast<std::size_t>(home)] == 0) {
+        if (home < 1 || home > 20 || !data::channel_is_programmed(s.channel_code[static_cast<std::size_t>(home)])) {
             show_error("Home Channel of LTR group must be|a programmed Repeater Channel", 12, 25, 16, 60);
             return false;
         }

@@ -11,7 +11,6 @@ namespace fleet {
 
 namespace {
 
-constexpr int motorola_kind = 1;
 constexpr std::size_t ani_width = 16;
 
 // The editors' message in one line, without the blanks that pad a box's lines.
@@ -41,7 +40,7 @@ std::string lower(std::string s) {
 
 bool is_motorola_in_use(const data::ProgrammingData& d, int s) {
     return s >= 1 && s <= d.common.system_count && s <= data::max_systems &&
-           d.systems[s].system_type == motorola_kind;
+           data::system_kind(d.systems[s].system_type) == data::motorola;
 }
 
 // One CSV record per line; quoted cells may hold the separator and doubled quotes.

@@ -183,7 +183,7 @@ constexpr std::array<uint8_t, 16> with_blank_tail(std::initializer_list<uint8_t>
 
 // Directory entry ---------------------------------------------------------------------------
 int kind_byte(const SystemRecord& r) {
-    switch (radio_kind(r.system_type)) {
+    switch (data::system_kind(r.system_type)) {
         case data::conventional: return 0x00;
         case data::motorola: {
             bool five = r.five_channel_restriction != 0, quick = r.quick_access != 0;
@@ -214,7 +214,7 @@ void set_kind_byte(SystemRecord& r, unsigned v) {
 }
 
 int flags_byte(const SystemRecord& r) {
-    int kind = radio_kind(r.system_type);
+    int kind = data::system_kind(r.system_type);
     int v = on(r.border_offset);
     if (r.end_of_tx_tone) v |= 0x02;
     if (r.tx_timeout_enabled) v |= 0x04;
@@ -225,7 +225,7 @@ int flags_byte(const SystemRecord& r) {
 }
 
 void set_flags_byte(SystemRecord& r, unsigned v) {
-    int kind = radio_kind(r.system_type);
+    int kind = data::system_kind(r.system_type);
     r.border_offset = v & 0x01 ? 1 : 0;
     r.end_of_tx_tone = v & 0x02 ? 1 : 0;
     r.tx_timeout_enabled = v & 0x04 ? 1 : 0;
@@ -432,7 +432,7 @@ const Layout motorola_group_layout{16, with_blank_tail({0, 0, 0, 0, 0, 0xFF, 0xF
 // LTR ------------------------------------------------------------------------------------
 int get_repeater(const ProgrammingData& d, int s, int k) {
     const SystemRecord& r = sys(d, s);
-    if (r.channel_code[k] <= 0) return 0x1FFF;
+    if (!data::channel_is_programmed(r.channel_code[k])) return 0x1FFF;
     int flags = r.channel_flags[k];
     int hi = 8 | ((flags & data::channel_network) ? 2 : 0) | ((flags & data::channel_from_radio) ? 4 : 0);
     return (hi << 12) | channel_12(r.channel_code[k]);
@@ -507,7 +507,7 @@ const Layout* const ltr_blocks[] = {&ltr_repeater_layouts[0], &ltr_repeater_layo
                                     &ltr_system_layout, &ltr_group_layout};
 
 std::span<const Layout* const> blocks_for(int system_type) {
-    switch (radio_kind(system_type)) {
+    switch (data::system_kind(system_type)) {
         case data::conventional: return conventional_blocks;
         case data::motorola: return motorola_blocks;
         default: return ltr_blocks;
@@ -524,10 +524,6 @@ bool decode_slot(const Layout& layout, std::string_view text, ProgrammingData& d
 }  // namespace
 
 // --- systems --------------------------------------------------------------------------------
-int radio_kind(int system_type) {
-    return (system_type == data::conventional || system_type == data::motorola) ? system_type : data::ltr;
-}
-
 int blocks_of_kind(int system_type) { return static_cast<int>(blocks_for(system_type).size()); }
 
 int systems_in_use(const ProgrammingData& d) {
@@ -652,7 +648,7 @@ MotorolaIdDigits motorola_id_digits(int size_code, uint16_t word) {
 // --- Program --------------------------------------------------------------------------------
 void prepare_program_data(ProgrammingData& d) {
     for (int s = 1; s <= systems_in_use(d); ++s)
-        if (radio_kind(d.systems[s].system_type) == data::ltr)
+        if (data::system_kind(d.systems[s].system_type) == data::ltr)
             d.systems[s].data_rate = static_cast<int16_t>(programmed_data_rate(d.systems[s].data_rate));
 }
 

@@ -27,9 +27,6 @@ constexpr uint16_t first_zero_block_address = 0x07E0;   // block 123
 constexpr uint16_t second_zero_block_address = 0x07F0;  // block 124
 constexpr int directory_entry_digits = 16;
 
-// The radio's kind of a system: 0 conventional, 1 Motorola, anything else LTR (as the
-// editors take it).
-int radio_kind(int system_type);
 int blocks_of_kind(int system_type);  // 2, 3 or 5
 
 // Systems in use as the image counts them: system_count kept within 0..10.

@@ -2,6 +2,7 @@
 
 #include "data/state.hpp"
 #include "dialogs/dialog_engine.hpp"
+#include "link/protection_area.hpp"
 #include "ui/toolkit.hpp"
 
 namespace options {
@@ -89,7 +90,7 @@ void open_option_buttons() {
 
 int ask_password_option() {
     auto& st = data::state();
-    const EntryRules rules{.max_length = 8, .stars = true, .blanks_allowed = true};
+    const EntryRules rules{.max_length = radio_link::protection::password_length, .stars = true, .blanks_allowed = true};
     const int handle = open_option_window(text::password_title, text::password_prompt, text::password_caption);
     bool verifying = false;
     int attempts = 0;
@@ -148,7 +149,7 @@ int ask_password_option() {
 
 int ask_message_option() {
     auto& st = data::state();
-    const EntryRules rules{.max_length = 23, .stars = false, .blanks_allowed = true};
+    const EntryRules rules{.max_length = radio_link::protection::message_length, .stars = false, .blanks_allowed = true};
     const int handle = open_option_window(text::message_title, text::message_prompt, text::message_caption);
     int result = 1;
     dialogs::Dialog d = option_dialog(rules);

@@ -58,16 +58,6 @@ std::string format_utc(Clock::time_point when, const char* format) {
     return std::string(buf, n);
 }
 
-bool fit_for_file_name(std::string_view serial) {
-    if (serial.empty() || serial.size() > 32) return false;
-    for (char c : serial) {
-        const bool ok = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' ||
-                        c == '_';
-        if (!ok) return false;
-    }
-    return true;
-}
-
 // Creates dir and its parents; false with error set when it cannot be used.
 bool make_directory(const fs::path& dir, std::string& error) {
     std::error_code ec;
@@ -125,6 +115,13 @@ void set_records_dir(const fs::path& dir) {
     chosen_dir() = chosen;
 }
 
+std::string serial_file_stem(std::string_view serial) {
+    bool fit = !serial.empty() && serial.size() <= 32;
+    for (char c : serial)
+        fit = fit && ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '_');
+    return fit ? std::string(serial) : std::string("UNKNOWN");
+}
+
 std::string compact_utc(Clock::time_point when) { return format_utc(when, "%Y%m%dT%H%M%SZ"); }
 std::string iso_utc(Clock::time_point when) { return format_utc(when, "%Y-%m-%dT%H:%M:%SZ"); }
 
@@ -132,8 +129,7 @@ std::optional<fs::path> keep_backup(std::string_view data_file, std::string_view
                                     Clock::time_point when, std::string& error) {
     const fs::path dir = records_dir() / "backups";
     if (!make_directory(dir, error)) return std::nullopt;
-    const std::string stem = (fit_for_file_name(serial) ? std::string(serial) : std::string("UNKNOWN")) + "-" +
-                             compact_utc(when);
+    const std::string stem = serial_file_stem(serial) + "-" + compact_utc(when);
     std::lock_guard lock(backup_mutex());
     fs::path path = dir / (stem + ".dat");
     std::error_code ec;

@@ -26,6 +26,11 @@ void set_records_dir(const std::filesystem::path& dir);
 std::string compact_utc(Clock::time_point when);
 std::string iso_utc(Clock::time_point when);
 
+// The serial number as the stem of a file name: the serial itself when it is 1..32
+// letters, digits, "-" and "_", else "UNKNOWN". Backups and the command line's reads are
+// named by it.
+std::string serial_file_stem(std::string_view serial);
+
 // Keeps a data file's content (files::serialise_data of the read) as
 // <records>/backups/<serial>-<compact UTC>.dat. A serial that is empty or holds characters
 // unfit for a file name is written as "UNKNOWN". Creates the directories it needs. The

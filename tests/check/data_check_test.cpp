@@ -86,6 +86,14 @@ const CheckCase check_cases[] = {
     {"SystemsAboveCountAreNeverLookedAt",
      [] { pd().common.system_count = 2; good_ltr(1); good_motorola(2); /* slots 3..10: blank Motorola */ },
      Fault::none, 0, ""},
+    // A kind other than 0 and 1, possible only from a file, is opened and written as LTR.
+    {"DamagedKindIsCheckedAsLtr",
+     [] { pd().common.system_count = 1; good_ltr(1); pd().systems[1].system_type = 7; pd().systems[1].channel_code[20] = 0; },
+     Fault::blank_ltr, 1, "Blank system is not allowed|Please enter Repeater channel"},
+    // A negative code, possible only from a file, goes to the radio as an empty channel.
+    {"NegativeChannelCodesAreNotProgrammed",
+     [] { pd().common.system_count = 1; good_motorola(1); pd().systems[1].channel_code[3] = -5; },
+     Fault::blank_motorola, 1, "Blank system is not allowed|Please enter CTRL channel"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DataCheckTable, ::testing::ValuesIn(check_cases),

@@ -32,7 +32,7 @@ const Edges& allowed() {
         {"file_screens", {"files", "dialogs", "data", "ui", "platform"}},
         {"print_screens", {"print", "dialogs", "data", "ui", "platform"}},
         {"editors", {"dialogs", "check", "data", "ui"}},
-        {"options", {"dialogs", "check", "data", "ui"}},
+        {"options", {"link", "dialogs", "check", "data", "ui"}},
         {"dialogs", {"data", "check", "ui"}},
         // The core: no screen.
         // the identity of each radio of a fleet, held to the editors' rules

@@ -103,6 +103,16 @@ TEST_F(RecordsTest, BackupIsADataFileNamedBySerialAndTime) {
     EXPECT_TRUE(fs::exists(*path));
 }
 
+TEST(SerialFileStem, KeepsAFitSerialAndNamesAnyOtherUnknown) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"U4A7C01", "U4A7C01"}, {"u-1_B", "u-1_B"}, {"", "UNKNOWN"}, {"U1.2", "UNKNOWN"},
+        {"../x", "UNKNOWN"}, {"U 1", "UNKNOWN"}, {"U\1", "UNKNOWN"},
+        {"123456789012345678901234567890AB", "123456789012345678901234567890AB"},
+        {"123456789012345678901234567890ABC", "UNKNOWN"},
+    };
+    for (const auto& [serial, stem] : cases) EXPECT_EQ(records::serial_file_stem(serial), stem) << serial;
+}
+
 TEST_F(RecordsTest, SerialUnfitForAFileNameIsUnknown) {
     data::ProgrammingData d;
     std::string error;
