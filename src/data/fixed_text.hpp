@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/text.hpp"
+
 namespace data {
 
 template <std::size_t N>
@@ -43,12 +45,5 @@ public:
 private:
     std::array<char, N> chars_;
 };
-
-// The text without blanks on either side.
-inline std::string_view trim_blanks(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
 
 }  // namespace data

@@ -261,7 +261,6 @@ int show_error(std::string_view text, int row1, int col1, int row2, int col2) {
     return ui::message_box(ui::print_centred, text, row1, col1, row2, col2, "OK");
 }
 
-std::string trim(std::string_view s) { return std::string(data::trim_blanks(s)); }
 
 int text_value(std::string_view s) {
     std::size_t i = 0;

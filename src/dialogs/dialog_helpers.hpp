@@ -95,8 +95,6 @@ int show_editor_message(EditorMessage message);
 // Beep, then a message box in centred style with one "OK" button (screen rows, columns).
 int show_error(std::string_view text, int row1, int col1, int row2, int col2);
 
-// The text without blanks on either side.
-std::string trim(std::string_view text);
 // The number at the start of a text (blanks skipped, an optional sign, digits, an optional
 // fraction rounded to the nearest integer); 0 when there is none. Held below 100000.
 int text_value(std::string_view text);

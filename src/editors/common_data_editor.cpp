@@ -2,6 +2,7 @@
 
 #include "check/fleet_map.hpp"
 #include "data/state.hpp"
+#include "data/text.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "ui/toolkit.hpp"
 
@@ -64,7 +65,7 @@ void edit_common_data() {
 
     d.leave_check = [&](int k) {
         if (k != ani_field) return true;
-        std::string text = trim(field_text(d, k));
+        std::string text = std::string(data::trim_blanks(field_text(d, k)));
         if (text.empty()) text.assign(1, ' ');
         w.ani_code = text;
         for (char c : text) {

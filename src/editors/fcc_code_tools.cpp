@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/fcc.hpp"
+#include "data/text.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "ui/toolkit.hpp"
 
@@ -43,7 +44,7 @@ std::string check_fcc_code(int border_offset) {
             d.done = true;
             return;
         }
-        const data::FccLookup found = data::frequency_to_fcc_code(trim(field_text(d, 1)));
+        const data::FccLookup found = data::frequency_to_fcc_code(std::string(data::trim_blanks(field_text(d, 1))));
         border_mark = found.border_offset;
         if (!found.valid) {
             ui::beep();

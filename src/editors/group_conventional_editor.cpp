@@ -5,6 +5,7 @@
 #include "data/fcc.hpp"
 #include "data/state.hpp"
 #include "data/tables.hpp"
+#include "data/text.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "editors/fcc_code_tools.hpp"
 #include "ui/toolkit.hpp"
@@ -137,7 +138,7 @@ struct ConventionalEditor {
     }
 
     bool check_fcc_field() {
-        const std::string text = trim(field_text(d, fcc_field));
+        const std::string text = std::string(data::trim_blanks(field_text(d, fcc_field)));
         if (text.empty()) {
             w.fcc_channel = 0;
             return true;

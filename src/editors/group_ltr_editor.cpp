@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/state.hpp"
+#include "data/text.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "ui/toolkit.hpp"
 
@@ -48,7 +49,7 @@ struct LtrEditor {
     }
 
     bool check_id(int k) {
-        const std::string text = trim(field_text(d, k));
+        const std::string text = std::string(data::trim_blanks(field_text(d, k)));
         if (text.empty()) {
             id(k) = 0;
             return true;

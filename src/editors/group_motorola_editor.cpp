@@ -7,6 +7,7 @@
 #include "data/fcc.hpp"
 #include "data/state.hpp"
 #include "data/tables.hpp"
+#include "data/text.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "editors/fcc_code_tools.hpp"
 #include "ui/toolkit.hpp"
@@ -50,7 +51,7 @@ struct MotorolaEditor {
     }
 
     bool check_fleet() {
-        const std::string text = trim(field_text(d, fleet_field));
+        const std::string text = std::string(data::trim_blanks(field_text(d, fleet_field)));
         fleet_number = text;
         if (text.empty()) return true;
         if (size_code == 0) {
@@ -66,7 +67,7 @@ struct MotorolaEditor {
 
     template <std::size_t N>
     bool check_part(int k, data::FixedText<N>& stored, FleetPart part, int row2) {
-        const std::string text = trim(field_text(d, k));
+        const std::string text = std::string(data::trim_blanks(field_text(d, k)));
         stored = text;
         const std::string message = fleet_map_message(size_code, part, text);
         if (message.empty()) return true;
@@ -75,7 +76,7 @@ struct MotorolaEditor {
     }
 
     bool check_failsoft() {
-        const std::string text = trim(field_text(d, failsoft_field));
+        const std::string text = std::string(data::trim_blanks(field_text(d, failsoft_field)));
         failsoft_channel = text;
         if (text.empty() || data::is_valid_fcc_code(text_value(text))) return true;
         show_error("Invalid Failsoft Code|Range of failsoft is : 1-602|or extended 604-830", 17, 38, 21, 76);

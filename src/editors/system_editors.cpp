@@ -4,6 +4,7 @@
 
 #include "data/operations.hpp"
 #include "data/state.hpp"
+#include "data/text.hpp"
 #include "editors/channel_lists.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "editors/group_editors.hpp"
@@ -255,7 +256,7 @@ constexpr int system_id_field = 2;
 
 // The ID as the field shows it: zero-padded to four digits, "0000" when blank.
 std::string shown_system_id(const data::FixedText<14>& id) {
-    std::string t = trim(id.view());
+    std::string t = std::string(data::trim_blanks(id.view()));
     if (t.size() < 4) t.insert(0, 4 - t.size(), '0');
     return t;
 }
@@ -308,7 +309,7 @@ SystemEditorEnd edit_motorola_system() {
 
     d.leave_check = [&](int k) {
         if (k != system_id_field) return true;
-        std::string id = trim(field_text(d, k));
+        std::string id = std::string(data::trim_blanks(field_text(d, k)));
         if (id.empty()) id.assign(1, ' ');
         w.system_id = id;
         if (id == " ") return true;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/state.hpp"
+#include "data/text.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "files/file_format.hpp"
 #include "files/file_paths.hpp"
@@ -143,14 +144,9 @@ std::string only_case_match(const std::string& full) {
     return matches == 1 ? dir + found : std::string();
 }
 
-std::string upper_case(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // The field text without blanks around it and without anything from a "*" on.
 std::string take_field(int handle) {
-    std::string s = files::trim_blanks(ui::edit_field_text(handle));
+    std::string s = std::string(data::trim_blanks(ui::edit_field_text(handle)));
     if (files::cut_at_asterisk(s)) {
         ui::beep();
         message(text::asterisk, 9, 14, 13, 65, "OK");
@@ -175,7 +171,7 @@ bool accept_file_dialog(DialogMode mode) {
         // Names are kept in capitals; a directory typed with the name keeps its case.
         std::size_t stem = name.find_last_of("\\/");
         stem = stem == std::string::npos ? 0 : stem + 1;
-        name = name.substr(0, stem) + upper_case(name.substr(stem)) + ".dat";
+        name = name.substr(0, stem) + data::upper(name.substr(stem)) + ".dat";
     } else if (save) {
         beep_message(text::invalid_name, 9, 40, 12, 73, "Cancel");
         return false;
@@ -244,7 +240,7 @@ bool accept_file_dialog(DialogMode mode) {
 // when the dialog ends (an empty path changes nothing).
 bool accept_default_path() {
     auto& st = data::state();
-    std::string path = files::trim_blanks(ui::edit_field_text(1));
+    std::string path = std::string(data::trim_blanks(ui::edit_field_text(1)));
     if (path.empty()) return true;
     if (files::cut_at_asterisk(path)) {
         ui::beep();
@@ -354,7 +350,7 @@ int file_dialog(DialogMode mode) {
 }
 
 FileChoice choose_data_file(const std::string& directory) {
-    std::string dir = files::trim_blanks(directory);
+    std::string dir = std::string(data::trim_blanks(directory));
     if (!dir.empty() && !files::ends_with_separator(dir)) dir = files::join_path(dir, "");
 
     std::vector<std::string> names;

@@ -14,7 +14,6 @@ bool ends_with_separator(std::string_view s) { return !s.empty() && is_separator
 
 bool is_absolute_path(std::string_view s) { return !s.empty() && is_separator(s.front()); }
 
-std::string trim_blanks(std::string_view s) { return std::string(data::trim_blanks(s)); }
 
 bool cut_at_asterisk(std::string& s) {
     std::size_t star = s.find('*');

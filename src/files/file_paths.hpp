@@ -13,7 +13,6 @@ bool has_separator(std::string_view s);
 bool ends_with_separator(std::string_view s);
 bool is_absolute_path(std::string_view s);
 
-std::string trim_blanks(std::string_view s);
 // Drops everything from the first "*" on; true when there was one.
 bool cut_at_asterisk(std::string& s);
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "data/text.hpp"
 #include "files/file_format.hpp"
 
 namespace files {
@@ -15,12 +16,6 @@ constexpr std::string_view com2_key = "com2";
 
 // Far beyond any device path; a longer value is damage, not a device.
 constexpr std::size_t max_device_path = 4095;
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
 
 bool read_switch(std::string_view value, bool& field) {
     if (value != "0" && value != "1") return false;
@@ -49,12 +44,12 @@ ProgramSettings parse_program_settings(std::string_view text) {
     ProgramSettings s;
     for (std::string_view line : split_lines(text)) {
         if (has_control_characters(line)) continue;
-        line = trim(line);
+        line = data::trim_blanks(line);
         if (line.empty() || line.front() == '#') continue;
         const std::size_t eq = line.find('=');
         if (eq == std::string_view::npos) continue;
-        const std::string_view key = trim(line.substr(0, eq));
-        const std::string_view value = trim(line.substr(eq + 1));
+        const std::string_view key = data::trim_blanks(line.substr(0, eq));
+        const std::string_view value = data::trim_blanks(line.substr(eq + 1));
         if (key == verify_key)
             read_switch(value, s.verify_after_program);
         else if (key == backup_key)
@@ -73,7 +68,7 @@ std::string serialise_program_settings(const ProgramSettings& settings) {
     s.verify_after_program = settings.verify_after_program;
     s.backup_before_program = settings.backup_before_program;
     for (auto [from, to] : {std::pair{&settings.com1, &s.com1}, std::pair{&settings.com2, &s.com2}}) {
-        const std::string_view value = trim(*from);
+        const std::string_view value = data::trim_blanks(*from);
         if (value == *from && !has_control_characters(value)) read_device(value, *to);
     }
     std::string out;

@@ -6,6 +6,7 @@
 
 #include "check/data_check.hpp"
 #include "check/fleet_map.hpp"
+#include "data/text.hpp"
 
 namespace fleet {
 
@@ -21,17 +22,8 @@ std::string squeezed_line(std::string_view message) {
     return squeezed;
 }
 
-std::string trim(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
-    return std::string(s.substr(b, e - b));
-}
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+// A plan is a text file from anywhere: tabs and the CR of CR LF lines are blanks too.
+constexpr std::string_view plan_blanks = " \t\r";
 
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -62,13 +54,13 @@ bool split_csv_line(std::string_view line, char separator, std::vector<std::stri
         } else if (c == '"') {
             quoted = true;
         } else if (c == separator) {
-            cells.push_back(trim(cell));
+            cells.push_back(std::string(data::trim_blanks(cell, plan_blanks)));
             cell.clear();
         } else {
             cell += c;
         }
     }
-    cells.push_back(trim(cell));
+    cells.push_back(std::string(data::trim_blanks(cell, plan_blanks)));
     return !quoted;
 }
 
@@ -142,7 +134,7 @@ std::string unit_number_problem(const data::ProgrammingData& d, int system, std:
         !std::all_of(unit.begin(), unit.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
         return "Unit number must be one to three hexadecimal digits";
     if (!is_motorola_in_use(d, system)) return "System " + std::to_string(system) + " is no Motorola system";
-    return squeezed_line(check::fleet_map_message(d.groups[system].size_code, check::FleetPart::unit, upper(std::string(unit))));
+    return squeezed_line(check::fleet_map_message(d.groups[system].size_code, check::FleetPart::unit, data::upper(unit)));
 }
 
 bool Plan::binds_serials() const {
@@ -177,7 +169,7 @@ bool parse_plan(std::string_view text, std::string_view name, const data::Progra
         const std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
         ++row;
-        if (trim(line).empty()) {
+        if (data::trim_blanks(line, plan_blanks).empty()) {
             if (end == text.size()) break;
             continue;
         }
@@ -231,7 +223,7 @@ bool parse_plan(std::string_view text, std::string_view name, const data::Progra
             if (cell.empty()) continue;
             switch (c.kind) {
             case Column::ani_code: {
-                const std::string code = upper(cell);
+                const std::string code = data::upper(cell);
                 if (auto why = ani_code_problem(code); !why.empty()) return fail(row, c.name, why);
                 r.identity.ani_code = code;
                 break;
@@ -241,10 +233,10 @@ bool parse_plan(std::string_view text, std::string_view name, const data::Progra
                 break;
             case Column::unit_one:
                 if (auto why = unit_number_problem(d, c.system, cell); !why.empty()) return fail(row, c.name, why);
-                one_units[c.system] = upper(cell);
+                one_units[c.system] = data::upper(cell);
                 break;
             case Column::port: r.port = cell; break;
-            case Column::serial: r.serial = upper(cell); break;
+            case Column::serial: r.serial = data::upper(cell); break;
             }
         }
         // A system's own column wins over the column for every system, which is held to the
@@ -253,7 +245,7 @@ bool parse_plan(std::string_view text, std::string_view name, const data::Progra
             if (one_units.count(s)) continue;
             if (auto why = unit_number_problem(d, s, u); !why.empty())
                 return fail(row, unit_all_name, "system " + std::to_string(s) + ": " + why);
-            r.identity.unit_numbers[s] = upper(u);
+            r.identity.unit_numbers[s] = data::upper(u);
         }
         for (const auto& [s, u] : one_units) r.identity.unit_numbers[s] = u;
         auto name_of = [&](Column kind) {
@@ -276,7 +268,7 @@ bool parse_plan(std::string_view text, std::string_view name, const data::Progra
 }
 
 std::optional<int> parse_unit_start(std::string_view text) {
-    const std::string t = trim(text);
+    const std::string t(data::trim_blanks(text, plan_blanks));
     if (t.empty() || t.size() > 3 ||
         !std::all_of(t.begin(), t.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
         return std::nullopt;
@@ -311,7 +303,7 @@ bool counted_identity(const data::ProgrammingData& d, const Counting& counting, 
         }
     }
     if (counting.ani_start) {
-        std::string code = upper(trim(*counting.ani_start));
+        std::string code = data::upper(data::trim_blanks(*counting.ani_start, plan_blanks));
         std::size_t digits_from = code.size();
         while (digits_from > 0 && std::isdigit(static_cast<unsigned char>(code[digits_from - 1]))) --digits_from;
         if (auto why = ani_code_problem(code); !why.empty()) {
@@ -344,7 +336,7 @@ bool counted_identity(const data::ProgrammingData& d, const Counting& counting, 
 Assigner::Assigner(Plan plan) : plan_(std::move(plan)), taken_(plan_.rows.size(), false) {}
 
 std::optional<std::size_t> Assigner::find(std::string_view port, std::string_view serial, std::string* why) const {
-    const std::string radio_serial = upper(std::string(serial));
+    const std::string radio_serial = data::upper(serial);
     auto first = [&](auto&& fits) -> std::optional<std::size_t> {
         for (std::size_t i = 0; i < plan_.rows.size(); ++i)
             if (!taken_[i] && fits(plan_.rows[i])) return i;

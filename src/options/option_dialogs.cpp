@@ -1,6 +1,7 @@
 #include "options/option_dialogs.hpp"
 
 #include "data/state.hpp"
+#include "data/text.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "link/protection_area.hpp"
 #include "ui/toolkit.hpp"
@@ -113,7 +114,7 @@ int ask_password_option() {
         default: break;
         }
         if (!verifying) {
-            st.reading_password = dialogs::trim(typed);
+            st.reading_password = std::string(data::trim_blanks(typed));
             if (st.reading_password.empty() || st.reading_password.find(' ') != std::string::npos) {
                 ui::beep();
                 ui::message_box(ui::print_centred, text::invalid_password, 9, 40, 12, 73, "Cancel");
@@ -127,7 +128,7 @@ int ask_password_option() {
             restart_entry(d);
             return;
         }
-        if (dialogs::trim(typed) == st.reading_password) {
+        if (std::string(data::trim_blanks(typed)) == st.reading_password) {
             result = 0;
             d.done = true;
             return;
@@ -162,7 +163,7 @@ int ask_message_option() {
         d.focus_button = b;
         switch (b) {
         case 1:
-            st.message_id = dialogs::trim(dialogs::field_text(d, 1));
+            st.message_id = std::string(data::trim_blanks(dialogs::field_text(d, 1)));
             result = 0;
             d.done = true;
             break;

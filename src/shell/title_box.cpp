@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/state.hpp"
+#include "data/text.hpp"
 #include "ui/toolkit.hpp"
 
 namespace shell {
@@ -13,12 +14,6 @@ int floor_div(int a, int b) {
     int q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
     return q;
-}
-
-std::string trim_right(std::string_view text) {
-    std::size_t n = text.size();
-    while (n > 0 && text[n - 1] == ' ') --n;
-    return std::string(text.substr(0, n));
 }
 
 void print_at(int row, int col, std::string_view text) {
@@ -62,7 +57,7 @@ void draw_title_box() {
         print_at(23, title_box_col, blank_line);
     }
     if (!s.message_id.empty()) {
-        std::string text = trim_right(s.message_id);
+        std::string text = std::string(data::trim_trailing_blanks(s.message_id));
         if (text.empty())
             print_at(23, title_box_col, s.message_id);
         else

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "data/text.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "transfer/box_lines.hpp"
 #include "ui/toolkit.hpp"
@@ -117,7 +118,7 @@ bool ask_fleet_plan(const data::ProgrammingData& data, FleetPlanChoice& out) {
         open_push_button(2, ui::button_normal, "Cancel", 8, 36);
         open_push_button(3, ui::button_normal, "Help", 8, 50);
     };
-    auto text_of = [&](int k) { return trim(field_text(d, k)); };
+    auto text_of = [&](int k) { return std::string(data::trim_blanks(field_text(d, k))); };
     bool accepted = false;
     auto accept = [&] {
         if (const int at_fault = take(data, text_of(plan_field), text_of(unit_field), text_of(ani_field), out)) {

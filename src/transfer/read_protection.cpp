@@ -1,6 +1,7 @@
 #include "transfer/read_protection.hpp"
 
 #include "data/state.hpp"
+#include "data/text.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "link/protection_area.hpp"
 #include "options/option_dialogs.hpp"
@@ -105,7 +106,7 @@ radio_link::Clearance ask_password_clearance(const radio_link::ProtectionArea& a
                             text::button_ok);
             return;
         }
-        const std::string typed_password = dialogs::trim(typed);
+        const std::string typed_password = std::string(data::trim_blanks(typed));
         typed.clear();
         if (radio_link::password_matches(typed_password, area)) {
             result = radio_link::Clearance::cleared;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <optional>
 
+#include "data/text.hpp"
 #include "ui/toolkit.hpp"
 #include "ui/toolkit_state.hpp"
 
@@ -93,11 +94,6 @@ void choose(int menu, int item) {
     m.menu_read = m.item_read = false;
 }
 
-std::string trimmed(const std::string& s) {
-    const std::size_t n = s.find_last_not_of(' ');
-    return n == std::string::npos ? std::string() : s.substr(0, n + 1);
-}
-
 // The name a key carries at the end of a menu label, or empty.
 std::string key_name(int code) {
     if (code >= key::f1 && code <= key::f10) return "F" + std::to_string(code - key::f1 + 1);
@@ -172,7 +168,7 @@ public:
 
     std::optional<int> by_key_name(const std::string& name) const {
         for (int i : items_) {
-            const std::string t = trimmed(item_at(menu_, i).text);
+            const std::string t(data::trim_trailing_blanks(item_at(menu_, i).text));
             if (selectable(item_at(menu_, i)) && t.size() >= name.size() &&
                 t.compare(t.size() - name.size(), name.size(), name) == 0)
                 return i;

@@ -1,5 +1,7 @@
 #include "files/file_paths.hpp"
 
+#include "data/text.hpp"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,8 +53,8 @@ TEST(DialogPaths, AsteriskAndBlanks) {
     EXPECT_EQ(s, "");
     s = "PLAIN";
     EXPECT_FALSE(files::cut_at_asterisk(s));
-    EXPECT_EQ(files::trim_blanks("  A B  "), "A B");
-    EXPECT_EQ(files::trim_blanks("   "), "");
+    EXPECT_EQ(data::trim_blanks("  A B  "), "A B");
+    EXPECT_EQ(data::trim_blanks("   "), "");
     EXPECT_EQ(files::last_part("/a\\b/C.dat"), "C.dat");
     EXPECT_TRUE(files::is_absolute_path("\\DATA"));
     EXPECT_FALSE(files::is_absolute_path("DATA"));

@@ -44,7 +44,7 @@ const Edges& allowed() {
         {"link", {"data", "platform"}},
         {"check", {"data"}},
         {"data", {}},
-        {"ui", {}},
+        {"ui", {"data"}},
         {"platform", {}},
     };
     return edges;

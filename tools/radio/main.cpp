@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/text.hpp"
 #include "link/protection_area.hpp"
 
 namespace {
@@ -128,8 +129,7 @@ bool all_hex(std::string_view s) {
 }
 
 unsigned parse_hex(std::string_view text, std::size_t max_digits, const char* option) {
-    std::string s(text);
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string s = data::upper(text);
     if (s.rfind("0X", 0) == 0) s = s.substr(2);
     if (s.empty() || s.size() > max_digits || !all_hex(s)) die_usage(std::string("bad value for ") + option + ": " + std::string(text));
     return static_cast<unsigned>(std::stoul(s, nullptr, 16));

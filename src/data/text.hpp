@@ -1,0 +1,29 @@
+#pragma once
+// Trimming and upper case for the program's texts, in one place: blanks are the DOS
+// release's padding, and letters are compared and saved upper-cased byte by byte.
+#include <cctype>
+#include <string>
+#include <string_view>
+
+namespace data {
+
+// The text without blanks (or the characters given) on either side.
+inline std::string_view trim_blanks(std::string_view s, std::string_view blanks = " ") {
+    const std::size_t first = s.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(blanks) - first + 1);
+}
+
+// The text without blanks at its end.
+inline std::string_view trim_trailing_blanks(std::string_view s) {
+    const std::size_t last = s.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string_view() : s.substr(0, last + 1);
+}
+
+inline std::string upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace data
