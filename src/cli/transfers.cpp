@@ -27,6 +27,7 @@
 #include "files/file_format.hpp"
 #include "files/settings_files.hpp"
 #include "fleet/plan.hpp"
+#include "fleet/plan_file.hpp"
 #include "link/emulated_radio.hpp"
 #include "link/memory_image.hpp"
 #include "link/transfer.hpp"
@@ -643,19 +644,9 @@ public:
             if (from_stdin) {
                 // Nothing else reads standard input: the arguments' check saw to that.
                 text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-            } else {
-                std::error_code ec;
-                std::string why;
-                if (fs::is_directory(*o.plan, ec)) {
-                    why = "is a directory";
-                } else if (const auto read = platform::read_whole_file(*o.plan, text); read != platform::FileCondition::ok) {
-                    why = platform::condition_reason(read);
-                    if (why.empty()) why = "cannot be read";
-                }
-                if (!why.empty()) {
-                    c.message(name + ": cannot read the plan: " + why);
-                    return false;
-                }
+            } else if (std::string error; !fleet::read_plan_file(*o.plan, text, error)) {
+                c.message(error);
+                return false;
             }
             fleet::Plan plan;
             std::string error;

@@ -284,7 +284,7 @@ bool counted_identity(const data::ProgrammingData& d, const Counting& counting, 
     if (counting.unit_start) {
         const std::vector<int> motorola = motorola_systems(d);
         if (motorola.empty()) {
-            error = "--unit-start: the data hold no Motorola system";
+            error = std::string(counting.unit_name) + ": the data hold no Motorola system";
             return false;
         }
         const int v = *counting.unit_start + k - 1;
@@ -307,11 +307,11 @@ bool counted_identity(const data::ProgrammingData& d, const Counting& counting, 
         std::size_t digits_from = code.size();
         while (digits_from > 0 && std::isdigit(static_cast<unsigned char>(code[digits_from - 1]))) --digits_from;
         if (auto why = ani_code_problem(code); !why.empty()) {
-            error = "--ani-start: " + why;
+            error = std::string(counting.ani_name) + ": " + why;
             return false;
         }
         if (digits_from == code.size()) {
-            error = "--ani-start: the ANI code must end in digits to count up";
+            error = std::string(counting.ani_name) + ": the ANI code must end in digits to count up";
             return false;
         }
         // Count in the trailing digits, keeping their width: 0099 -> 0100.

@@ -63,6 +63,8 @@ bool parse_plan(std::string_view text, std::string_view name, const data::Progra
 struct Counting {
     std::optional<int> unit_start;
     std::optional<std::string> ani_start;
+    // What the messages call the two values: the options, or the screen's fields.
+    std::string_view unit_name = "--unit-start", ani_name = "--ani-start";
     bool active() const { return unit_start || ani_start; }
 };
 bool counted_identity(const data::ProgrammingData& d, const Counting& counting, int k, Identity& out,

@@ -1,12 +1,11 @@
 #include "transfer/fleet_plan_dialog.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "data/text.hpp"
 #include "dialogs/dialog_engine.hpp"
+#include "fleet/plan_file.hpp"
 #include "transfer/box_lines.hpp"
 #include "ui/toolkit.hpp"
 
@@ -19,11 +18,13 @@ namespace {
 constexpr int top = 7, left = 8, bottom = 16, right = 72;
 constexpr int width = right - left + 1;
 constexpr int plan_field = 1, unit_field = 2, ani_field = 3;
+constexpr std::string_view unit_caption = "First unit number", ani_caption = "First ANI code";
 constexpr std::string_view fleet_plan_help =
     "              --- HELP ---|"
     " Plan file         : a CSV file of one row per radio, with the|"
     "                     columns ani_code, unit_number,|"
     "                     system<N>.unit_number, port, serial|"
+    "                     (port: COM1 or COM2, or the device's path)|"
     " First unit number : hexadecimal, one up for each radio|"
     " First ANI code    : its last digits one up for each radio|"
     " Nothing filled in : every radio gets the data as loaded|";
@@ -39,15 +40,6 @@ void refuse(const std::string& message) {
     show_error(joined_lines(lines), 9, 8, 11 + n, 72);
 }
 
-bool read_plan(const std::string& name, std::string& text) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return !in.bad();
-}
-
 // The choice the fields describe; 0, or after telling what is wrong the field at fault.
 int take(const data::ProgrammingData& d, const std::string& plan_file, const std::string& unit,
          const std::string& ani, FleetPlanChoice& out) {
@@ -57,13 +49,8 @@ int take(const data::ProgrammingData& d, const std::string& plan_file, const std
             refuse("A plan file, or first values to count up from,|not both");
             return plan_field;
         }
-        std::string text;
-        if (!read_plan(plan_file, text)) {
-            refuse("Cannot read the plan file|" + plan_file);
-            return plan_field;
-        }
-        std::string error;
-        if (!fleet::parse_plan(text, plan_file, d, choice.plan, error)) {
+        std::string text, error;
+        if (!fleet::read_plan_file(plan_file, text, error) || !fleet::parse_plan(text, plan_file, d, choice.plan, error)) {
             refuse(error);
             return plan_field;
         }
@@ -73,10 +60,12 @@ int take(const data::ProgrammingData& d, const std::string& plan_file, const std
         }
         choice.plan_file = plan_file;
     } else {
+        choice.counting.unit_name = unit_caption;
+        choice.counting.ani_name = ani_caption;
         if (!unit.empty()) {
             choice.counting.unit_start = fleet::parse_unit_start(unit);
             if (!choice.counting.unit_start) {
-                refuse("First unit number: up to three hexadecimal digits");
+                refuse(std::string(unit_caption) + ": up to three hexadecimal digits");
                 return unit_field;
             }
         }
@@ -87,7 +76,8 @@ int take(const data::ProgrammingData& d, const std::string& plan_file, const std
             if (!fleet::counted_identity(d, choice.counting, 1, first, error)) {
                 refuse(error);
                 // The counting's message names the unit number when that is at fault.
-                return unit.empty() || error.find("unit number") == std::string::npos ? ani_field : unit_field;
+                const bool unit_at_fault = error.starts_with(unit_caption) || error.find("unit number") != std::string::npos;
+                return unit.empty() || !unit_at_fault ? ani_field : unit_field;
             }
         }
     }
@@ -108,8 +98,8 @@ bool ask_fleet_plan(const data::ProgrammingData& data, FleetPlanChoice& out) {
     Dialog d;
     d.fields = {
         typed(Kind::text_as_typed, "Plan file", 2, 3, first_handle, "", 2, edit_col, 40, 255),
-        typed(Kind::hex, "First unit number", 3, 3, first_handle + 1, "", 3, edit_col, 3, 3),
-        typed(Kind::text, "First ANI code", 4, 3, first_handle + 2, "", 4, edit_col, 16, 16),
+        typed(Kind::hex, std::string(unit_caption), 3, 3, first_handle + 1, "", 3, edit_col, 3, 3),
+        typed(Kind::text, std::string(ani_caption), 4, 3, first_handle + 2, "", 4, edit_col, 16, 16),
     };
     d.button_count = 3;
     d.tab_order = TabOrder::every_field;

@@ -36,7 +36,7 @@ const Edges& allowed() {
         {"dialogs", {"data", "check", "ui"}},
         // The core: no screen.
         // the identity of each radio of a fleet, held to the editors' rules
-        {"fleet", {"check", "data"}},
+        {"fleet", {"check", "data", "platform"}},
         {"records", {"data", "platform"}},
         {"files", {"data", "platform"}},
         {"print", {"check", "data", "platform"}},

@@ -217,6 +217,16 @@ TEST_F(BackupVerify, ALongChosenDeviceNameAndListAreShownWhole) {
 class FleetPlanStep : public LinkFlow {
 protected:
     bool run(transfer::FleetPlanChoice& out) { return transfer::ask_fleet_plan(data::state().data, out); }
+    // Whether the screen's rows, read one after the other without their blanks, hold text
+    // without its blanks: a message broken over a box's lines reads whole.
+    bool shown_whole(std::string text) const {
+        std::string all;
+        for (int r = 1; r <= ui::screen_rows; ++r)
+            for (char ch : screen->row_text(r, 9, 63))
+                if (ch != ' ') all += ch;
+        std::erase(text, ' ');
+        return all.find(text) != std::string::npos;
+    }
 };
 
 TEST_F(FleetPlanStep, EnterAtOnceMeansNeitherAndEscCancels) {
@@ -254,17 +264,27 @@ TEST_F(FleetPlanStep, BadValuesAreRefusedBeforeAnyRadio) {
     data::state().data.common.system_count = 1;
     motorola_system(1);
     std::ofstream(dir.file("plan.csv")) << "unit_number,ani_code\n101,1001\nXYZ,1002\n";
+    std::filesystem::create_directory(dir.file("plans"));
     struct Case {
         const char* name;
         std::vector<int> keys_before;
         std::string typed;
         std::vector<int> keys_after;
-        const char* message;
+        std::string message;
+        const char* hidden = nullptr;
     };
     const Case cases[] = {
-        {"missing plan file", {}, dir.file("nothing.csv"), {enter, enter, enter, enter}, "Cannot read the plan file"},
+        {"missing plan file", {}, dir.file("nothing.csv"), {enter, enter, enter, enter},
+         "cannot read the plan: no such file"},
+        // As the command line says it, not as an empty plan.
+        {"plan file is a directory", {}, dir.file("plans"), {enter, enter, enter, enter},
+         "cannot read the plan: is a directory", "no header"},
         {"bad cell", {}, dir.file("plan.csv"), {enter, enter, enter, enter}, "row 3"},
         {"plan and counting", {}, dir.file("plan.csv"), {ui::key::down, '1', enter, enter, enter}, "not both"},
+        // The field is named by its caption.
+        {"ANI code with a letter", {ui::key::down, ui::key::down}, "5A01", {enter, enter}, "First ANI code: "},
+        {"ANI code without digits at its end", {ui::key::down, ui::key::down}, "12*", {enter, enter},
+         "First ANI code: the ANI code must end in digits"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -274,7 +294,11 @@ TEST_F(FleetPlanStep, BadValuesAreRefusedBeforeAnyRadio) {
         for (int k : c.keys_after) screen->feed_key(k);
         transfer::FleetPlanChoice out;
         EXPECT_THROW(run(out), ui::ScriptExhausted);
-        EXPECT_TRUE(on_screen(c.message)) << c.message;
+        EXPECT_TRUE(shown_whole(c.message)) << c.message;
+        if (c.hidden) EXPECT_FALSE(on_screen(c.hidden)) << c.hidden;
+        // The command line's option names are not the screen's.
+        EXPECT_FALSE(on_screen("--ani-start"));
+        EXPECT_FALSE(on_screen("--unit-start"));
         EXPECT_TRUE(on_screen("FLEET PLAN"));
         EXPECT_GE(screen->beep_count(), 1);
     }
@@ -288,6 +312,7 @@ TEST_F(FleetPlanStep, F1ShowsTheHelpAndTheStepGoesOn) {
     EXPECT_THROW(run(out), ui::ScriptExhausted);
     EXPECT_TRUE(on_screen("--- HELP ---"));
     EXPECT_TRUE(on_screen("Plan file         : a CSV file of one row per radio"));
+    EXPECT_TRUE(on_screen("(port: COM1 or COM2, or the device's path)"));
 
     screen = start_patient_user();
     keys({ui::key::f1, enter, ui::key::esc});  // the help's OK, then the step's Esc
