@@ -1,5 +1,6 @@
 #include "transfer/program_fleet.hpp"
 
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -22,15 +23,28 @@ namespace {
 
 using radio_link::TransferOutcome;
 
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
 // Where the identities of the run come from: the plan's rows, handed out as the command
 // line hands them out, or the counting. A radio that failed before anything was written to
 // it passes its identity on, so that counting leaves no gaps and no plan row is lost; once
 // a radio may hold its identity, no other radio gets it.
 class Identities {
 public:
-    Identities(const data::ProgrammingData& d, FleetPlanChoice choice, std::string port)
-        : data_(d), choice_(std::move(choice)), port_(std::move(port)) {
-        if (!choice_.plan_file.empty()) assigner_.emplace(choice_.plan);
+    Identities(const data::ProgrammingData& d, FleetPlanChoice choice, int com_port)
+        : data_(d), choice_(std::move(choice)), port_(platform::com_name(com_port)) {
+        if (choice_.plan_file.empty()) return;
+        // The screens program on COM1 or COM2: a row names its port so, or by its device.
+        for (fleet::PlanRow& row : choice_.plan.rows)
+            for (const int p : {com_port, 3 - com_port})
+                if (upper(row.port) == platform::com_name(p) || row.port == platform::com_path(p)) {
+                    row.port = platform::com_name(p);
+                    break;
+                }
+        assigner_.emplace(choice_.plan);
     }
 
     // The identity of the next radio, or nullopt with why when there is none for it (why
@@ -142,9 +156,14 @@ bool ask_next(const std::string& first_line, const std::string& next_values, con
     }
     if (lines.size() > text::fleet_box_max_lines) lines.resize(text::fleet_box_max_lines);
     const int n = static_cast<int>(lines.size());
-    return ui::message_box(ui::print_centred, joined_lines(lines), text::fleet_box_row1, text::fleet_box_col1,
-                           text::fleet_box_row1 + n + 2, text::fleet_box_col2, text::button_next,
-                           text::button_done) == 1;
+    for (;;) {
+        const int chosen = ui::message_box(ui::print_centred, joined_lines(lines), text::fleet_box_row1,
+                                           text::fleet_box_col1, text::fleet_box_row1 + n + 2, text::fleet_box_col2,
+                                           text::button_next, text::button_done, text::button_help);
+        if (chosen != 3) return chosen == 1;
+        const auto& b = text::fleet_next_help_box;
+        ui::message_box(ui::print_newline, text::fleet_next_help, b.row1, b.col1, b.row2, b.col2, text::button_ok);
+    }
 }
 
 // A box of one message and OK.
@@ -197,7 +216,7 @@ void program_fleet() {
     if (!ask_fleet_plan(st.data, choice)) return;
     // The changes Program makes to the records before it writes them stay in the data.
     radio_link::image::prepare_program_data(st.data);
-    Identities identities(st.data, std::move(choice), platform::com_path(st.com_port));
+    Identities identities(st.data, std::move(choice), st.com_port);
     FleetFront front;
     front.reuse_protection_answer = true;
     // However the run ends, the rows no radio took are told.
@@ -215,15 +234,21 @@ void program_fleet() {
     struct Written {
         fleet::Identity identity;
         bool done = false;
+        int number = 0;
     };
     std::map<std::string, Written> written;
+    // Radios are numbered as they are written to: a radio tried again keeps its number, and
+    // one that got nothing leaves its number to the next.
+    int next_number = 1;
 
-    for (int radio = 1;; ++radio) {
+    for (;;) {
+        int radio = next_number;
         if (prompt_monitor_button() != 1) return finish();
         front.next_radio();
         std::string serial;
         TransferOutcome outcome = TransferOutcome::no_answer;
         bool unverified = false;
+        bool repeated = false;  // the radio left on the cable was done already
         const bool opened = open_radio_link();
         if (opened) {
             radio_link::Link& link = *current_link();
@@ -243,7 +268,9 @@ void program_fleet() {
             const auto before = serial.empty() ? written.end() : written.find(serial);
             const bool again = before != written.end();
             std::optional<fleet::Identity> id;
+            if (again) radio = before->second.number;
             if (again && before->second.done) {
+                repeated = true;
                 why = serial + " " + std::string(text::fleet_programmed_already);
                 refuse_radio(why);
                 log_not_programmed(serial, taken.path, why);
@@ -261,22 +288,29 @@ void program_fleet() {
                 if (!report.serial.empty()) serial = report.serial;
                 const bool used = identity_used(outcome, front.wrote());
                 if (!again) {
-                    if (used)
+                    if (used) {
                         identities.taken();
-                    else
+                        ++next_number;
+                    } else {
                         identities.passed_on();
+                    }
                 }
                 if ((used || again) && !serial.empty())
-                    written[serial] = {*id, outcome == TransferOutcome::done && !unverified};
-            } else if (!(again && before->second.done)) {
+                    written[serial] = {*id, outcome == TransferOutcome::done && !unverified, radio};
+            } else if (!repeated) {
                 refuse_radio(why);
                 log_not_programmed(serial, taken.path);
                 outcome = TransferOutcome::refused;
             }
             close_radio_link();
         }
-        const std::string first_line = opened ? fleet_outcome_line(radio, outcome, serial, unverified)
-                                              : "Radio " + std::to_string(radio) + " failed (the port cannot be opened)";
+        std::string first_line;
+        if (!opened)
+            first_line = "Radio " + std::to_string(radio) + " failed (the port cannot be opened)";
+        else if (repeated)
+            first_line = "Radio " + std::to_string(radio) + " " + std::string(text::fleet_programmed_already) + ": " + serial;
+        else
+            first_line = fleet_outcome_line(radio, outcome, serial, unverified);
         // With nothing left to give, Next ends the run as Done does: the next radio could
         // only be read to be refused.
         std::string used_up;

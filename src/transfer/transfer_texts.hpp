@@ -138,6 +138,16 @@ constexpr std::string_view fleet_next_values = "Next radio: ";
 constexpr int fleet_box_row1 = 8, fleet_box_col1 = 12, fleet_box_col2 = 68;
 constexpr std::string_view button_next = "Next";
 constexpr std::string_view button_done = "Done";
+constexpr std::string_view button_help = "Help";
+constexpr std::string_view fleet_next_help =
+    "              --- HELP ---|"
+    " Next : program the radio on the cable now; connect|"
+    "        the next radio first, or the one just done|"
+    "        is not programmed again|"
+    " Done : end the run (Esc does the same)|"
+    " Radios are numbered as they are programmed: a radio|"
+    " tried again keeps its number|";
+constexpr Box fleet_next_help_box{7, 12, 16, 68};
 constexpr std::string_view no_plan_row = "No row of the plan is left for this radio|It was not programmed";
 constexpr Box no_plan_row_box{8, 10, 12, 70};  // grows by the lines of why
 constexpr std::string_view fleet_not_programmed = "It was not programmed";

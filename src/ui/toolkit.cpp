@@ -728,6 +728,10 @@ int message_box(int style, std::string_view text, int row1, int col1, int row2, 
             for (int i = 0; i < n; ++i)
                 if (labels[static_cast<std::size_t>(i)] == "Cancel") chosen = i + 1;
             break;
+        case key::f1:
+            for (int i = 0; i < n; ++i)
+                if (labels[static_cast<std::size_t>(i)] == "Help") chosen = i + 1;
+            break;
         default: break;
         }
         if (next != hl) {

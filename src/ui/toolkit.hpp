@@ -170,7 +170,8 @@ int clicked_field();   // the field of the last ev_field
 
 // --- message box and list box -----------------------------------------------------------
 // Text lines split at '|'; style print_newline (left) or print_centred. Returns the chosen
-// button 1..3 (Esc chooses the one labelled "Cancel", else 0).
+// button 1..3 (Esc chooses the one labelled "Cancel", else 0; F1 the one labelled "Help",
+// if any).
 int message_box(int style, std::string_view text, int row1, int col1, int row2, int col2,
                 std::string_view label1, std::string_view label2 = {},
                 std::string_view label3 = {});

@@ -305,7 +305,8 @@ TEST_F(ProgramFleet, ARadioThatIsNotTheOneItsPortIsBoundToIsRefusedWithTheWholeR
     transfer::program_fleet();
     EXPECT_EQ(screen->pending(), 0u);
 
-    const std::string why = "plan row 2 is for U999999 on " + radio_->link_path() + ", this radio is U123456";
+    // The row named the port by its device; the screens name it as they program on it.
+    const std::string why = "plan row 2 is for U999999 on COM1, this radio is U123456";
     const auto& b = transfer::text::no_plan_row_box;
     EXPECT_EQ(squeezed(refusal, b.col1, b.col2), without_blanks(why) + "Itwasnotprogrammed<OK>");
     EXPECT_TRUE(shows(refusal, "plan row 2 is for U999999 on"));
@@ -330,6 +331,47 @@ TEST_F(ProgramFleet, APlanWithRowsForOtherPortsOnlyEndsBeforeAnyRadio) {
     EXPECT_FALSE(shows(why, "Press the Monitor button"));
     EXPECT_TRUE(shows(end, "p.csv: no radio took row 2"));
     EXPECT_EQ(requests_to("4A7C01"), 0u);
+}
+
+// The screens program on COM1 or COM2: a plan's port column may name the port so, in any
+// letter case, or by its device.
+TEST_F(ProgramFleet, APlanRowMayNameItsPortAsTheScreensDo) {
+    const struct {
+        const char* name;
+        std::string port;
+        bool taken;
+    } cases[] = {
+        {"COM1", "COM1", true},
+        {"com1", "com1", true},
+        {"the device", "", true},  // the radio's own device path
+        {"COM2", "COM2", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(records());
+        for (const char* kept : {"4A7C01.log", "4A7C01.mem"}) std::filesystem::remove(dir.file(kept));
+        SetUp();
+        connect("4A7C01");
+        plan("port,ani_code\n" + (c.port.empty() ? radio_->link_path() : c.port) + ",1001\n");
+        std::vector<std::string> box;
+        if (c.taken) {
+            program_keys(true);
+            look_next(box);
+            next();  // every row used: ends the run
+        } else {
+            look_next(box);
+            keys({enter, enter});  // why, then the row no radio took
+        }
+        transfer::program_fleet();
+        EXPECT_EQ(screen->pending(), 0u);
+        if (c.taken) {
+            EXPECT_TRUE(shows(box, "Radio 1 programmed: U4A7C01"));
+            EXPECT_EQ(identities_logged(), (std::vector<std::string>{"ANI 1001"}));
+        } else {
+            EXPECT_TRUE(shows(box, "Every row of the plan left is for another port"));
+            EXPECT_EQ(requests_to("4A7C01"), 0u);
+        }
+    }
 }
 
 TEST(FleetIdentityUsed, OnlyARadioThatGotNothingWrittenPassesItsIdentityOn) {
@@ -361,7 +403,7 @@ TEST_F(ProgramFleet, TheRadioLeftOnTheCableIsNotProgrammedAgain) {
     count_from("070");
     program_keys(true);
     next();
-    std::vector<std::string> refused, second;
+    std::vector<std::string> refused, second, third;
     keys({enter});  // the Monitor prompt, the same radio still on the cable
     look_next(refused);
     keys({enter});  // its box
@@ -369,13 +411,17 @@ TEST_F(ProgramFleet, TheRadioLeftOnTheCableIsNotProgrammedAgain) {
     next();
     connect_next("5B8D02");
     program_keys(false);
+    look_next(third);
     done();
     transfer::program_fleet();
     EXPECT_EQ(screen->pending(), 0u);
 
     EXPECT_TRUE(shows(refused, "U4A7C01 was programmed in this run already"));
-    EXPECT_TRUE(shows(second, "Radio 2 failed (refused): U4A7C01"));
+    // Still radio 1: radios are numbered as they are programmed, not as they are tried.
+    EXPECT_TRUE(shows(second, "Radio 1 was programmed in this run already: U4A7C01"));
+    EXPECT_FALSE(shows(second, "Radio 2"));
     EXPECT_TRUE(shows(second, "Next radio: unit 071"));
+    EXPECT_TRUE(shows(third, "Radio 2 programmed: U5B8D02"));
     EXPECT_EQ(identities_logged(), (std::vector<std::string>{"unit 070", "", "unit 071"}));
     const auto lines = log();
     ASSERT_EQ(lines.size(), 4u);
@@ -383,6 +429,74 @@ TEST_F(ProgramFleet, TheRadioLeftOnTheCableIsNotProgrammedAgain) {
     EXPECT_EQ(e2e::csv_fields(lines[2]).at(10), "U4A7C01 was programmed in this run already");
     EXPECT_EQ(unit_held("4A7C01", 4), "070");
     EXPECT_EQ(unit_held("5B8D02", 4), "071");
+}
+
+// A radio that failed part-way and is put on the cable again keeps its number and its
+// identity; so does a radio that got nothing written, for the radio after it.
+TEST_F(ProgramFleet, ARadioTriedAgainKeepsItsNumber) {
+    auto prepared = data::state().data;
+    radio_link::image::prepare_program_data(prepared);
+    fleet::Identity sent;
+    std::string error;
+    ASSERT_TRUE(fleet::counted_identity(prepared, {0x070, std::nullopt}, 1, sent, error)) << error;
+    const auto frames = radio_link::image::program_frames(fleet::with_identity(prepared, sent));
+    ASSERT_GE(frames.size(), 3u);
+
+    connect("4A7C01", {"--nak-block", radio_link::address_text(frames[2].address)});
+    count_from("070");
+    // The Monitor prompt, NO to the protection question, the two failure boxes, Yes: give up.
+    keys({enter, tab, enter, enter, enter, enter});
+    std::vector<std::string> failed, again, other, last;
+    look_next(failed);
+    next();
+    connect_next("4A7C01");  // the same radio, now answering
+    program_keys(false);
+    look_next(again);
+    next();
+    connect_next("6C9E03", {"--id1", "7F"});
+    keys({enter, enter});  // the Monitor prompt, not a KT730R
+    look_next(other);
+    next();
+    connect_next("7DAF04");
+    program_keys(false);
+    look_next(last);
+    done();
+    transfer::program_fleet();
+    EXPECT_EQ(screen->pending(), 0u);
+
+    EXPECT_TRUE(shows(failed, "Radio 1 failed (not acknowledged): U4A7C01"));
+    EXPECT_TRUE(shows(again, "Radio 1 programmed: U4A7C01"));
+    EXPECT_TRUE(shows(again, "Next radio: unit 071"));
+    EXPECT_TRUE(shows(other, "Radio 2 failed (another model)"));
+    EXPECT_TRUE(shows(last, "Radio 2 programmed: U7DAF04"));
+    EXPECT_EQ(unit_held("4A7C01", 4), "070");
+    EXPECT_EQ(unit_held("7DAF04", 4), "071");
+}
+
+// The box after a radio has its help, as the Fleet plan step has; after the help the box
+// stands again.
+TEST_F(ProgramFleet, TheNextOrDoneBoxHasItsHelp) {
+    connect("4A7C01");
+    count_from("070");
+    program_keys(true);
+    std::vector<std::string> help, back;
+    look_next(help);
+    keys({ui::key::f1});
+    look_next(back);
+    keys({enter});  // the help's OK
+    std::vector<std::string> by_button;
+    keys({tab, tab, enter});  // Help, by its button
+    look_next(by_button);
+    keys({enter});  // the help's OK
+    done();
+    transfer::program_fleet();
+    EXPECT_EQ(screen->pending(), 0u);
+    EXPECT_TRUE(shows(help, "< Help >"));
+    for (const auto* rows : {&back, &by_button}) {
+        EXPECT_TRUE(shows(*rows, "--- HELP ---"));
+        EXPECT_TRUE(shows(*rows, "Next : program the radio on the cable now"));
+    }
+    EXPECT_EQ(identities_logged(), (std::vector<std::string>{"unit 070"}));
 }
 
 // The first line of the box after a radio says what became of it, a verify that did not

@@ -482,6 +482,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "No", "Cancel", 1},
         BoxCase{"esc_cancel", {E{E::key, k::esc}}, "Cancel", "Help", 2},
         BoxCase{"esc_without_cancel", {E{E::key, k::esc}}, "No", "", 0},
+        BoxCase{"f1_help", {E{E::key, k::f1}}, "No", "Help", 3},
         BoxCase{"other_keys_ignored", {E{E::key, 'x'}, E{E::key, k::f1}, E{E::key, k::enter}}, "No", "", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
