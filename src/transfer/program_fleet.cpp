@@ -1,12 +1,12 @@
 #include "transfer/program_fleet.hpp"
 
-#include <cctype>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <vector>
 
 #include "data/state.hpp"
+#include "data/text.hpp"
 #include "link/memory_image.hpp"
 #include "platform/serial_port.hpp"
 #include "transfer/box_lines.hpp"
@@ -23,11 +23,6 @@ namespace {
 
 using radio_link::TransferOutcome;
 
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // Where the identities of the run come from: the plan's rows, handed out as the command
 // line hands them out, or the counting. A radio that failed before anything was written to
 // it passes its identity on, so that counting leaves no gaps and no plan row is lost; once
@@ -40,7 +35,7 @@ public:
         // The screens program on COM1 or COM2: a row names its port so, or by its device.
         for (fleet::PlanRow& row : choice_.plan.rows)
             for (const int p : {com_port, 3 - com_port})
-                if (upper(row.port) == platform::com_name(p) || row.port == platform::com_path(p)) {
+                if (data::upper(row.port) == platform::com_name(p) || row.port == platform::com_path(p)) {
                     row.port = platform::com_name(p);
                     break;
                 }
