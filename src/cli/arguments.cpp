@@ -14,7 +14,7 @@ namespace cli {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Command>, 7> commands{{
+constexpr std::array<std::pair<std::string_view, Command>, 8> commands{{
     {"check", Command::check},
     {"show", Command::show},
     {"diff", Command::diff},
@@ -22,6 +22,7 @@ constexpr std::array<std::pair<std::string_view, Command>, 7> commands{{
     {"read", Command::read},
     {"program", Command::program},
     {"verify", Command::verify},
+    {"radios", Command::radios},
 }};
 
 // Which options each subcommand takes, besides the common ones.
@@ -33,6 +34,7 @@ enum Takes : unsigned {
     takes_program = 1u << 4,  // --no-backup, --no-verify, --protect, --message
     takes_ports = 1u << 5,    // --keep-going
     takes_identities = 1u << 6,  // --plan, --unit-start, --ani-start
+    takes_listing = 1u << 7,     // radios: --log, --file, --serial, --since, --csv; --records again
 };
 
 struct Shape {
@@ -59,6 +61,10 @@ Shape shape_of(Command c) {
         return {takes_port | takes_ports | takes_password | takes_identities, 1,
                 "verify FILE.dat --port DEV... [--password PW]\n"
                 "                [--plan PLAN.csv | --unit-start N [--ani-start DIGITS]]"};
+    case Command::radios:
+        return {takes_listing, 0,
+                "radios [--records DIR]... [--log FILE]... [--file FILE] [--serial S]...\n"
+                "                [--since DATE] [--json | --csv]"};
     }
     return {};
 }
@@ -138,7 +144,11 @@ Parsed parse_arguments(const std::vector<std::string>& args) {
         if (arg == "--help" || arg == "-h") ok = flag(o.help);
         else if (arg == "--json") ok = flag(o.json);
         else if (arg == "--quiet" || arg == "-q") ok = flag(o.quiet);
-        else if (arg == "--records") ok = value(o.records_dir);
+        else if (arg == "--records" && (shape.takes & takes_listing)) {
+            std::optional<std::string> dir;
+            ok = value(dir);
+            if (ok) o.records_dirs.push_back(*dir);
+        } else if (arg == "--records") ok = value(o.records_dir);
         else if (arg == "--port") {
             std::optional<std::string> port;
             ok = allowed(takes_port) && value(port);
@@ -162,6 +172,13 @@ Parsed parse_arguments(const std::vector<std::string>& args) {
         else if (arg == "--unit-start") ok = allowed(takes_identities) && value(o.unit_start);
         else if (arg == "--ani-start") ok = allowed(takes_identities) && value(o.ani_start);
         else if (arg == "--keep-going") ok = allowed(takes_ports) && flag(o.keep_going);
+        else if (arg == "--log" || arg == "--serial") {
+            std::optional<std::string> v;
+            ok = allowed(takes_listing) && value(v);
+            if (ok) (arg == "--log" ? o.logs : o.serials).push_back(*v);
+        } else if (arg == "--file") ok = allowed(takes_listing) && value(o.holds_file);
+        else if (arg == "--since") ok = allowed(takes_listing) && value(o.since);
+        else if (arg == "--csv") ok = allowed(takes_listing) && flag(o.csv);
         else {
             result.error = "unknown option '" + args[i] + "' for " + command;
             ok = false;
@@ -183,6 +200,10 @@ Parsed parse_arguments(const std::vector<std::string>& args) {
     }
     if (o.output && o.ports.size() > 1) {
         result.error = "-o names one file: with several ports each radio goes to <serial>.dat";
+        return result;
+    }
+    if (o.json && o.csv) {
+        result.error = "give either --json or --csv";
         return result;
     }
     if (o.plan && (o.unit_start || o.ani_start)) {
@@ -335,6 +356,19 @@ std::string command_usage(Command command) {
                 "A fleet programmed with --plan, --unit-start or --ani-start is verified with\n"
                 "the same options: each radio is compared with its own ANI code and unit\n"
                 "numbers (a plan row bound to a serial: the radio's serial is read first).\n";
+        break;
+    case Command::radios:
+        text += "One line per radio (serial) from its latest line in the programming logs: the\n"
+                "time, outcome, verified, data file, identity, port, and how many times it was\n"
+                "programmed. Every --records DIR (default: the records directory program\n"
+                "writes to) and --log FILE is read, benches merged by time.\n"
+                "  --file FILE   whether each radio holds FILE now: its latest programming sent\n"
+                "                the frames FILE gives with that radio's identity\n"
+                "  --serial S    only this radio (any number of them)\n"
+                "  --since DATE  only radios programmed since DATE (UTC: 2026-12-23, or\n"
+                "                2026-12-23T21:30)\n"
+                "  --csv         CSV with a header row instead of the table\n"
+                "Exit 0; 2 when a records directory or log cannot be read (the rest is listed).\n";
         break;
     }
     text += "\nCommon options: --json, --quiet, --records DIR, --help. See kt730r --help.\n";

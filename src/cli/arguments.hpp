@@ -9,7 +9,7 @@
 
 namespace cli {
 
-enum class Command { check, show, diff, ports, read, program, verify };
+enum class Command { check, show, diff, ports, read, program, verify, radios };
 
 // The subcommand a first argument names; nothing for anything else (the screens).
 std::optional<Command> command_named(std::string_view word);
@@ -49,6 +49,10 @@ struct Options {
     std::optional<std::string> plan;
     std::optional<std::string> unit_start, ani_start;
     bool keep_going = false;
+    // radios: every --records and --log given, --file, --serial, --since, --csv
+    std::vector<std::string> records_dirs, logs, serials;
+    std::optional<std::string> holds_file, since;
+    bool csv = false;
 };
 
 struct Parsed {

@@ -12,6 +12,7 @@
 
 #include "check/data_check.hpp"
 #include "cli/commands.hpp"
+#include "cli/radios.hpp"
 #include "check/data_diff.hpp"
 #include "cli/signals.hpp"
 #include "files/file_format.hpp"
@@ -215,6 +216,11 @@ int run_command(const Context& c) {
     case Command::read: return run_read(c);
     case Command::program: return run_program(c);
     case Command::verify: return run_verify(c);
+    case Command::radios: {
+        const Options& o = c.options;
+        RadiosOptions r{o.records_dirs, o.logs, o.holds_file, o.serials, o.since, o.json, o.csv};
+        return run_radios(c, r);
+    }
     }
     return exit_status::usage;
 }

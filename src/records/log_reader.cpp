@@ -35,27 +35,42 @@ using Columns = std::vector<Column>;
 // in a line the log ends inside, the last field is not, and is left out.
 std::vector<std::string> split_fields(std::string_view line, bool ended) {
     std::vector<std::string> fields;
-    std::string field;
-    bool quoted = false, in_quotes = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (in_quotes) {
-            if (c != '"') field += c;
-            else if (i + 1 < line.size() && line[i + 1] == '"') field += '"', ++i;
-            else in_quotes = false;
-        } else if (c == ',') {
+    fields.reserve(12);
+    std::size_t i = 0;
+    for (;;) {
+        if (i < line.size() && line[i] == '"') {
+            // Quoted: doubled quotes inside, the separator may be too.
+            std::string field;
+            bool closed = false;
+            for (++i; i < line.size(); ++i) {
+                if (line[i] != '"') field += line[i];
+                else if (i + 1 < line.size() && line[i + 1] == '"') field += '"', ++i;
+                else {
+                    closed = true;
+                    ++i;
+                    break;
+                }
+            }
+            // Anything after the closing quote up to the separator belongs to the field.
+            const std::size_t comma = line.find(',', i);
+            if (closed) field.append(line.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i));
+            // A quote left open means the line was cut inside that field.
+            if (comma == std::string_view::npos) {
+                if (ended && closed) fields.push_back(std::move(field));
+                return fields;
+            }
             fields.push_back(std::move(field));
-            field.clear();
-            quoted = false;
-        } else if (c == '"' && field.empty() && !quoted) {
-            quoted = in_quotes = true;
-        } else {
-            field += c;
+            i = comma + 1;
+            continue;
         }
+        const std::size_t comma = line.find(',', i);
+        if (comma == std::string_view::npos) {
+            if (ended) fields.emplace_back(line.substr(i));
+            return fields;
+        }
+        fields.emplace_back(line.substr(i, comma - i));
+        i = comma + 1;
     }
-    // A quote left open means the line was cut inside that field.
-    if (ended && !in_quotes) fields.push_back(std::move(field));
-    return fields;
 }
 
 Columns header_columns(const std::vector<std::string>& fields) {

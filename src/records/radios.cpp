@@ -38,7 +38,13 @@ Fleet fleet_from(const std::vector<LogRead>& logs, const std::vector<BackupFile>
                      [](const Place& a, const Place& b) { return a.line->when < b.line->when; });
 
     Fleet fleet;
+    // The lines are copied once, at the end: a radio's latest line changes many times.
+    struct Latest {
+        const Place* latest = nullptr;
+        const Place* holding = nullptr;
+    };
     std::map<std::string, RadioRecord> by_serial;
+    std::map<std::string, Latest> lines_of;
     for (std::size_t i = 0; i < places.size(); ++i) {
         const Place& p = places[i];
         // The same line once more (a log copied into another): only lines of the same
@@ -51,13 +57,20 @@ Fleet fleet_from(const std::vector<LogRead>& logs, const std::vector<BackupFile>
             ++fleet.unnamed_lines;
             continue;
         }
-        RadioRecord& r = by_serial[p.line->serial];
-        r.serial = p.line->serial;
-        r.latest = *p.line;
-        r.latest_log = p.log;
-        if (!sent_nothing(*p.line)) r.holding = *p.line;
+        auto [it, fresh] = by_serial.try_emplace(p.line->serial);
+        RadioRecord& r = it->second;
+        if (fresh) r.serial = p.line->serial;
+        Latest& latest = lines_of[p.line->serial];
+        latest.latest = &p;
+        if (!sent_nothing(*p.line)) latest.holding = &p;
         ++r.log_lines;
         if (p.line->outcome == "programmed") ++r.times_programmed;
+    }
+    for (const auto& [serial, latest] : lines_of) {
+        RadioRecord& r = by_serial[serial];
+        r.latest = *latest.latest->line;
+        r.latest_log = latest.latest->log;
+        if (latest.holding) r.holding = *latest.holding->line;
     }
     for (const BackupFile& b : backups) {
         if (b.serial.empty() || b.serial == "UNKNOWN") continue;

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "cli/commands.hpp"
+#include "cli_run.hpp"
 #include "files/temp_dir.hpp"
 #include "fleet/plan.hpp"
 #include "link/transfer.hpp"
@@ -128,6 +129,13 @@ TEST_F(Radios, OneLinePerRadioFromItsLatestLineAcrossBenches) {
         "U100006,2026-12-23T21:53:00Z,programmed,differs," + fleet7 + ",,/dev/ttyUSB0,1,,,no",
     };
     EXPECT_EQ(lines_of(r.out), expected);
+
+    // The command line gives the same, --records and --serial as often as given.
+    const cli_test::Run run = cli_test::run({"radios", "--records", a.string(), "--records", b.string(), "--file",
+                                             fleet7, "--csv", "--serial", "U100001", "--serial", "U100003"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(lines_of(run.out), (std::vector<std::string>{expected[0], expected[1], expected[3]}));
+    EXPECT_EQ(cli_test::run({"radios", "--json", "--csv"}).status, 2);
 }
 
 TEST_F(Radios, TheTableFits80ColumnsAndEndsWithTheCount) {
