@@ -98,6 +98,8 @@ std::string ani_digits(const data::FixedText<16>& code, std::size_t width) {
 }
 
 std::string ani_text(std::string_view digits) {
+    // Erased memory (all ones) is a radio that holds no code, not a row of '#'.
+    if (!digits.empty() && digits.find_first_not_of('F') == std::string_view::npos) return {};
     std::string out;
     for (char c : digits) {
         if (c == 'B') break;
@@ -747,6 +749,15 @@ std::optional<ReadImage> decode_read_blocks(const BlockMap& blocks, const Progra
             d.groups[s] = GroupRecord{};
         }
         d.common.system_count = 0;
+        // A read stops at such a directory; a verify has the common blocks too, and what
+        // the radio holds there is what it is compared by.
+        const std::string* a = find_block(blocks, common_block_a_address);
+        const std::string* b = find_block(blocks, common_block_b_address);
+        if (a && b) {
+            const int16_t count = d.common.system_count;
+            if (!decode_common_block_a(*a, d) || !decode_common_block_b(*b, d)) return std::nullopt;
+            d.common.system_count = count;
+        }
         return out;
     }
     if (!decode_directory(blocks, d)) return std::nullopt;

@@ -171,6 +171,40 @@ TEST_F(CliTransfer, VerifyOfARadioWithOneByteChangedNamesTheFieldAndExitsFour) {
     }
 }
 
+// Every named difference is between what the radio holds and what the file would put
+// there, both as the radio keeps them: a blank radio holds no ANI code, and a code with a
+// blank is compared by its digits before the blank.
+TEST_F(CliTransfer, VerifyAgainstABlankRadioNamesWhatTheRadioHolds) {
+    const struct {
+        const char* file;
+        const char* line;
+    } cases[] = {{"FLEET7.dat", "Common data: ANI code 90 -> (blank)"},
+                 {"FLEET42.dat", "Common data: ANI code 1*#81960013 -> (blank)"}};
+    for (const auto& c : cases) {
+        const CliRun r = run_cli(with_records({"verify", samples + "/" + c.file, "--port", "demo"}), here());
+        EXPECT_EQ(r.status, 4) << r.err;
+        const auto lines = lines_of(r.out);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << r.out;
+        for (const std::string& line : lines) {
+            if (line.starts_with("Common data: ANI code")) {
+                EXPECT_EQ(line, c.line);
+            }
+        }
+    }
+}
+
+TEST_F(CliTransfer, AFleetProgrammedWithAPlanVerifiesEqualWithItAndNamesItsCodeWithout) {
+    RadioProcess radio(here(), {"--unpaced"});
+    std::ofstream(here() / "plan.csv") << "ani_code\n5002\n";
+    const std::string file = samples + "/FLEET7.dat";
+    ASSERT_EQ(run_cli(with_records({"program", file, "--port", radio.port(), "--plan", "plan.csv"}), here()).status, 0);
+    const CliRun with = run_cli(with_records({"verify", file, "--port", radio.port(), "--plan", "plan.csv"}), here());
+    EXPECT_EQ(with.status, 0) << with.err << with.out;
+    const CliRun without = run_cli(with_records({"verify", file, "--port", radio.port()}), here());
+    EXPECT_EQ(without.status, 4) << without.err;
+    EXPECT_EQ(lines_of(without.out).at(0), "Common data: ANI code 90 -> 5002") << without.out;
+}
+
 // Each bad input: one line on stderr naming the file or device and the reason, the
 // documented status, no file left behind, and for program a log line that says so.
 struct BadInput {

@@ -67,6 +67,7 @@ TEST(MemoryImageExamples, AniCodeIsADigitStringEndedByTheFirstBlank) {
         {"p9", "A9BBBBBBBBBBBBBB", "P9"},  // a lower-case p is the same pause
         {"", "BBBBBBBBBBBBBBBB", ""},
         {"0123456789*#P012", "0123456789EFA012", "0123456789*#P012"},
+        {"#", "FBBBBBBBBBBBBBBB", "#"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -771,6 +772,27 @@ TEST(MemoryImageRead, EmptyFirstEntryMeansNoSystems) {
     for (int s = 1; s <= 10; ++s) EXPECT_EQ(read->data.systems[s], SystemRecord{}) << s;
     EXPECT_EQ(read->data.common.ani_code.trimmed(), "123");  // the common blocks are not read
     EXPECT_EQ(read->serial_number, "U123456");
+}
+
+// A verify reads the common blocks of a radio without systems too: what they hold is what
+// the radio is compared by, and erased memory holds no ANI code.
+TEST(MemoryImageRead, CommonBlocksBesideAnEmptyDirectoryAreWhatTheRadioHolds) {
+    ProgrammingData d;
+    d.common.ani_code = "4711";
+    BlockMap blocks = read_blocks_from(programmed(d));
+    blocks[common_block_a_address] = encode_common_block_a(d);
+    blocks[common_block_b_address] = encode_common_block_b(d);
+    ProgrammingData base = with_systems({data::ltr});
+    base.common.ani_code = "90 3";
+    auto read = decode_read_blocks(blocks, base);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->data.common.system_count, 0);
+    EXPECT_EQ(read->data.common.ani_code.trimmed(), "4711");
+
+    blocks[common_block_b_address] = std::string(32, 'F');  // a radio never programmed
+    read = decode_read_blocks(blocks, base);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->data.common.ani_code.trimmed(), "");
 }
 
 TEST(MemoryImageRead, AllOrNothing) {
