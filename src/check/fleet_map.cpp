@@ -113,4 +113,13 @@ bool is_ani_character(char c) {
     return (c >= '0' && c <= '9') || c == ' ' || c == '*' || c == '#' || c == 'P' || c == 'p';
 }
 
+std::string ani_blank_problem(std::string_view code) {
+    const auto last = code.find_last_not_of(' ');
+    if (last == std::string_view::npos) return {};
+    const auto blank = code.find(' ');
+    if (blank >= last) return {};
+    return "a blank inside the ANI code: the radio would end the code at the blank (" + std::string(code.substr(0, last + 1)) +
+           " would read back as " + (blank == 0 ? std::string("no code") : std::string(code.substr(0, blank))) + ")";
+}
+
 }  // namespace check

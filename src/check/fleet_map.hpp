@@ -26,4 +26,11 @@ bool is_ani_character(char c);
 inline constexpr std::string_view invalid_ani_code_message =
     "Invalid ANI Code|ANI code should only contain 0-9, *, #, P|";
 
+// The radio ends an ANI code at its first blank ("12 34" is kept as 1, 2, blank, 3, 4 and
+// reads back as "12"). The editors take such a code, as the radio's own format allows; an
+// input that names one radio's code (a plan, a first code to count from, an imported
+// codeplug) must not, since the radio would not hold what it says. The message for a
+// code with a blank before its last character; empty when it has none.
+std::string ani_blank_problem(std::string_view code);
+
 }  // namespace check

@@ -766,10 +766,11 @@ bool identity_by_serial(Run& run, Radio& radio, Front& front, Identities& identi
     std::string why;
     id = identities.take(radio.name, report.serial, no_row, &why);
     if (id) return true;
-    // A row that names this port or serial but not both says so rather than "none left".
-    Run::set_outcome(radio, "refused",
-                     why.empty() ? identities.no_row_left() : why,
-                     "no plan row left", exit_status::usage);
+    // A row that names this port or serial but not both says so rather than "none left",
+    // in the count too: that row is left, and told as left.
+    Run::set_outcome(radio, "refused", why.empty() ? identities.no_row_left() : why,
+                     why.empty() ? std::string("no plan row left") : why.substr(0, why.find(", this radio")),
+                     exit_status::usage);
     run.say(radio.name + ": " + report.reason + "; it is not " + not_done);
     return false;
 }

@@ -126,7 +126,7 @@ std::string ani_code_problem(std::string_view code) {
     if (code.size() > ani_width) return "ANI code holds up to 16 characters";
     for (char c : code)
         if (!check::is_ani_character(c)) return squeezed_line(check::invalid_ani_code_message);
-    return {};
+    return check::ani_blank_problem(code);
 }
 
 std::string unit_number_problem(const data::ProgrammingData& d, int system, std::string_view unit) {
@@ -236,7 +236,19 @@ bool parse_plan(std::string_view text, std::string_view name, const data::Progra
                 one_units[c.system] = data::upper(cell);
                 break;
             case Column::port: r.port = cell; break;
-            case Column::serial: r.serial = data::upper(cell); break;
+            case Column::serial: {
+                // As the radio gives it: U and six hexadecimal digits; the U may be left out.
+                std::string serial = data::upper(cell);
+                if (serial.size() == 6) serial.insert(serial.begin(), 'U');
+                if (serial.size() != 7 || serial[0] != 'U' ||
+                    !std::all_of(serial.begin() + 1, serial.end(),
+                                 [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)); }))
+                    return fail(row, c.name,
+                                "a serial number is six hexadecimal digits, with or without the U in front (U123456): " +
+                                    cell);
+                r.serial = serial;
+                break;
+            }
             }
         }
         // A system's own column wins over the column for every system, which is held to the

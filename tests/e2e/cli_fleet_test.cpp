@@ -345,6 +345,15 @@ INSTANTIATE_TEST_SUITE_P(
         Untouched{"counting_beyond_the_fleet_map", "", {"--unit-start", "07E"}, 2,
                   "kt730r: radio 3, system 4: unit number 080: In Motorola Group, with fleet type C : / "
                   "1st unit number must be 0 / 2nd unit number must be 0-7 / 3rd unit number must be 0-F", ""},
+        Untouched{"a_blank_inside_an_ani_code", "ani_code\n5001\n12 34\n", {"--plan", "plan.csv"}, 2,
+                  "kt730r: plan.csv: row 3, column ani_code: a blank inside the ANI code: the radio would end the code "
+                  "at the blank (12 34 would read back as 12)", ""},
+        Untouched{"a_blank_inside_the_first_ani_code", "", {"--ani-start", "50 01"}, 2,
+                  "kt730r: --ani-start: a blank inside the ANI code: the radio would end the code at the blank (50 01 "
+                  "would read back as 50)", ""},
+        Untouched{"a_bad_serial_cell", "ani_code,serial\n5001,000002\n5002,X12\n", {"--plan", "plan.csv"}, 2,
+                  "kt730r: plan.csv: row 3, column serial: a serial number is six hexadecimal digits, with or without "
+                  "the U in front (U123456): X12", ""},
         Untouched{"a_plan_that_is_not_there", "", {"--plan", "missing.csv"}, 2,
                   "kt730r: missing.csv: cannot read the plan: no such file", ""},
         Untouched{"a_plan_that_is_a_directory", "", {"--plan", "r1"}, 2, "kt730r: r1: cannot read the plan: is a directory", ""},
@@ -381,6 +390,10 @@ TEST_F(CliFleet, ARowForAnotherRadioOnTheCableRefusesTheRadioThere) {
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_NE(r.err.find("plan row 2 is for U999999 on " + port(1) + ", this radio is " + serial(1)), std::string::npos)
         << r.err;
+    // The count names the row the radio was refused for, the row no radio took.
+    EXPECT_NE(r.err.find("1 refused: " + port(1) + " plan row 2 is for U999999 on " + port(1) + "\n"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("plan.csv: no radio took row 2"), std::string::npos) << r.err;
     const std::string asked = "\n" + requests(1);
     EXPECT_EQ(asked.find("\n13 "), std::string::npos) << asked;  // no block written
     const auto rows = rows_in_port_order();

@@ -1,3 +1,4 @@
+#include "check/fleet_map.hpp"
 #include "fleet/plan.hpp"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,16 @@ TEST(FleetPlan, BadCellsAreRefusedWithRowColumnAndTheEditorsMessage) {
     } cases[] = {
         {"ani_code\n12A4\n", "p.csv: row 2, column ani_code: Invalid ANI Code / ANI code should only contain 0-9, *, #, P"},
         {"ani_code\n12345678901234567\n", "p.csv: row 2, column ani_code: ANI code holds up to 16 characters"},
+        {"ani_code,serial\n5001,123457\n5002,X12\n", "p.csv: row 3, column serial: a serial number is six hexadecimal "
+                                                  "digits, with or without the U in front (U123456): X12"},
+        {"serial\nU12345\n", "p.csv: row 2, column serial: a serial number is six hexadecimal digits, with or without "
+                              "the U in front (U123456): U12345"},
+        {"serial\n1234567\n", "p.csv: row 2, column serial: a serial number is six hexadecimal digits, with or without "
+                               "the U in front (U123456): 1234567"},
+        {"serial\nV123456\n", "p.csv: row 2, column serial: a serial number is six hexadecimal digits, with or without "
+                               "the U in front (U123456): V123456"},
+        {"ani_code\n5001\n12 34\n", "p.csv: row 3, column ani_code: a blank inside the ANI code: the radio would end "
+                                    "the code at the blank (12 34 would read back as 12)"},
         {"unit_number\n001\n010\n", "p.csv: row 3, column unit_number: system 3: In Motorola Group, with fleet type A : / "
                                     "1st unit number must be 0 / 2nd unit number must be 0 / 3rd unit number must be 0-F"},
         {"system1.unit_number\n200\n", "p.csv: row 2, column system1.unit_number: In Motorola Group, with fleet type D : / "
@@ -124,7 +135,7 @@ TEST(FleetPlan, PlansAsSpreadsheetsSaveThemAreRead) {
                                          "1st unit number must be 0 / 2nd unit number must be 0 / 3rd unit number must be 0-F"},
         {"ani_code,ANI_Code\n1,2\n", "p.csv: row 1, column ANI_Code: column given twice"},
         {"Port;ani_code\n/dev/a;1\n/dev/a;2\n", "p.csv: row 3, column Port: port bound twice: /dev/a"},
-        {"SERIAL\nU1\nu1\n", "p.csv: row 3, column SERIAL: serial bound twice: U1"},
+        {"SERIAL\nU00000a\n00000A\n", "p.csv: row 3, column SERIAL: serial bound twice: U00000A"},
         {"ani_code,port\n1;2,/dev/a\n", "p.csv: row 2, column ani_code: Invalid ANI Code / ANI code should only contain 0-9, *, #, P"},
         {bom, "p.csv: row 1: the plan has no header"},
     };
@@ -167,6 +178,32 @@ TEST(FleetCounting, UnitAndAniCountUpFromTheFirstRadio) {
     }
 }
 
+// Where a serial binds a row it is the radio's own form, with or without its U, any case.
+TEST(FleetPlan, SerialCellsReadAsTheRadioGivesThem) {
+    fleet::Plan plan;
+    std::string error;
+    ASSERT_TRUE(fleet::parse_plan("ani_code,serial\n5001,123457\n5002,\n5003,u00ab0c\n", "p.csv", fleet_data(), plan, error))
+        << error;
+    ASSERT_EQ(plan.rows.size(), 3u);
+    EXPECT_EQ(plan.rows[0].serial, "U123457");
+    EXPECT_EQ(plan.rows[1].serial, "");
+    EXPECT_EQ(plan.rows[2].serial, "U00AB0C");
+    fleet::Assigner a(plan);
+    EXPECT_EQ(a.take("demo1", "U123456")->row, 3);
+    EXPECT_EQ(a.take("demo2", "U123457")->row, 2);
+}
+
+TEST(AniBlank, OnlyABlankBeforeTheLastCharacterIsRefused) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1234", ""},
+        {"", ""},
+        {"1234  ", ""},
+        {"12 34", "a blank inside the ANI code: the radio would end the code at the blank (12 34 would read back as 12)"},
+        {" 12", "a blank inside the ANI code: the radio would end the code at the blank ( 12 would read back as no code)"},
+    };
+    for (const auto& [code, why] : cases) EXPECT_EQ(check::ani_blank_problem(code), why) << code;
+}
+
 TEST(FleetCounting, OutOfRangeIsRefused) {
     const auto d = fleet_data();  // system 3 size code A: units 000-00F
     fleet::Identity id;
@@ -175,6 +212,9 @@ TEST(FleetCounting, OutOfRangeIsRefused) {
     EXPECT_EQ(error.rfind("radio 2, system 3: unit number 010: In Motorola Group", 0), 0u) << error;
     EXPECT_FALSE(fleet::counted_identity(d, {std::nullopt, "PPP"}, 1, id, error));
     EXPECT_EQ(error, "--ani-start: the ANI code must end in digits to count up");
+    EXPECT_FALSE(fleet::counted_identity(d, {std::nullopt, "90 3"}, 1, id, error));
+    EXPECT_EQ(error, "--ani-start: a blank inside the ANI code: the radio would end the code at the blank (90 3 would "
+                     "read back as 90)");
     EXPECT_FALSE(fleet::counted_identity(d, {std::nullopt, "9999999999999999"}, 2, id, error));
     EXPECT_EQ(error, "radio 2: the ANI code outgrows 16 characters");
 
