@@ -20,11 +20,11 @@ using Edges = std::map<std::string, std::set<std::string>>;
 
 const Edges& allowed() {
     static const Edges edges = {
-        {"shell", {"cli", "transfer", "editors", "check_screens", "file_screens", "print_screens", "files",
+        {"shell", {"cli", "transfer", "jobs", "editors", "check_screens", "file_screens", "print_screens", "files",
                    "print", "options", "records", "link", "fleet", "dialogs", "check", "data", "ui",
                    "platform"}},
-        {"cli", {"link", "records", "fleet", "files", "check", "print", "data", "platform"}},
-        {"transfer", {"link", "records", "fleet", "files", "options", "dialogs", "check", "data", "ui",
+        {"cli", {"jobs", "link", "records", "fleet", "files", "check", "print", "data", "platform"}},
+        {"transfer", {"jobs", "link", "records", "fleet", "files", "options", "dialogs", "check", "data", "ui",
                       "platform"}},
         // The screens of the core's subsystems: the data check's boxes, the file dialogs and
         // the file error boxes, the print dialog.
@@ -35,6 +35,8 @@ const Edges& allowed() {
         {"options", {"link", "dialogs", "check", "data", "ui"}},
         {"dialogs", {"data", "check", "ui"}},
         // The core: no screen.
+        // the dealer's jobs on one radio: backup, program, verify, log line
+        {"jobs", {"link", "records", "fleet", "files", "check", "data", "platform"}},
         // the identity of each radio of a fleet, held to the editors' rules
         {"fleet", {"check", "data", "platform"}},
         {"records", {"data", "platform"}},

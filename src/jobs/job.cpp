@@ -1,0 +1,338 @@
+#include "jobs/job.hpp"
+
+#include <chrono>
+#include <filesystem>
+
+#include "check/data_diff.hpp"
+#include "data/operations.hpp"
+#include "files/file_format.hpp"
+#include "files/settings_files.hpp"
+#include "link/memory_image.hpp"
+#include "records/records.hpp"
+
+namespace jobs {
+
+namespace {
+
+namespace rl = radio_link;
+using rl::TransferOutcome;
+using Steady = std::chrono::steady_clock;
+
+// The front as the transfers see it, noting whether a block of the data went out: a radio
+// that got one keeps its identity.
+class Noting : public rl::TransferFront {
+public:
+    explicit Noting(JobFront& front) : f_(front) {}
+    bool wrote = false;
+
+    bool interrupted() override { return f_.interrupted(); }
+    bool cancelled() override { return f_.cancelled(); }
+    void step_begins(rl::Operation op, rl::Step s) override { f_.step_begins(op, s); }
+    void step_ends(rl::Operation op, rl::Step s) override { f_.step_ends(op, s); }
+    void sending(const rl::Exchange& e) override {
+        if (e.request == rl::Request::block_write) wrote = true;
+        f_.sending(e);
+    }
+    void answered(const rl::Exchange& e, const rl::Result& r) override { f_.answered(e, r); }
+    bool retry_identity(rl::Operation op) override { return f_.retry_identity(op); }
+    rl::ProtectionChoice protection(const std::string& flag) override { return f_.protection(flag); }
+    rl::Clearance clearance(const rl::ProtectionArea& area) override { return f_.clearance(area); }
+    bool retry(rl::Operation op, const rl::Failure& failure) override { return f_.retry(op, failure); }
+
+private:
+    JobFront& f_;
+};
+
+double seconds_since(Steady::time_point start) { return std::chrono::duration<double>(Steady::now() - start).count(); }
+
+void end(Result& r, Outcome outcome, Stage stage, TransferOutcome transfer, std::string detail) {
+    r.outcome = outcome;
+    r.stage = stage;
+    r.transfer = transfer;
+    r.detail = std::move(detail);
+}
+
+void keep(Result& r, const data::ProgrammingData& d) {
+    std::string error;
+    if (auto path = records::keep_backup(d, r.serial, records::Clock::now(), error))
+        r.backup = path->string();
+    else
+        r.records_error = error;
+}
+
+// The identity of the radio: taken already, taken now, or none asked. False (the result
+// refused) when there is none for it.
+bool identify(Result& r, fleet::IdentitySource* source, const std::string& port,
+              std::optional<fleet::Handout>& handout) {
+    if (!handout && source) {
+        std::string why;
+        handout = source->take(port, r.serial, why);
+        if (!handout) {
+            end(r, Outcome::refused, Stage::identity, TransferOutcome::refused, why.empty() ? source->no_row_left() : why);
+            return false;
+        }
+    }
+    if (handout && source && (source->planned() || !handout->identity.empty())) r.identity = handout->identity;
+    return true;
+}
+
+data::ProgrammingData with(const data::ProgrammingData& d, const std::optional<fleet::Handout>& h) {
+    return h ? fleet::with_identity(d, h->identity) : d;
+}
+
+// The serial number of a Program without a backup. False (the result ended) when the
+// radio cannot go on.
+bool serial_alone(rl::Link& link, Result& r, rl::TransferFront& front, bool decides) {
+    TransferOutcome outcome;
+    if (auto serial = read_serial(link, front, decides, outcome)) {
+        r.serial = *serial;
+        return true;
+    }
+    // Only a serial that decides the identity must be there; else the Program tells why.
+    if (!decides && outcome != TransferOutcome::interrupted) return true;
+    end(r, ended_by(outcome), Stage::serial, outcome, std::string(rl::outcome_text(outcome)));
+    return false;
+}
+
+void read_back(rl::Link& link, Result& r, const data::ProgrammingData& sent, rl::TransferFront& front) {
+    const rl::VerifyResult v = rl::verify(link, sent, front);
+    if (r.serial.empty()) r.serial = v.serial_number.value_or("");
+    if (v.outcome == TransferOutcome::done) {
+        r.verified = Verified::yes;
+    } else if (v.outcome == TransferOutcome::differs) {
+        r.verified = Verified::differs;
+        r.differences = difference_lines(v, sent);
+    } else {
+        r.verified = Verified::no;
+        r.stage = Stage::verify;
+        r.transfer = v.outcome;
+        r.detail = v.detail;
+        r.protection = v.protection;
+    }
+}
+
+// What a transfer's end means in words, whatever the stage.
+std::string transfer_words(const Result& r) {
+    switch (r.transfer) {
+    case TransferOutcome::refused:
+        return "the radio is protected against reading (its message: \"" + radio_message(r.protection) + "\")";
+    case TransferOutcome::wrong_password:
+        return "wrong password: the radio's reading password is another (its message: \"" +
+               radio_message(r.protection) + "\")";
+    case TransferOutcome::interrupted: return "interrupted";
+    case TransferOutcome::another_model: return "this is not a KT730R radio (another model answers)";
+    default: break;
+    }
+    return r.detail.empty() ? std::string(rl::outcome_text(r.transfer)) : r.detail;
+}
+
+bool link_fault(TransferOutcome o) { return o == TransferOutcome::no_answer || o == TransferOutcome::not_acknowledged; }
+
+}  // namespace
+
+std::string JobFront::default_reason(const Result& r) {
+    switch (r.stage) {
+    case Stage::none:
+        if (r.verified == Verified::differs || r.outcome == Outcome::differs)
+            return "the radio holds other data than was sent";
+        return {};
+    case Stage::inputs:
+    case Stage::port:
+    case Stage::identity:
+    case Stage::output: return r.detail;
+    case Stage::backup:
+        if (r.transfer == TransferOutcome::refused || r.transfer == TransferOutcome::wrong_password)
+            return transfer_words(r) + "; nothing was written";
+        return link_fault(r.transfer) ? "backup read: " + r.detail : transfer_words(r);
+    case Stage::serial:
+        return r.transfer == TransferOutcome::interrupted || r.transfer == TransferOutcome::another_model
+                   ? transfer_words(r)
+                   : "serial number read: " + std::string(rl::outcome_text(r.transfer));
+    case Stage::transfer: return transfer_words(r);
+    case Stage::verify: return "verify: " + transfer_words(r);
+    }
+    return {};
+}
+
+std::optional<std::string> read_serial(rl::Link& link, rl::TransferFront& front, bool check_identity,
+                                       TransferOutcome& outcome) {
+    outcome = check_identity ? rl::check_identity(link, rl::Operation::read, front) : TransferOutcome::done;
+    if (outcome != TransferOutcome::done) return std::nullopt;
+    const rl::Result r = rl::request(link, front, {rl::Request::serial_read, rl::image::serial_number_address, 0, 1});
+    if (!r.ok()) {
+        outcome = front.cancelled() || r.outcome == rl::Outcome::escape ? TransferOutcome::interrupted
+                                                                         : TransferOutcome::no_answer;
+        return std::nullopt;
+    }
+    auto serial = rl::image::decode_serial_number(r.data);
+    if (!serial) outcome = TransferOutcome::no_answer;
+    return serial;
+}
+
+Result program(rl::Link& link, const ProgramJob& job, JobFront& front) {
+    Result r;
+    r.operation = Operation::program;
+    r.verified = Verified::no;
+    const auto began = records::Clock::now();
+    const auto start = Steady::now();
+    Noting noting(front);
+    std::optional<fleet::Handout> handout = job.handout;
+    const bool decides = job.identities && job.identities->needs_serial() && !handout;
+
+    // Every way out goes through here: the identity settled, the reason, the log line.
+    auto finish = [&]() -> Result {
+        if (handout && job.identities) {
+            const bool done = r.outcome == Outcome::programmed && (!job.verify || r.verified == Verified::yes);
+            job.identities->settle(*handout, r.serial, noting.wrote, done);
+        }
+        r.written = noting.wrote;
+        r.seconds = seconds_since(start);
+        r.reason = front.reason(r);
+        std::string error;
+        if (job.log && !log_program(r, {job.port, job.data_file}, began, error) && r.records_error.empty())
+            r.records_error = error;
+        return std::move(r);
+    };
+
+    if (job.backup) {
+        if (front.reading_locked()) {
+            end(r, Outcome::refused, Stage::backup, TransferOutcome::refused, "reading is locked");
+            return finish();
+        }
+        const rl::ReadResult taken = rl::read(link, job.base ? *job.base : *job.data, noting);
+        r.serial = taken.serial_number.value_or("");
+        r.protection = taken.protection;
+        if (taken.outcome != TransferOutcome::done || !taken.data) {
+            end(r, ended_by(taken.outcome), Stage::backup, taken.outcome, taken.detail);
+            return finish();
+        }
+        keep(r, *taken.data);
+    } else if ((job.serial_first || decides) && !serial_alone(link, r, noting, decides)) {
+        return finish();
+    }
+    if (!identify(r, job.identities, job.port, handout)) return finish();
+
+    const data::ProgrammingData sent = with(*job.data, handout);
+    const rl::ProgramResult programmed = rl::program(link, sent, noting);
+    // A radio that got no frame has no digest: nothing of the data went into it.
+    if (!programmed.sent.empty()) r.frames_sha256 = records::frames_digest(programmed.sent);
+    if (programmed.outcome != TransferOutcome::done) {
+        end(r, ended_by(programmed.outcome), Stage::transfer, programmed.outcome, programmed.detail);
+        return finish();
+    }
+    r.outcome = Outcome::programmed;
+    if (job.verify) read_back(link, r, sent, noting);
+    return finish();
+}
+
+Result read(rl::Link& link, const ReadJob& job, JobFront& front) {
+    Result r;
+    r.operation = Operation::read;
+    const auto start = Steady::now();
+    if (front.reading_locked()) {
+        end(r, Outcome::refused, Stage::transfer, TransferOutcome::refused, "reading is locked");
+    } else {
+        rl::ReadResult got = rl::read(link, *job.base, front);
+        r.serial = got.serial_number.value_or("");
+        r.protection = got.protection;
+        if (got.outcome == TransferOutcome::done && got.data) {
+            r.outcome = Outcome::read;
+            r.data = std::move(got.data);
+            if (job.keep_backup) keep(r, *r.data);
+        } else {
+            end(r, ended_by(got.outcome), Stage::transfer, got.outcome, got.detail);
+        }
+    }
+    r.seconds = seconds_since(start);
+    r.reason = front.reason(r);
+    return r;
+}
+
+Result verify(rl::Link& link, const VerifyJob& job, JobFront& front) {
+    Result r;
+    r.operation = Operation::verify;
+    r.verified = Verified::no;
+    const auto start = Steady::now();
+    std::optional<fleet::Handout> handout = job.handout;
+    auto finish = [&]() -> Result {
+        r.seconds = seconds_since(start);
+        r.reason = front.reason(r);
+        return std::move(r);
+    };
+    // A row bound to a serial: the radio's serial number is read first.
+    if (!handout && job.identities && job.identities->needs_serial() && !serial_alone(link, r, front, true))
+        return finish();
+    if (!identify(r, job.identities, job.port, handout)) return finish();
+
+    const data::ProgrammingData expected = with(*job.data, handout);
+    const rl::VerifyResult v = rl::verify(link, expected, front);
+    if (v.serial_number) r.serial = *v.serial_number;
+    r.protection = v.protection;
+    if (v.outcome == TransferOutcome::done) {
+        r.outcome = Outcome::verified;
+        r.verified = Verified::yes;
+    } else if (v.outcome == TransferOutcome::differs) {
+        r.outcome = Outcome::differs;
+        r.verified = Verified::differs;
+        r.differences = difference_lines(v, expected);
+    } else {
+        end(r, ended_by(v.outcome), Stage::transfer, v.outcome, v.detail);
+    }
+    return finish();
+}
+
+std::vector<std::string> difference_lines(const rl::VerifyResult& v, const data::ProgrammingData& sent) {
+    // Both sides decoded from their blocks, so that what the radio does not carry cannot differ.
+    rl::image::BlockMap expected;
+    for (const auto& frame : v.expected) expected[frame.address] = frame.digits;
+    if (auto serial = v.blocks.find(rl::image::serial_number_address); serial != v.blocks.end())
+        expected.insert(*serial);
+    const auto ours = rl::image::decode_read_blocks(expected, sent);
+    const auto theirs = rl::image::decode_read_blocks(v.blocks, sent);
+    std::vector<std::string> lines;
+    if (ours && theirs) {
+        for (const check::Difference& d : check::diff_data(ours->data, theirs->data))
+            lines.push_back(check::difference_line(d));
+    } else {
+        lines.push_back("The radio's blocks do not read as programming data");
+    }
+    // The blocks name also what no field shows.
+    for (uint16_t address : v.differing) {
+        const auto want = expected.find(address);
+        const auto got = v.blocks.find(address);
+        lines.push_back("Block " + rl::address_text(address) + ": " +
+                        (want != expected.end() ? want->second : std::string("(none)")) + " -> " +
+                        (got != v.blocks.end() ? got->second : std::string("(not read)")));
+    }
+    return lines;
+}
+
+bool log_program(const Result& r, const LogPlace& place, std::chrono::system_clock::time_point began,
+                 std::string& error) {
+    records::LogEntry entry;
+    entry.when = began;
+    entry.port = place.port;
+    entry.data_file = place.data_file;
+    entry.serial = r.serial;
+    entry.frames_sha256 = r.frames_sha256;
+    // The log knows a Program's four words: a Program that differs after its verify was
+    // programmed, and says so in its verified column.
+    entry.outcome = std::string(word(r.outcome == Outcome::differs ? Outcome::programmed : r.outcome));
+    entry.verified = std::string(word(r.verified == Verified::not_asked ? Verified::no : r.verified));
+    entry.seconds = r.seconds;
+    entry.backup = r.backup;
+    if (r.identity) entry.identity = fleet::describe(*r.identity);
+    entry.reason = r.reason;
+    return records::append_log(entry, error);
+}
+
+data::ProgrammingData fresh_start(const std::string& directory) {
+    data::ProgrammingData d;
+    data::set_startup_common_defaults(d.common);
+    std::string text;
+    const std::string def = (std::filesystem::path(directory) / files::default_def_name).string();
+    if (files::read_whole_file(def, text) == platform::FileCondition::ok) files::parse_default_def(text, d.common);
+    return d;
+}
+
+}  // namespace jobs

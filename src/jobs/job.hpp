@@ -1,0 +1,79 @@
+#pragma once
+// The dealer's jobs on one radio over one open link: Program with its backup read, verify
+// and log line; Read with its backup; Verify. No screen and no run-wide state: the data,
+// the identity source, the port and the choices come in, a typed Result goes out, and the
+// questions go to the front (the screens answer with their boxes, the command line from
+// its options). Several jobs may run at once, one link each.
+#include <optional>
+#include <string>
+
+#include "fleet/identities.hpp"
+#include "jobs/result.hpp"
+
+namespace jobs {
+
+class JobFront : public radio_link::TransferFront {
+public:
+    // Three wrong passwords lock reading out (the screens, for their run): the job ends
+    // refused before the radio is touched.
+    virtual bool reading_locked() { return false; }
+    // The one line of why a job did not plainly succeed, as the log and the result give
+    // it; the front may word it as its own boxes did.
+    virtual std::string reason(const Result& r) { return default_reason(r); }
+    static std::string default_reason(const Result& r);
+};
+
+struct ProgramJob {
+    const data::ProgrammingData* data = nullptr;  // as prepared for the radio
+    std::string port;       // for the log
+    std::string data_file;  // for the log
+    bool backup = false;
+    bool verify = false;
+    // Without a backup, the serial number block alone first, for the records.
+    bool serial_first = false;
+    const data::ProgrammingData* base = nullptr;  // the backup's fresh start; data when none
+    fleet::IdentitySource* identities = nullptr;  // null: the data as they are
+    std::optional<fleet::Handout> handout;        // an identity the front took already
+    bool log = true;
+};
+
+// Backup (when asked), the identity, the blocks, the verify (when asked), and the log line.
+Result program(radio_link::Link& link, const ProgramJob& job, JobFront& front);
+
+struct ReadJob {
+    const data::ProgrammingData* base = nullptr;  // fields the radio does not carry
+    bool keep_backup = true;
+};
+Result read(radio_link::Link& link, const ReadJob& job, JobFront& front);
+
+struct VerifyJob {
+    const data::ProgrammingData* data = nullptr;
+    std::string port;
+    fleet::IdentitySource* identities = nullptr;
+    std::optional<fleet::Handout> handout;
+};
+Result verify(radio_link::Link& link, const VerifyJob& job, JobFront& front);
+
+// The serial number block alone. check_identity: the identity bytes first, as every
+// transfer does before it asks for blocks. outcome says why there is none.
+std::optional<std::string> read_serial(radio_link::Link& link, radio_link::TransferFront& front, bool check_identity,
+                                       radio_link::TransferOutcome& outcome);
+
+// What differs between the data sent and what the radio holds: the named fields, then one
+// line per differing block ("Block 0090: <sent> -> <held>").
+std::vector<std::string> difference_lines(const radio_link::VerifyResult& v, const data::ProgrammingData& sent);
+
+// The programming log's line for a Program's result. False with error when it could not
+// be written.
+struct LogPlace {
+    std::string port;
+    std::string data_file;
+};
+bool log_program(const Result& r, const LogPlace& place, std::chrono::system_clock::time_point began,
+                 std::string& error);
+
+// The data a fresh start holds: no systems, the start-up common data, and the common data
+// of default.def in directory when there is one.
+data::ProgrammingData fresh_start(const std::string& directory = ".");
+
+}  // namespace jobs

@@ -1,0 +1,210 @@
+// The dealer's jobs on one radio against the emulated radio: each fault ends the job with
+// its outcome, the log line says what the result says, and a radio gets its identity from
+// the one source both fronts use.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "e2e/text_files.hpp"
+#include "jobs/job.hpp"
+#include "link/memory_image.hpp"
+#include "link/memory_image_test_support.hpp"
+#include "link/radio_fixture.hpp"
+#include "records/records.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using jobs::Outcome;
+using jobs::Stage;
+using jobs::Verified;
+using radio_link::TransferOutcome;
+
+// Answers as a script does: a password or none, never a retry.
+class QuietFront : public jobs::JobFront {
+public:
+    std::optional<std::string> password;
+    radio_link::Clearance clearance(const radio_link::ProtectionArea& area) override {
+        if (!password) return radio_link::Clearance::cancelled;
+        return radio_link::password_matches(*password, area) ? radio_link::Clearance::cleared
+                                                             : radio_link::Clearance::wrong_password;
+    }
+};
+
+class Jobs : public radio_test::RadioTest {
+protected:
+    void SetUp() override {
+        RadioTest::SetUp();
+        records::set_records_dir(fs::path(dir.file("records")));
+        auto sample = kt_test::load_sample_data("FLEET7.dat");
+        ASSERT_TRUE(sample);
+        data = *sample;
+        radio_link::image::prepare_program_data(data);
+        base = jobs::fresh_start(dir.file("none"));
+    }
+    void TearDown() override {
+        records::set_records_dir({});
+        RadioTest::TearDown();
+    }
+    std::vector<std::vector<std::string>> log_rows() {
+        std::ifstream in(fs::path(dir.file("records")) / records::log_file_name);
+        std::vector<std::vector<std::string>> rows;
+        std::string line;
+        std::getline(in, line);  // the header
+        while (std::getline(in, line)) rows.push_back(e2e::csv_fields(line));
+        return rows;
+    }
+    jobs::ProgramJob program_job(bool backup, bool verify) {
+        jobs::ProgramJob job;
+        job.data = &data;
+        job.base = &base;
+        job.port = "cable";
+        job.data_file = "FLEET7.dat";
+        job.backup = backup;
+        job.verify = verify;
+        job.serial_first = !backup;
+        return job;
+    }
+
+    radio_test::ScratchDir dir;
+    data::ProgrammingData data, base;
+};
+
+struct ProgramCase {
+    const char* name;
+    std::vector<std::string> radio;
+    bool backup;
+    Outcome outcome;
+    Verified verified;
+    Stage stage;
+    bool written;
+};
+void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgramFaults : public Jobs, public ::testing::WithParamInterface<ProgramCase> {};
+
+TEST_P(ProgramFaults, EndsAsTheFaultSaysAndTheLogLineSaysTheSame) {
+    const ProgramCase& c = GetParam();
+    radio_link::Link& link = start(c.radio);
+    QuietFront front;
+    const jobs::Result r = jobs::program(link, program_job(c.backup, true), front);
+    EXPECT_EQ(r.outcome, c.outcome) << jobs::word(r.outcome) << ": " << r.reason;
+    EXPECT_EQ(r.verified, c.verified) << jobs::word(r.verified);
+    EXPECT_EQ(r.stage, c.stage) << r.reason;
+    EXPECT_EQ(r.written, c.written);
+    EXPECT_EQ(r.frames_sha256.empty(), !c.written);
+    EXPECT_EQ(r.reason.empty(), c.outcome == Outcome::programmed && c.verified == Verified::yes) << r.reason;
+    EXPECT_EQ(r.backup.empty(), !(c.backup && c.stage != Stage::backup));
+
+    const auto rows = log_rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][1], "cable");
+    EXPECT_EQ(rows[0][2], r.serial);
+    EXPECT_EQ(rows[0][4], r.frames_sha256);
+    EXPECT_EQ(rows[0][5], jobs::word(r.outcome));
+    EXPECT_EQ(rows[0][6], jobs::word(r.verified));
+    EXPECT_EQ(rows[0][8], r.backup);
+    EXPECT_EQ(rows[0][10], r.reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProgramFaults,
+    ::testing::Values(
+        ProgramCase{"clean", {}, true, Outcome::programmed, Verified::yes, Stage::none, true},
+        ProgramCase{"clean_without_backup", {}, false, Outcome::programmed, Verified::yes, Stage::none, true},
+        ProgramCase{"nak_on_a_block", {"--nak-block", "0090"}, false, Outcome::failed, Verified::no,
+                    Stage::transfer, true},
+        ProgramCase{"garbled_backup", {"--garble"}, true, Outcome::failed, Verified::no, Stage::backup, false},
+        ProgramCase{"silent_from_the_start", {"--silent-after", "0"}, true, Outcome::failed, Verified::no,
+                    Stage::backup, false},
+        ProgramCase{"silent_while_writing", {"--silent-after", "90"}, false, Outcome::failed, Verified::no,
+                    Stage::transfer, true},
+        ProgramCase{"another_model", {"--id1", "7F"}, false, Outcome::refused, Verified::no, Stage::transfer, false},
+        ProgramCase{"another_model_at_the_backup", {"--id1", "7F"}, true, Outcome::refused, Verified::no,
+                    Stage::backup, false},
+        ProgramCase{"protected_without_password", {"--password", "OPEN1"}, true, Outcome::refused, Verified::no,
+                    Stage::backup, false},
+        ProgramCase{"verify_cut_short", {"--silent-after", "120"}, true, Outcome::programmed, Verified::no,
+                    Stage::verify, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Jobs, AVerifyOfOtherDataNamesTheFieldsThenTheBlocks) {
+    // The sample's image with the alert tone bit of common block A turned over.
+    auto sample = kt_test::load_sample_data("FLEET42.dat");
+    ASSERT_TRUE(sample);
+    data = *sample;
+    std::string image = kt_test::read_whole_file(kt_test::sample_path("FLEET42.img")).value_or("");
+    ASSERT_EQ(image.size(), 2048u);
+    image[0x0097] = static_cast<char>(image[0x0097] ^ 0x10);
+    const std::string memory = dir.file("radio.img");
+    std::ofstream(memory, std::ios::binary) << image;
+    radio_link::Link& link = start({"--memory", memory});
+    QuietFront front;
+    jobs::VerifyJob job;
+    job.data = &data;
+    const jobs::Result r = jobs::verify(link, job, front);
+    EXPECT_EQ(r.outcome, Outcome::differs);
+    EXPECT_EQ(r.verified, Verified::differs);
+    ASSERT_EQ(r.differences.size(), 2u);
+    EXPECT_TRUE(r.differences[0].starts_with("Common data: Alert Tone ")) << r.differences[0];
+    EXPECT_TRUE(r.differences[1].starts_with("Block 0090: ")) << r.differences[1];
+    EXPECT_EQ(r.reason, "the radio holds other data than was sent");
+}
+
+TEST_F(Jobs, ReadKeepsABackupOnTopOfTheFreshStart) {
+    radio_link::Link& link = start({"--serial", "4A7C01"});
+    QuietFront front;
+    const jobs::Result r = jobs::read(link, {&base, true}, front);
+    ASSERT_EQ(r.outcome, Outcome::read) << r.reason;
+    EXPECT_EQ(r.serial, "U4A7C01");
+    ASSERT_TRUE(r.data);
+    EXPECT_EQ(r.data->common.system_count, 0);
+    EXPECT_TRUE(fs::exists(r.backup)) << r.backup;
+    EXPECT_EQ(fs::path(r.backup).filename().string().rfind("U4A7C01-", 0), 0u);
+}
+
+TEST_F(Jobs, AProtectedRadioIsReadWithItsPasswordAndRefusedWithAnother) {
+    radio_link::Link& link = start({"--password", "OPEN1", "--message", "CALL DEALER"});
+    for (const auto& [password, outcome] : {std::pair{"OPEN1", Outcome::read}, std::pair{"open1", Outcome::refused}}) {
+        QuietFront front;
+        front.password = password;
+        const jobs::Result r = jobs::read(link, {&base, false}, front);
+        EXPECT_EQ(r.outcome, outcome) << password;
+        EXPECT_TRUE(r.backup.empty());
+        if (outcome == Outcome::refused) {
+            EXPECT_NE(r.reason.find("wrong password"), std::string::npos) << r.reason;
+        }
+    }
+}
+
+// A radio that got nothing written passes its identity on; one that was written keeps it,
+// and once done it is not programmed again in this run.
+TEST_F(Jobs, IdentitiesGoOnOnlyFromRadiosThatGotNothingWritten) {
+    fleet::IdentitySource source(data, fleet::Counting{0x070, std::nullopt});
+    radio_link::Link& other = start({"--id1", "7F", "--serial", "6C9E03"});
+    QuietFront front;
+    jobs::ProgramJob job = program_job(false, true);
+    job.identities = &source;
+    EXPECT_EQ(jobs::program(other, job, front).outcome, Outcome::refused);
+    EXPECT_EQ(source.preview("cable"), "unit 070");
+
+    radio_link::Link& good = start({"--serial", "7DAF04"});
+    const jobs::Result first = jobs::program(good, job, front);
+    EXPECT_EQ(first.outcome, Outcome::programmed) << first.reason;
+    ASSERT_TRUE(first.identity);
+    EXPECT_EQ(fleet::describe(*first.identity), "unit 070");
+    EXPECT_EQ(source.preview("cable"), "unit 071");
+
+    const jobs::Result again = jobs::program(good, job, front);
+    EXPECT_EQ(again.outcome, Outcome::refused);
+    EXPECT_EQ(again.stage, Stage::identity);
+    EXPECT_EQ(again.reason, "U7DAF04 was programmed in this run already");
+    EXPECT_FALSE(again.written);
+    const auto rows = log_rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1][9], "unit 070");
+    EXPECT_EQ(rows[2][5], "refused");
+}
+
+}  // namespace
