@@ -89,14 +89,6 @@ bool load_data_file(const std::string& path, data::ProgrammingData& pd, std::str
     return true;
 }
 
-data::ProgrammingData fresh_data(const std::string& directory) {
-    data::ProgrammingData pd;
-    std::string text;
-    const std::string def = (std::filesystem::path(directory) / files::default_def_name).string();
-    if (platform::read_whole_file(def, text) == platform::FileCondition::ok) files::parse_default_def(text, pd.common);
-    return pd;
-}
-
 std::string printout_title(std::string_view text) {
     std::string t;
     for (char c : text) {

@@ -43,10 +43,6 @@ bool load_data_file(const std::string& path, data::ProgrammingData& pd, std::str
 // The same, telling the error on stderr.
 bool load_or_tell(const Context& c, const std::string& path, data::ProgrammingData& pd);
 
-// The data a fresh start of the screens holds: no systems, every slot at its defaults,
-// and the common data of default.def in directory when there is one.
-data::ProgrammingData fresh_data(const std::string& directory = ".");
-
 // The printout's title as the title dialog gives it: blanks trimmed, upper case, at most
 // 40 characters, printable characters only; " " when nothing is left.
 std::string printout_title(std::string_view text);

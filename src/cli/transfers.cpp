@@ -1,4 +1,4 @@
-// read, program and verify: the transfers of the link core with the command line as their
+// read, program and verify: the jobs of the core with the command line as their
 // front, on one radio or on several at once (one port, Link and thread each). No questions
 // are asked: the options answer them, and a failed pass is not tried again (a script runs
 // the command again). Nothing of a password reaches a file name, the log, the JSON or a
@@ -15,19 +15,19 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <thread>
 
 #include "check/data_check.hpp"
-#include "check/data_diff.hpp"
 #include "cli/commands.hpp"
 #include "cli/progress.hpp"
 #include "cli/signals.hpp"
 #include "files/file_format.hpp"
 #include "files/settings_files.hpp"
-#include "fleet/plan.hpp"
-#include "fleet/plan_file.hpp"
+#include "fleet/identities.hpp"
+#include "jobs/job.hpp"
 #include "link/emulated_radio.hpp"
 #include "link/memory_image.hpp"
 #include "link/transfer.hpp"
@@ -36,8 +36,6 @@
 #include "records/records.hpp"
 
 namespace cli {
-
-// The field-by-field differences live beside the data, for the screens' verify as well.
 
 namespace {
 
@@ -96,50 +94,46 @@ private:
     std::unique_ptr<rl::Link> link_;
 };
 
-// The front of one radio's transfers: the options answer the questions, signals stop
-// it at its next request, progress goes to its line of the board.
-class Front : public rl::TransferFront {
+// The front of one radio's jobs: the options answer the questions, signals stop it at its
+// next request, progress goes to its line of the board.
+class Front : public jobs::JobFront {
 public:
-    explicit Front(Progress& progress) : progress_(progress) {}
+    Front(Progress& progress, const std::string& file) : progress_(progress), file_(file) {}
 
     std::optional<std::string> password;  // the radio's reading password
     rl::ProtectionChoice choice;          // program: what the protection area becomes
-    rl::ProtectionArea seen;              // what the clearance found
 
     bool interrupted() override { return stop_requested(); }
     bool cancelled() override { return stop_requested(); }
     void step_begins(rl::Operation op, rl::Step step) override { progress_.step(op, step); }
     void sending(const rl::Exchange& e) override { progress_.exchange(e); }
-    rl::ProtectionChoice protection(const std::string&) override { return choice; }
+    rl::ProtectionChoice protection(const std::string&) override {
+        // The radio then holds the protection written: its password clears it for the verify.
+        if (choice.action == rl::ProtectionChoice::Action::set) password = choice.password;
+        return choice;
+    }
     rl::Clearance clearance(const rl::ProtectionArea& area) override {
-        seen = area;
         if (!password) return rl::Clearance::cancelled;
         return rl::password_matches(*password, area) ? rl::Clearance::cleared : rl::Clearance::wrong_password;
     }
+    // The core's words, with what a script can do about it and the signal that stopped it.
+    std::string reason(const jobs::Result& r) override {
+        if (r.stage == jobs::Stage::none && r.operation == rl::Operation::verify && r.outcome == jobs::Outcome::differs)
+            return "the radio holds other data than " + file_;
+        std::string s = default_reason(r, interruption());
+        if (r.transfer == rl::TransferOutcome::refused && r.stage != jobs::Stage::identity &&
+            r.stage != jobs::Stage::verify) {
+            s = jobs::transfer_words(r) + "; give its password with --password, --password-file or $KT730R_PASSWORD";
+            if (r.stage == jobs::Stage::backup) s += "; nothing was written";
+        }
+        if (r.stage == jobs::Stage::backup && (r.transfer == rl::TransferOutcome::refused ||
+                                               r.transfer == rl::TransferOutcome::wrong_password))
+            s += " (or give --no-backup to program without a backup)";
+        return s;
+    }
 
 private:
-    Progress& progress_;
-};
-
-// The radio's message as a message may show it: its bytes come from the radio, and
-// anything but printable ASCII (an escape sequence, a byte of another encoding) is a '?'.
-std::string radio_message(const rl::ProtectionArea& area) {
-    std::string out(data::trim_blanks(area.message));
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
-    return out;
-}
-
-// Reasons in a user's words.
-std::string failure_text(rl::TransferOutcome outcome, const std::string& detail, const rl::ProtectionArea& area) {
-    switch (outcome) {
-    case rl::TransferOutcome::refused:
-        return "the radio is protected against reading (its message: \"" + radio_message(area) +
-               "\"); give its password with --password, --password-file or $KT730R_PASSWORD";
-    case rl::TransferOutcome::wrong_password:
-        return "wrong password: the radio's reading password is another (its message: \"" + radio_message(area) +
-               "\")";
-    case rl::TransferOutcome::interrupted:
+    static std::string interruption() {
         switch (stop_signal()) {
         case 0: return "interrupted";
         case SIGINT: return "interrupted (SIGINT)";
@@ -147,16 +141,38 @@ std::string failure_text(rl::TransferOutcome outcome, const std::string& detail,
         case SIGHUP: return "interrupted (SIGHUP)";
         default: return "interrupted by signal " + std::to_string(stop_signal());
         }
-    case rl::TransferOutcome::another_model:
-        return "this is not a KT730R radio (another model answers)";
-    default: break;
     }
-    return detail.empty() ? std::string(rl::outcome_text(outcome)) : detail;
+
+    Progress& progress_;
+    std::string file_;
+};
+
+// The end of a job in a few words, for the count at the end.
+std::string brief_text(const jobs::Result& r) {
+    // A row that names this port or serial but not both is named, in the count too: that
+    // row is left, and told as left.
+    if (r.stage == jobs::Stage::identity)
+        return r.detail.starts_with("no row of ") ? std::string("no plan row left")
+                                                  : r.detail.substr(0, r.detail.find(", this radio"));
+    if (r.outcome == jobs::Outcome::interrupted || r.stage == jobs::Stage::none) return {};
+    const std::string words = r.transfer == rl::TransferOutcome::refused
+                                  ? std::string("protected against reading")
+                                  : std::string(rl::outcome_text(r.transfer, r.fault));
+    return r.stage == jobs::Stage::verify ? "verify " + words : words;
 }
 
-std::string brief_text(rl::TransferOutcome outcome, rl::AnswerFault fault = rl::AnswerFault::silence) {
-    return outcome == rl::TransferOutcome::refused ? "protected against reading"
-                                                   : std::string(rl::outcome_text(outcome, fault));
+// The exit status of one radio's job.
+int status_of(const jobs::Result& r) {
+    if (r.stage == jobs::Stage::identity) return exit_status::usage;
+    if (r.verified == jobs::Verified::differs) return exit_status::differences;
+    if (r.stage == jobs::Stage::verify) return exit_status::link_failure;
+    switch (r.outcome) {
+    case jobs::Outcome::programmed:
+    case jobs::Outcome::read:
+    case jobs::Outcome::verified: return exit_status::done;
+    case jobs::Outcome::differs: return exit_status::differences;
+    default: return exit_status::link_failure;
+    }
 }
 
 // A records directory that cannot be written is told once per run; the transfers go on.
@@ -228,46 +244,28 @@ std::string default_output(const std::optional<std::string>& serial) {
     return records::serial_file_stem(serial.value_or("")) + ".dat";
 }
 
-// The named differences of a verify: both sides decoded and diffed, then the blocks.
-std::vector<std::string> verify_differences(const rl::VerifyResult& r, const data::ProgrammingData& d) {
-    std::vector<std::string> lines;
-    rl::image::BlockMap sent;
-    for (const auto& frame : r.expected) sent[frame.address] = frame.digits;
-    if (auto serial = r.blocks.find(rl::image::serial_number_address); serial != r.blocks.end()) sent.insert(*serial);
-    auto ours = rl::image::decode_read_blocks(sent, d);
-    auto theirs = rl::image::decode_read_blocks(r.blocks, d);
-    if (ours && theirs) {
-        for (const check::Difference& diff : check::diff_data(ours->data, theirs->data)) lines.push_back(check::difference_line(diff));
-    } else {
-        lines.push_back("The radio's blocks do not read as programming data");
+std::string_view operation_word(rl::Operation op) {
+    switch (op) {
+    case rl::Operation::program: return "program";
+    case rl::Operation::read: return "read";
+    case rl::Operation::verify: return "verify";
     }
-    for (uint16_t address : r.differing) {
-        std::string line = "Block " + rl::address_text(address) + ": ";
-        auto want = sent.find(address);
-        auto got = r.blocks.find(address);
-        line += (want != sent.end() ? want->second : std::string("(none)")) + " -> " +
-                (got != r.blocks.end() ? got->second : std::string("(not read)"));
-        lines.push_back(line);
-    }
-    return lines;
+    return "";
 }
 
-// What became of one radio.
+// What became of one radio: its job's result and what the command line adds to it.
 struct Report {
-    std::string operation;
+    jobs::Result job;
+    bool ended = false;   // the radio has its outcome
     std::string port;
-    std::string serial;
     std::string file;
     std::string output;
-    std::string outcome;
-    std::string verified;  // empty: not part of the operation
-    double seconds = 0;
-    std::string backup;
-    std::string reason;
     std::string brief;  // the reason in a few words, for the count at the end
-    std::vector<std::string> differences;
-    std::optional<fleet::Identity> identity;  // program: what this radio got
     int status = exit_status::done;
+
+    bool program() const { return job.operation == rl::Operation::program; }
+    // A read has no verified column; a Program that was not read back says no.
+    std::string_view verified() const { return job.operation == rl::Operation::read ? "" : jobs::word(job.verified); }
 };
 
 JsonObject identity_json(const fleet::Identity& id) {
@@ -279,72 +277,85 @@ JsonObject identity_json(const fleet::Identity& id) {
     return o;
 }
 
+
 void finish(const Context& c, const Report& r, bool several) {
+    const jobs::Result& j = r.job;
     if (c.options.json) {
         JsonObject o;
-        o.add("port", r.port).add_or_null("serial", r.serial).add("operation", r.operation);
+        o.add("port", r.port).add_or_null("serial", j.serial).add("operation", std::string(operation_word(j.operation)));
         if (!r.file.empty()) o.add("file", r.file);
-        if (r.operation == "program" || r.identity)
-            o.raw("identity", r.identity ? identity_json(*r.identity).str() : "null");
+        if (r.program() || j.identity) o.raw("identity", j.identity ? identity_json(*j.identity).str() : "null");
         if (!r.output.empty()) o.add("output", r.output);
-        o.add("outcome", r.outcome).add_or_null("verified", r.verified).add("seconds", r.seconds);
-        o.add_or_null("backup", r.backup).add("differences", r.differences);
-        if (!r.reason.empty()) o.add("reason", r.reason);
+        o.add("outcome", std::string(jobs::word(j.outcome)))
+            .add_or_null("verified", std::string(r.verified()))
+            .add("seconds", j.seconds);
+        o.add_or_null("backup", j.backup).add("differences", j.differences);
+        if (!j.reason.empty()) o.add("reason", j.reason);
         c.json(o);
         return;
     }
     // With several radios the differences on stdout say whose they are.
-    for (const std::string& line : r.differences) c.print(several ? r.port + ": " + line : line);
-    std::string line = (r.serial.empty() ? std::string() : r.serial + " on ") + r.port + ": " + r.outcome;
-    if (r.identity && !r.identity->empty()) line += " (" + fleet::describe(*r.identity) + ")";
+    for (const std::string& line : j.differences) c.print(several ? r.port + ": " + line : line);
+    std::string line = (j.serial.empty() ? std::string() : j.serial + " on ") + r.port + ": " + std::string(jobs::word(j.outcome));
+    if (j.identity && !j.identity->empty()) line += " (" + fleet::describe(*j.identity) + ")";
     if (!r.output.empty()) line += " into " + r.output;
-    if (!r.verified.empty() && r.operation == "program") line += ", verified " + r.verified;
-    line += ", " + seconds_text(r.seconds);
-    if (!r.backup.empty()) line += ", backup " + r.backup;
+    if (r.program()) line += ", verified " + std::string(r.verified());
+    line += ", " + seconds_text(j.seconds);
+    if (!j.backup.empty()) line += ", backup " + j.backup;
     c.result(line);
+}
+
+// The groups of the count, in their order: successes, then the problems.
+enum class Group { programmed_and_verified, programmed, read, verified, failed, differ, not_verified, interrupted, refused };
+
+std::string_view group_label(Group g, std::size_t count) {
+    switch (g) {
+    case Group::programmed_and_verified: return "programmed and verified";
+    case Group::programmed: return "programmed";
+    case Group::read: return "read";
+    case Group::verified: return "verified";
+    case Group::failed: return "failed";
+    case Group::differ: return count == 1 ? "differs" : "differ";
+    case Group::not_verified: return "programmed but not verified";
+    case Group::interrupted: return "interrupted";
+    case Group::refused: return "refused";
+    }
+    return "";
+}
+
+Group group_of(const Report& r) {
+    const jobs::Result& j = r.job;
+    if (r.status == exit_status::done) {
+        if (j.outcome == jobs::Outcome::programmed)
+            return j.verified == jobs::Verified::yes ? Group::programmed_and_verified : Group::programmed;
+        return j.outcome == jobs::Outcome::read ? Group::read : Group::verified;
+    }
+    if (j.verified == jobs::Verified::differs) return Group::differ;
+    switch (j.outcome) {
+    case jobs::Outcome::programmed: return Group::not_verified;
+    case jobs::Outcome::interrupted: return Group::interrupted;
+    case jobs::Outcome::refused: return Group::refused;
+    default: return Group::failed;
+    }
 }
 
 // The count that ends the result of several radios:
 // "7 programmed and verified, 1 failed: /dev/ttyUSB3 no answer".
 std::string count_line(const std::vector<Report>& reports) {
-    struct Group {
-        std::string label;
-        bool names = false;  // a problem: the radios are named with the reason
-        std::vector<std::string> radios;
-    };
-    std::vector<Group> groups;
-    auto add = [&](const std::string& label, bool names, const Report& r) {
-        auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& x) { return x.label == label; });
-        if (g == groups.end()) g = groups.insert(groups.end(), Group{label, names, {}});
-        g->radios.push_back(r.brief.empty() ? r.port : r.port + " " + r.brief);
-    };
-    // Successes first, then the problems, each in a fixed order and --port order within.
-    for (const char* label : {"programmed and verified", "programmed", "read", "verified"}) {
-        for (const Report& r : reports) {
-            if (r.status != exit_status::done) continue;
-            const std::string what = r.operation == "program" && r.verified == "yes" ? "programmed and verified" : r.outcome;
-            if (what == label) add(label, false, r);
-        }
-    }
-    auto problem = [](const Report& r) -> std::string {
-        if (r.verified == "differs") return "differ";
-        if (r.operation == "program" && r.outcome == "programmed") return "programmed but not verified";
-        return r.outcome;
-    };
-    for (const char* label : {"failed", "differ", "programmed but not verified", "interrupted", "refused"}) {
-        for (const Report& r : reports)
-            if (r.status != exit_status::done && problem(r) == label) add(label, true, r);
-    }
+    std::map<Group, std::vector<std::string>> groups;
+    for (const Report& r : reports) groups[group_of(r)].push_back(r.brief.empty() ? r.port : r.port + " " + r.brief);
     std::string out;
     bool after_list = false;
-    for (const Group& g : groups) {
+    for (const auto& [group, radios] : groups) {
+        // A problem names its radios with the reason.
+        const bool names = group >= Group::failed;
         if (!out.empty()) out += after_list ? "; " : ", ";
-        out += std::to_string(g.radios.size()) + " " + (g.label == "differ" && g.radios.size() == 1 ? "differs" : g.label);
-        if (g.names) {
+        out += std::to_string(radios.size()) + " " + std::string(group_label(group, radios.size()));
+        if (names) {
             out += ": ";
-            for (std::size_t i = 0; i < g.radios.size(); ++i) out += (i ? ", " : "") + g.radios[i];
+            for (std::size_t i = 0; i < radios.size(); ++i) out += (i ? ", " : "") + radios[i];
         }
-        after_list = g.names;
+        after_list = names;
     }
     return out;
 }
@@ -357,7 +368,6 @@ struct Radio {
     Port port;
     bool opened = false;
     Report report;
-    std::string frames_sha256;  // program: of the frames sent
     Steady::time_point start{};
     records::Clock::time_point started{};  // the time its log line gives
     bool timed = false;   // report.seconds holds its time
@@ -368,7 +378,7 @@ struct Radio {
         started = records::Clock::now();
     }
     void stop_clock() {
-        report.seconds = seconds_since(start);
+        report.job.seconds = seconds_since(start);
         timed = true;
     }
 };
@@ -377,7 +387,7 @@ struct Radio {
 // read-only while their threads run.
 class Run {
 public:
-    Run(const Context& c, const std::string& operation)
+    Run(const Context& c, rl::Operation operation)
         : c_(c),
           board_(c.progress_shown() ? c.err : nullptr, c.err, c.options.ports.size()),
           trouble_([this](const std::string& line) { say(line); }) {
@@ -395,7 +405,8 @@ public:
                 if (demos > 1) r->name = "demo" + std::to_string(demo + 1);
                 ++demo;
             }
-            r->report.operation = operation;
+            r->report.job.operation = operation;
+            r->report.job.verified = operation == rl::Operation::read ? jobs::Verified::not_asked : jobs::Verified::no;
             r->report.port = r->name;
             r->start_clock();
             radios_.push_back(std::move(r));
@@ -440,7 +451,8 @@ public:
             r->opened = r->port.open(r->name, r->demo_serial, error, brief);
             if (!r->opened) {
                 c_.message(error);
-                set_outcome(*r, "failed", error, brief, exit_status::link_failure);
+                set_outcome(*r, jobs::Outcome::failed, error, brief, exit_status::link_failure);
+                r->report.job.stage = jobs::Stage::port;
                 r->stop_clock();
                 all = false;
             }
@@ -451,7 +463,7 @@ public:
             c_.message("no radio was touched: a port cannot be opened (--keep-going goes on without it)");
         for (auto& r : radios_) {
             if (!r->opened) continue;
-            set_outcome(*r, "refused", "not touched: another port cannot be opened (--keep-going goes on without it)",
+            set_outcome(*r, jobs::Outcome::refused, "not touched: another port cannot be opened (--keep-going goes on without it)",
                         "not touched", exit_status::link_failure);
             r->stop_clock();
         }
@@ -464,11 +476,11 @@ public:
                     const std::function<void(Radio&)>& done = {}) {
         std::vector<std::thread> threads;
         for (auto& r : radios_) {
-            if (!r->opened || !r->report.outcome.empty()) {
+            if (!r->opened || r->report.ended) {
                 if (done) done(*r);
                 // Ended before its transfer: its line says how, while the others run.
                 if (several() && c_.progress_shown())
-                    board_.set(r->index, r->name + ": " + r->report.outcome +
+                    board_.set(r->index, r->name + ": " + std::string(jobs::word(r->report.job.outcome)) +
                                              (r->report.brief.empty() ? "" : " (" + r->report.brief + ")"), true);
                 continue;
             }
@@ -478,41 +490,51 @@ public:
                 job(*radio, progress);
                 radio->stop_clock();
                 if (done) done(*radio);
-                const Report& report = radio->report;
+                const jobs::Result& j = radio->report.job;
                 if (several())
-                    progress.finished(report.outcome + (report.operation == "program" && report.outcome == "programmed"
-                                                            ? ", verified " + report.verified
-                                                            : ""));
+                    progress.finished(std::string(jobs::word(j.outcome)) +
+                                      (j.outcome == jobs::Outcome::programmed ? ", verified " + std::string(jobs::word(j.verified)) : ""));
             });
         }
         for (std::thread& t : threads) t.join();
         board_.done();
     }
 
-    static void set_outcome(Radio& r, const std::string& outcome, const std::string& reason, const std::string& brief,
+    static void set_outcome(Radio& r, jobs::Outcome outcome, const std::string& reason, const std::string& brief,
                             int status) {
-        r.report.outcome = outcome;
-        r.report.reason = reason;
+        r.report.ended = true;
+        r.report.job.outcome = outcome;
+        r.report.job.reason = reason;
         r.report.brief = brief;
         r.report.status = status;
+        if (r.report.job.stage == jobs::Stage::none) r.report.job.stage = jobs::Stage::inputs;
     }
 
-    // The radio's failure: told at once, and its outcome.
-    void failed(Radio& r, rl::TransferOutcome outcome, const std::string& detail, const rl::ProtectionArea& seen,
-                rl::AnswerFault fault = rl::AnswerFault::silence) {
-        const std::string reason = failure_text(outcome, detail, seen);
-        say(r.name + ": " + reason);
-        set_outcome(r, outcome == rl::TransferOutcome::interrupted ? "interrupted"
-                       : outcome == rl::TransferOutcome::refused   ? "refused"
-                                                                   : "failed",
-                    reason, outcome == rl::TransferOutcome::interrupted ? "" : brief_text(outcome, fault),
-                    exit_status::link_failure);
+    // A radio's job has ended: what the command line makes of its result, and the line
+    // on stderr that tells why at once. not_done: "programmed", "verified".
+    void ended(Radio& radio, jobs::Result result, const std::string& not_done) {
+        Report& report = radio.report;
+        const double seconds = report.job.seconds;
+        report.job = std::move(result);
+        report.job.seconds = seconds;
+        report.ended = true;
+        report.brief = brief_text(report.job);
+        report.status = status_of(report.job);
+        if (!report.job.records_error.empty()) trouble_.report(report.job.records_error);
+        const jobs::Result& j = report.job;
+        if (j.reason.empty()) return;
+        if (j.stage == jobs::Stage::identity)
+            say(radio.name + ": " + j.reason + "; it is not " + not_done);
+        else if (j.outcome == jobs::Outcome::programmed && j.stage == jobs::Stage::verify)
+            say(radio.name + ": programmed, but " + j.reason);
+        else
+            say(radio.name + ": " + j.reason);
     }
 
     // Every radio refused before any was touched (the reason was told already), and the
     // results.
     int refuse_all(const std::string& reason, int status) {
-        for (auto& r : radios_) set_outcome(*r, "refused", reason, "", status);
+        for (auto& r : radios_) set_outcome(*r, jobs::Outcome::refused, reason, "", status);
         return finish_all();
     }
 
@@ -536,17 +558,6 @@ private:
     RecordsTrouble trouble_;
     std::vector<std::unique_ptr<Radio>> radios_;
 };
-
-// Keeps a read as a backup; the path, or empty when the records directory failed.
-std::string keep(const rl::ReadResult& r, RecordsTrouble& trouble) {
-    std::string error;
-    auto path = records::keep_backup(files::serialise_data(*r.data), r.serial_number.value_or(""), records::Clock::now(), error);
-    if (!path) {
-        trouble.report(error);
-        return {};
-    }
-    return path->string();
-}
 
 // The output names of the reads of a run: a second radio that would write the same file
 // (no serial, or one serial twice) gets a name of its own.
@@ -580,7 +591,7 @@ std::string output_problem(const Context& c) {
 }  // namespace
 
 int run_read(const Context& c) {
-    Run run(c, "read");
+    Run run(c, rl::Operation::read);
     // Refused before any radio is touched: each radio's result says so, as program's do.
     std::optional<std::string> password;
     if (!reading_password(c, password))
@@ -596,32 +607,28 @@ int run_read(const Context& c) {
         return run.refuse_all(problem, exit_status::usage);
     }
     if (!run.distinct_devices()) return run.refuse_all("a device given twice", exit_status::usage);
-    const data::ProgrammingData base = fresh_data();
+    const data::ProgrammingData base = jobs::fresh_start();
     OutputNames names;
 
     if (run.open_ports()) {
         run.each_radio([&](Radio& radio, Progress& progress) {
-            Report& report = radio.report;
-            Front front(progress);
+            Front front(progress, "");
             front.password = password;
-            const rl::ReadResult r = rl::read(radio.port.link(), base, front);
-            report.serial = r.serial_number.value_or("");
-            if (r.outcome != rl::TransferOutcome::done || !r.data) {
-                run.failed(radio, r.outcome, r.detail, front.seen, r.fault);
-                return;
-            }
-            report.backup = keep(r, run.trouble());
-            const std::string out = c.options.output ? *c.options.output : names.take(default_output(r.serial_number));
+            run.ended(radio, jobs::read(radio.port.link(), {&base, true}, front), "read");
+            Report& report = radio.report;
+            if (report.job.outcome != jobs::Outcome::read) return;
+            const std::string out = c.options.output ? *c.options.output : names.take(default_output(report.job.serial));
             const std::string name = out == "-" ? std::string("standard output") : out;
             std::string why;
-            if (platform::write_output(out, files::serialise_data_pieces(*r.data), why, c.out) != platform::FileCondition::ok) {
-                const std::string reason = name + ": " + why +
-                                           (report.backup.empty() ? std::string() : "; the read is kept in " + report.backup);
+            if (platform::write_output(out, files::serialise_data_pieces(*report.job.data), why, c.out) !=
+                platform::FileCondition::ok) {
+                const std::string reason =
+                    name + ": " + why + (report.job.backup.empty() ? std::string() : "; the read is kept in " + report.job.backup);
                 run.say(reason);
-                Run::set_outcome(radio, "failed", reason, "cannot write " + name, exit_status::usage);
+                report.job.stage = jobs::Stage::output;
+                Run::set_outcome(radio, jobs::Outcome::failed, reason, "cannot write " + name, exit_status::usage);
                 return;
             }
-            report.outcome = "read";
             report.output = name;
         });
     }
@@ -630,167 +637,130 @@ int run_read(const Context& c) {
 
 namespace {
 
-// What identifies each radio of a program run: a plan, counting up, or the file's own.
-class Identities {
-public:
-    // False (usage) with the message given; every value is checked here, before any radio
-    // is touched.
-    bool prepare(const Context& c, const data::ProgrammingData& d, std::size_t radios) {
-        const Options& o = c.options;
-        if (o.plan) {
-            const bool from_stdin = *o.plan == "-";
-            const std::string name = from_stdin ? std::string("standard input") : *o.plan;
-            std::string text;
-            if (from_stdin) {
-                // Nothing else reads standard input: the arguments' check saw to that.
-                text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-            } else if (std::string error; !fleet::read_plan_file(*o.plan, text, error)) {
-                c.message(error);
-                return false;
-            }
-            fleet::Plan plan;
-            std::string error;
-            if (!fleet::parse_plan(text, name, d, plan, error)) {
-                c.message(error);
-                return false;
-            }
-            binds_serials_ = plan.binds_serials();
-            plan_name_ = name;
-            assigner_.emplace(std::move(plan));
-            return true;
-        }
-        fleet::Counting counting;
-        if (o.unit_start) counting.unit_start = fleet::parse_unit_start(*o.unit_start);
-        counting.ani_start = o.ani_start;
-        if (!counting.active()) return true;
-        for (std::size_t k = 1; k <= radios; ++k) {
-            fleet::Identity id;
-            std::string error;
-            if (!fleet::counted_identity(d, counting, static_cast<int>(k), id, error)) {
-                c.message(error);
-                return false;
-            }
-            counted_.push_back(id);
-        }
+// The text of a plan file ("-": standard input); false with the message told.
+bool read_plan_text(const Context& c, const std::string& path, const std::string& name, std::string& text) {
+    if (path == "-") {
+        // Nothing else reads standard input: the arguments' check saw to that.
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
         return true;
     }
-
-    bool planned() const { return assigner_.has_value(); }
-    // The plan binds rows to serials: each radio's row waits for its serial.
-    bool needs_serial() const { return planned() && binds_serials_; }
-    const std::string& plan_name() const { return plan_name_; }
-    std::string no_row_left() const { return "no row of " + plan_name_ + " is left for this radio"; }
-
-    // Radio index's identity before it is touched: counted, or its plan row when the plan
-    // binds no serial (then rows go to the radios in --port order). Nothing when it must
-    // wait for its serial.
-    std::optional<fleet::Identity> before_touching(std::size_t index, const std::string& port, bool& no_row) {
-        no_row = false;
-        if (!counted_.empty()) return counted_.at(index);
-        if (!planned()) return fleet::Identity{};
-        if (binds_serials_) return std::nullopt;
-        return take(port, "", no_row);
-    }
-    std::optional<fleet::Identity> take(const std::string& port, const std::string& serial, bool& no_row,
-                                        std::string* why = nullptr) {
-        auto row = assigner_->take(port, serial, why);
-        no_row = !row;
-        if (!row) return std::nullopt;
-        return row->identity;
-    }
-    std::vector<int> rows_left() const { return assigner_ ? assigner_->rows_left() : std::vector<int>{}; }
-
-private:
-    std::optional<fleet::Assigner> assigner_;
-    bool binds_serials_ = false;
-    std::string plan_name_;
-    std::vector<fleet::Identity> counted_;
-};
-
-// The serial number block alone, when no backup read it. A plan that binds rows to
-// serials needs it: the identity is checked first, as every transfer does before it asks
-// for blocks. Otherwise it is only for the records: one request, and a radio that does not
-// answer it is left to the Program to tell why.
-std::optional<std::string> read_serial_number(rl::Link& link, Front& front, rl::TransferOutcome& outcome,
-                                              rl::AnswerFault& fault, bool check_identity = true) {
-    fault = rl::AnswerFault::silence;
-    outcome = check_identity ? rl::check_identity(link, rl::Operation::read, front, &fault) : rl::TransferOutcome::done;
-    if (outcome != rl::TransferOutcome::done) return std::nullopt;
-    const rl::Result r = rl::request(link, front, {rl::Request::serial_read, rl::image::serial_number_address, 0, 1});
-    if (!r.ok()) {
-        outcome = front.cancelled() ? rl::TransferOutcome::interrupted : rl::TransferOutcome::no_answer;
-        fault = rl::answer_fault(r);
-        return std::nullopt;
-    }
-    auto serial = rl::image::decode_serial_number(r.data);
-    if (!serial) outcome = rl::TransferOutcome::no_answer;
-    return serial;
-}
-
-// Rows and counts go out in --port order before the threads start; a radio left without
-// a row is refused. Nothing for a radio whose row waits for its serial.
-std::vector<std::optional<fleet::Identity>> identities_in_port_order(Run& run, Identities& identities,
-                                                                     const std::string& not_done) {
-    std::vector<std::optional<fleet::Identity>> identity(run.radios().size());
-    for (auto& r : run.radios()) {
-        if (!r->opened || !r->report.outcome.empty()) continue;
-        bool no_row = false;
-        identity[r->index] = identities.before_touching(r->index, r->name, no_row);
-        if (no_row) {
-            Run::set_outcome(*r, "refused", identities.no_row_left(),
-                             "no plan row left", exit_status::usage);
-            r->stop_clock();
-            run.say(r->name + ": " + r->report.reason + "; it is not " + not_done);
-        }
-    }
-    return identity;
-}
-
-// The row of a radio that waits for its serial, read here unless known. False when the
-// radio has ended (its outcome set).
-bool identity_by_serial(Run& run, Radio& radio, Front& front, Identities& identities,
-                        std::optional<fleet::Identity>& id, const std::string& not_done) {
-    Report& report = radio.report;
-    if (report.serial.empty()) {
-        rl::TransferOutcome outcome;
-        rl::AnswerFault fault;
-        if (auto serial = read_serial_number(radio.port.link(), front, outcome, fault)) {
-            report.serial = *serial;
-        } else {
-            run.failed(radio, outcome, "serial number read: " + std::string(rl::outcome_text(outcome, fault)), front.seen,
-                       fault);
-            return false;
-        }
-    }
-    bool no_row = false;
+    std::error_code ec;
     std::string why;
-    id = identities.take(radio.name, report.serial, no_row, &why);
-    if (id) return true;
-    // A row that names this port or serial but not both says so rather than "none left",
-    // in the count too: that row is left, and told as left.
-    Run::set_outcome(radio, "refused", why.empty() ? identities.no_row_left() : why,
-                     why.empty() ? std::string("no plan row left") : why.substr(0, why.find(", this radio")),
-                     exit_status::usage);
-    run.say(radio.name + ": " + report.reason + "; it is not " + not_done);
+    if (fs::is_directory(path, ec)) {
+        why = "is a directory";
+    } else if (const auto read = platform::read_whole_file(path, text); read != platform::FileCondition::ok) {
+        why = platform::condition_reason(read);
+        if (why.empty()) why = "cannot be read";
+    }
+    if (why.empty()) return true;
+    c.message(name + ": cannot read the plan: " + why);
     return false;
+}
+
+// What identifies each radio of the run: a plan, counting up, or the file's own. Every
+// value is checked here, before any radio is touched; nothing (usage) with the message told.
+std::unique_ptr<fleet::IdentitySource> identity_source(const Context& c, const data::ProgrammingData& d,
+                                                       std::size_t radios) {
+    const Options& o = c.options;
+    if (o.plan) {
+        const std::string name = *o.plan == "-" ? std::string("standard input") : *o.plan;
+        std::string text, error;
+        if (!read_plan_text(c, *o.plan, name, text)) return nullptr;
+        fleet::Plan plan;
+        if (!fleet::parse_plan(text, name, d, plan, error)) {
+            c.message(error);
+            return nullptr;
+        }
+        return std::make_unique<fleet::IdentitySource>(std::move(plan), name);
+    }
+    fleet::Counting counting;
+    if (o.unit_start) counting.unit_start = fleet::parse_unit_start(*o.unit_start);
+    counting.ani_start = o.ani_start;
+    auto source = std::make_unique<fleet::IdentitySource>(d, counting);
+    if (std::string error; !source->check_counting(static_cast<int>(radios), error)) {
+        c.message(error);
+        return nullptr;
+    }
+    return source;
+}
+
+// Rows and counts go out in --port order before the threads start, so that unbound rows
+// go to the radios in that order; a radio left without a row is refused. Counting numbers
+// every radio by its place among the ports, also one whose port did not open. Nothing for
+// a radio whose row waits for its serial.
+std::vector<std::optional<fleet::Handout>> identities_in_port_order(Run& run, fleet::IdentitySource& source,
+                                                                    const std::string& not_done) {
+    std::vector<std::optional<fleet::Handout>> handouts(run.radios().size());
+    if (source.needs_serial()) return handouts;
+    for (auto& r : run.radios()) {
+        const bool waiting = r->opened && !r->report.ended;
+        if (!waiting && !source.counting()) continue;
+        std::string why;
+        handouts[r->index] = source.take(r->name, "", why);
+        if (!waiting || handouts[r->index]) continue;
+        r->report.job.stage = jobs::Stage::identity;
+        Run::set_outcome(*r, jobs::Outcome::refused, why.empty() ? source.no_row_left() : why, "no plan row left",
+                         exit_status::usage);
+        r->stop_clock();
+        run.say(r->name + ": " + r->report.job.reason + "; it is not " + not_done);
+    }
+    return handouts;
 }
 
 // Rows left over are told, so that a radio bound to a cable or serial that was not there
 // is not taken for done.
-void tell_rows_left(const Context& c, const Identities& identities) {
-    const std::string told = fleet::rows_not_taken(identities.plan_name(), identities.rows_left());
+void tell_rows_left(const Context& c, const fleet::IdentitySource& source) {
+    const std::string told = source.rows_not_taken();
     if (!told.empty() && !c.options.json) c.result(told);
+}
+
+// The inputs of a program run, each refused before any radio is touched.
+struct ProgramInputs {
+    data::ProgrammingData data;
+    std::optional<std::string> password;
+    rl::ProtectionChoice choice;
+    std::unique_ptr<fleet::IdentitySource> identities;
+};
+
+// Empty when the run may go on; else the reason every radio is refused with (its message
+// told already), and the status.
+std::string program_inputs(const Context& c, Run& run, ProgramInputs& in, int& status) {
+    const std::string& file = c.options.files[0];
+    std::string error;
+    status = exit_status::usage;
+    if (!load_data_file(file, in.data, error)) {
+        c.message(error);
+        return error;
+    }
+    if (const check::Finding f = check::find_data_fault(in.data); f.fault != check::Fault::none) {
+        const std::string why = file + ": " + check::fault_line(f);
+        c.message(why);
+        status = exit_status::check_refused;
+        return why;
+    }
+    if (!reading_password(c, in.password) || !protection_choice(c, in.choice))
+        return "the passwords given cannot be used";
+    // The message names the row, the column and the editor's rule.
+    in.identities = identity_source(c, in.data, run.radios().size());
+    if (!in.identities) return "the identities cannot be used";
+    if (!run.distinct_devices()) return "a device given twice";
+    return {};
+}
+
+// The log line of a radio whose job never ran: every program leaves one.
+void log_untouched(Run& run, Radio& r, const std::string& file) {
+    if (r.logged) return;
+    r.logged = true;
+    std::string error;
+    if (!jobs::log_program(r.report.job, {r.name, file}, r.started, error)) run.trouble().report(error);
 }
 
 }  // namespace
 
 int run_verify(const Context& c) {
     const std::string file = c.options.files[0];
-    Run run(c, "verify");
-    for (auto& r : run.radios()) {
-        r->report.file = file;
-        r->report.verified = "no";
-    }
+    Run run(c, rl::Operation::verify);
+    for (auto& r : run.radios()) r->report.file = file;
     // Refused before any radio is touched: each radio's result says so, as program's do.
     data::ProgrammingData d;
     std::string error;
@@ -803,174 +773,63 @@ int run_verify(const Context& c) {
         return run.refuse_all("the passwords given cannot be used", exit_status::usage);
     // A fleet programmed with a plan or counting is verified with the same: each radio
     // against its own values.
-    Identities identities;
-    if (!identities.prepare(c, d, run.radios().size()))
-        return run.refuse_all("the identities cannot be used", exit_status::usage);
+    auto identities = identity_source(c, d, run.radios().size());
+    if (!identities) return run.refuse_all("the identities cannot be used", exit_status::usage);
     if (!run.distinct_devices()) return run.refuse_all("a device given twice", exit_status::usage);
 
     if (run.open_ports()) {
-        std::vector<std::optional<fleet::Identity>> identity = identities_in_port_order(run, identities, "verified");
+        auto handouts = identities_in_port_order(run, *identities, "verified");
         run.each_radio([&](Radio& radio, Progress& progress) {
-            Report& report = radio.report;
-            Front front(progress);
+            Front front(progress, file);
             front.password = password;
-            std::optional<fleet::Identity>& id = identity[radio.index];
-            if (!id && !identity_by_serial(run, radio, front, identities, id, "verified")) return;
-            if (identities.planned() || !id->empty()) report.identity = *id;
-            const data::ProgrammingData radio_data = fleet::with_identity(d, *id);
-
-            const rl::VerifyResult r = rl::verify(radio.port.link(), radio_data, front);
-            if (r.serial_number) report.serial = *r.serial_number;
-            if (r.outcome == rl::TransferOutcome::done) {
-                report.outcome = "verified";
-                report.verified = "yes";
-            } else if (r.outcome == rl::TransferOutcome::differs) {
-                report.verified = "differs";
-                report.differences = verify_differences(r, radio_data);
-                Run::set_outcome(radio, "differs", "the radio holds other data than " + file, "", exit_status::differences);
-                run.say(radio.name + ": " + report.reason);
-            } else {
-                run.failed(radio, r.outcome, r.detail, front.seen, r.fault);
-            }
+            jobs::VerifyJob job{&d, radio.name, identities.get(), handouts[radio.index]};
+            run.ended(radio, jobs::verify(radio.port.link(), job, front), "verified");
         });
     }
     const int status = run.finish_all();
-    tell_rows_left(c, identities);
+    tell_rows_left(c, *identities);
     return status;
 }
 
 int run_program(const Context& c) {
     const std::string file = c.options.files[0];
-    Run run(c, "program");
-
-    // Every program leaves its line in the log, also one that never reached the radio: as
-    // soon as that radio has ended, so that a run cut short keeps the lines of the radios
-    // done, with the time that radio began.
-    auto log_radio = [&](Radio& r) {
-        if (r.logged) return;
-        r.logged = true;
-        if (!r.timed) r.stop_clock();
-        const Report& report = r.report;
-        records::LogEntry entry;
-        entry.when = r.started;
-        entry.port = r.name;
-        entry.data_file = file;
-        entry.serial = report.serial;
-        entry.frames_sha256 = r.frames_sha256;
-        entry.outcome = report.outcome;
-        entry.verified = report.verified;
-        entry.seconds = report.seconds;
-        entry.backup = report.backup;
-        if (report.identity) entry.identity = fleet::describe(*report.identity);
-        entry.reason = report.reason;
-        std::string error;
-        if (!records::append_log(entry, error)) run.trouble().report(error);
-    };
-    auto finish_and_log = [&] {
-        for (auto& r : run.radios()) log_radio(*r);
+    Run run(c, rl::Operation::program);
+    for (auto& r : run.radios()) r->report.file = file;
+    ProgramInputs in;
+    int status = exit_status::done;
+    if (const std::string refused = program_inputs(c, run, in, status); !refused.empty()) {
+        for (auto& r : run.radios()) Run::set_outcome(*r, jobs::Outcome::refused, refused, "", status);
+        for (auto& r : run.radios()) log_untouched(run, *r, file);
         return run.finish_all();
-    };
-    for (auto& r : run.radios()) {
-        r->report.file = file;
-        r->report.verified = "no";
-        r->start_clock();
     }
-    // Refused before any radio is touched: every port's line says so. An empty message
-    // was told already by what refused.
-    auto refuse_all = [&](const std::string& message, const std::string& reason, int status) {
-        if (!message.empty()) c.message(message);
-        for (auto& r : run.radios()) Run::set_outcome(*r, "refused", reason, "", status);
-        finish_and_log();
-        return status;
-    };
 
-    data::ProgrammingData d;
-    std::string error;
-    if (!load_data_file(file, d, error)) return refuse_all(error, error, exit_status::usage);
-    if (const check::Finding f = check::find_data_fault(d); f.fault != check::Fault::none) {
-        const std::string why = file + ": " + check::fault_line(f);
-        return refuse_all(why, why, exit_status::check_refused);
-    }
-    std::optional<std::string> password;
-    rl::ProtectionChoice choice;
-    if (!reading_password(c, password) || !protection_choice(c, choice))
-        return refuse_all("", "the passwords given cannot be used", exit_status::usage);
-    // The message names the row, the column and the editor's rule.
-    Identities identities;
-    if (!identities.prepare(c, d, run.radios().size()))
-        return refuse_all("", "the identities cannot be used", exit_status::usage);
-    if (!run.distinct_devices()) return refuse_all("", "a device given twice", exit_status::usage);
-
-    const bool opened = run.open_ports();
-    std::vector<std::optional<fleet::Identity>> identity(run.radios().size());
-    if (opened) identity = identities_in_port_order(run, identities, "programmed");
-    const data::ProgrammingData base = fresh_data();
-    if (opened) {
-        run.each_radio([&](Radio& radio, Progress& progress) {
-            Report& report = radio.report;
-            Front front(progress);
-            front.password = password;
-            front.choice = choice;
-
-            if (!c.options.no_backup) {
-                const rl::ReadResult backup = rl::read(radio.port.link(), base, front);
-                report.serial = backup.serial_number.value_or("");
-                if (backup.outcome == rl::TransferOutcome::refused || backup.outcome == rl::TransferOutcome::wrong_password) {
-                    const std::string reason = radio.name + ": " + failure_text(backup.outcome, backup.detail, front.seen) +
-                                               "; nothing was written (or give --no-backup to program without a backup)";
-                    run.say(reason);
-                    Run::set_outcome(radio, "refused", reason, brief_text(backup.outcome), exit_status::link_failure);
-                    return;
-                }
-                if (backup.outcome != rl::TransferOutcome::done || !backup.data)
-                    return run.failed(radio, backup.outcome, "backup read: " + backup.detail, front.seen, backup.fault);
-                report.backup = keep(backup, run.trouble());
-            }
-
-            std::optional<fleet::Identity>& id = identity[radio.index];
-            if (id && report.serial.empty()) {
+    const data::ProgrammingData base = jobs::fresh_start();
+    if (run.open_ports()) {
+        auto handouts = identities_in_port_order(run, *in.identities, "programmed");
+        run.each_radio(
+            [&](Radio& radio, Progress& progress) {
+                Front front(progress, file);
+                front.password = in.password;
+                front.choice = in.choice;
+                jobs::ProgramJob job;
+                job.data = &in.data;
+                job.base = &base;
+                job.port = radio.name;
+                job.data_file = file;
+                job.backup = !c.options.no_backup;
+                job.verify = !c.options.no_verify;
                 // Every log line, result line and JSON object names the radio.
-                rl::TransferOutcome outcome;
-                rl::AnswerFault fault;
-                report.serial = read_serial_number(radio.port.link(), front, outcome, fault, false).value_or("");
-                if (outcome == rl::TransferOutcome::interrupted)
-                    return run.failed(radio, outcome, "serial number read: interrupted", front.seen);
-            }
-            // The plan binds rows to serials: this radio's row waits for its serial.
-            if (!id && !identity_by_serial(run, radio, front, identities, id, "programmed")) return;
-            if (identities.planned() || !id->empty()) report.identity = *id;
-            const data::ProgrammingData radio_data = fleet::with_identity(d, *id);
-
-            const rl::ProgramResult programmed = rl::program(radio.port.link(), radio_data, front);
-            // A radio that got no frame has no digest: nothing of the data went into it.
-            if (!programmed.sent.empty()) radio.frames_sha256 = records::frames_digest(programmed.sent);
-            if (programmed.outcome != rl::TransferOutcome::done)
-                return run.failed(radio, programmed.outcome, programmed.detail, front.seen, programmed.fault);
-            report.outcome = "programmed";
-            if (!c.options.no_verify) {
-                // The radio now holds the protection just written: its password clears it.
-                if (choice.action == rl::ProtectionChoice::Action::set) front.password = choice.password;
-                const rl::VerifyResult v = rl::verify(radio.port.link(), radio_data, front);
-                if (report.serial.empty()) report.serial = v.serial_number.value_or("");
-                if (v.outcome == rl::TransferOutcome::done) {
-                    report.verified = "yes";
-                } else if (v.outcome == rl::TransferOutcome::differs) {
-                    report.verified = "differs";
-                    report.differences = verify_differences(v, radio_data);
-                    report.reason = "the radio holds other data than was sent";
-                    report.status = exit_status::differences;
-                    run.say(radio.name + ": " + report.reason);
-                } else {
-                    report.reason = "verify: " + failure_text(v.outcome, v.detail, front.seen);
-                    report.brief = "verify " + brief_text(v.outcome, v.fault);
-                    report.status = exit_status::link_failure;
-                    run.say(radio.name + ": programmed, but " + report.reason);
-                }
-            }
-        }, log_radio);
+                job.serial_first = true;
+                job.identities = in.identities.get();
+                job.handout = handouts[radio.index];
+                radio.logged = true;
+                run.ended(radio, jobs::program(radio.port.link(), job, front), "programmed");
+            },
+            [&](Radio& r) { log_untouched(run, r, file); });
     }
-    const int status = finish_and_log();
-    tell_rows_left(c, identities);
+    for (auto& r : run.radios()) log_untouched(run, *r, file);
+    status = run.finish_all();
+    tell_rows_left(c, *in.identities);
     return status;
 }
 

@@ -8,6 +8,7 @@
 #include "files/file_format.hpp"
 #include "files/settings_files.hpp"
 #include "link/memory_image.hpp"
+#include "platform/whole_file.hpp"
 #include "records/records.hpp"
 
 namespace jobs {
@@ -45,7 +46,9 @@ private:
 
 double seconds_since(Steady::time_point start) { return std::chrono::duration<double>(Steady::now() - start).count(); }
 
-void end(Result& r, Outcome outcome, Stage stage, TransferOutcome transfer, std::string detail) {
+void end(Result& r, Outcome outcome, Stage stage, TransferOutcome transfer, std::string detail,
+         rl::AnswerFault fault = rl::AnswerFault::silence) {
+    r.fault = fault;
     r.outcome = outcome;
     r.stage = stage;
     r.transfer = transfer;
@@ -54,7 +57,7 @@ void end(Result& r, Outcome outcome, Stage stage, TransferOutcome transfer, std:
 
 void keep(Result& r, const data::ProgrammingData& d) {
     std::string error;
-    if (auto path = records::keep_backup(d, r.serial, records::Clock::now(), error))
+    if (auto path = records::keep_backup(files::serialise_data(d), r.serial, records::Clock::now(), error))
         r.backup = path->string();
     else
         r.records_error = error;
@@ -84,13 +87,14 @@ data::ProgrammingData with(const data::ProgrammingData& d, const std::optional<f
 // radio cannot go on.
 bool serial_alone(rl::Link& link, Result& r, rl::TransferFront& front, bool decides) {
     TransferOutcome outcome;
-    if (auto serial = read_serial(link, front, decides, outcome)) {
+    rl::AnswerFault fault = rl::AnswerFault::silence;
+    if (auto serial = read_serial(link, front, decides, outcome, &fault)) {
         r.serial = *serial;
         return true;
     }
     // Only a serial that decides the identity must be there; else the Program tells why.
     if (!decides && outcome != TransferOutcome::interrupted) return true;
-    end(r, ended_by(outcome), Stage::serial, outcome, std::string(rl::outcome_text(outcome)));
+    end(r, ended_by(outcome), Stage::serial, outcome, std::string(rl::outcome_text(outcome, fault)), fault);
     return false;
 }
 
@@ -107,30 +111,30 @@ void read_back(rl::Link& link, Result& r, const data::ProgrammingData& sent, rl:
         r.stage = Stage::verify;
         r.transfer = v.outcome;
         r.detail = v.detail;
+        r.fault = v.fault;
         r.protection = v.protection;
     }
-}
-
-// What a transfer's end means in words, whatever the stage.
-std::string transfer_words(const Result& r) {
-    switch (r.transfer) {
-    case TransferOutcome::refused:
-        return "the radio is protected against reading (its message: \"" + radio_message(r.protection) + "\")";
-    case TransferOutcome::wrong_password:
-        return "wrong password: the radio's reading password is another (its message: \"" +
-               radio_message(r.protection) + "\")";
-    case TransferOutcome::interrupted: return "interrupted";
-    case TransferOutcome::another_model: return "this is not a KT730R radio (another model answers)";
-    default: break;
-    }
-    return r.detail.empty() ? std::string(rl::outcome_text(r.transfer)) : r.detail;
 }
 
 bool link_fault(TransferOutcome o) { return o == TransferOutcome::no_answer || o == TransferOutcome::not_acknowledged; }
 
 }  // namespace
 
-std::string JobFront::default_reason(const Result& r) {
+std::string transfer_words(const Result& r, std::string_view interrupted) {
+    switch (r.transfer) {
+    case TransferOutcome::refused:
+        return "the radio is protected against reading (its message: \"" + radio_message(r.protection) + "\")";
+    case TransferOutcome::wrong_password:
+        return "wrong password: the radio's reading password is another (its message: \"" +
+               radio_message(r.protection) + "\")";
+    case TransferOutcome::interrupted: return std::string(interrupted);
+    case TransferOutcome::another_model: return "this is not a KT730R radio (another model answers)";
+    default: break;
+    }
+    return r.detail.empty() ? std::string(rl::outcome_text(r.transfer, r.fault)) : r.detail;
+}
+
+std::string JobFront::default_reason(const Result& r, std::string_view interrupted) {
     switch (r.stage) {
     case Stage::none:
         if (r.verified == Verified::differs || r.outcome == Outcome::differs)
@@ -142,26 +146,29 @@ std::string JobFront::default_reason(const Result& r) {
     case Stage::output: return r.detail;
     case Stage::backup:
         if (r.transfer == TransferOutcome::refused || r.transfer == TransferOutcome::wrong_password)
-            return transfer_words(r) + "; nothing was written";
-        return link_fault(r.transfer) ? "backup read: " + r.detail : transfer_words(r);
+            return transfer_words(r, interrupted) + "; nothing was written";
+        return link_fault(r.transfer) ? "backup read: " + r.detail : transfer_words(r, interrupted);
     case Stage::serial:
         return r.transfer == TransferOutcome::interrupted || r.transfer == TransferOutcome::another_model
-                   ? transfer_words(r)
-                   : "serial number read: " + std::string(rl::outcome_text(r.transfer));
-    case Stage::transfer: return transfer_words(r);
-    case Stage::verify: return "verify: " + transfer_words(r);
+                   ? transfer_words(r, interrupted)
+                   : "serial number read: " + std::string(rl::outcome_text(r.transfer, r.fault));
+    case Stage::transfer: return transfer_words(r, interrupted);
+    case Stage::verify: return "verify: " + transfer_words(r, interrupted);
     }
     return {};
 }
 
 std::optional<std::string> read_serial(rl::Link& link, rl::TransferFront& front, bool check_identity,
-                                       TransferOutcome& outcome) {
-    outcome = check_identity ? rl::check_identity(link, rl::Operation::read, front) : TransferOutcome::done;
+                                       TransferOutcome& outcome, rl::AnswerFault* fault) {
+    rl::AnswerFault heard = rl::AnswerFault::silence;
+    outcome = check_identity ? rl::check_identity(link, rl::Operation::read, front, &heard) : TransferOutcome::done;
+    if (fault) *fault = heard;
     if (outcome != TransferOutcome::done) return std::nullopt;
     const rl::Result r = rl::request(link, front, {rl::Request::serial_read, rl::image::serial_number_address, 0, 1});
     if (!r.ok()) {
         outcome = front.cancelled() || r.outcome == rl::Outcome::escape ? TransferOutcome::interrupted
                                                                          : TransferOutcome::no_answer;
+        if (fault) *fault = rl::answer_fault(r);
         return std::nullopt;
     }
     auto serial = rl::image::decode_serial_number(r.data);
@@ -203,7 +210,7 @@ Result program(rl::Link& link, const ProgramJob& job, JobFront& front) {
         r.serial = taken.serial_number.value_or("");
         r.protection = taken.protection;
         if (taken.outcome != TransferOutcome::done || !taken.data) {
-            end(r, ended_by(taken.outcome), Stage::backup, taken.outcome, taken.detail);
+            end(r, ended_by(taken.outcome), Stage::backup, taken.outcome, taken.detail, taken.fault);
             return finish();
         }
         keep(r, *taken.data);
@@ -217,7 +224,7 @@ Result program(rl::Link& link, const ProgramJob& job, JobFront& front) {
     // A radio that got no frame has no digest: nothing of the data went into it.
     if (!programmed.sent.empty()) r.frames_sha256 = records::frames_digest(programmed.sent);
     if (programmed.outcome != TransferOutcome::done) {
-        end(r, ended_by(programmed.outcome), Stage::transfer, programmed.outcome, programmed.detail);
+        end(r, ended_by(programmed.outcome), Stage::transfer, programmed.outcome, programmed.detail, programmed.fault);
         return finish();
     }
     r.outcome = Outcome::programmed;
@@ -240,7 +247,7 @@ Result read(rl::Link& link, const ReadJob& job, JobFront& front) {
             r.data = std::move(got.data);
             if (job.keep_backup) keep(r, *r.data);
         } else {
-            end(r, ended_by(got.outcome), Stage::transfer, got.outcome, got.detail);
+            end(r, ended_by(got.outcome), Stage::transfer, got.outcome, got.detail, got.fault);
         }
     }
     r.seconds = seconds_since(start);
@@ -276,7 +283,7 @@ Result verify(rl::Link& link, const VerifyJob& job, JobFront& front) {
         r.verified = Verified::differs;
         r.differences = difference_lines(v, expected);
     } else {
-        end(r, ended_by(v.outcome), Stage::transfer, v.outcome, v.detail);
+        end(r, ended_by(v.outcome), Stage::transfer, v.outcome, v.detail, v.fault);
     }
     return finish();
 }
@@ -331,7 +338,7 @@ data::ProgrammingData fresh_start(const std::string& directory) {
     data::set_startup_common_defaults(d.common);
     std::string text;
     const std::string def = (std::filesystem::path(directory) / files::default_def_name).string();
-    if (files::read_whole_file(def, text) == platform::FileCondition::ok) files::parse_default_def(text, d.common);
+    if (platform::read_whole_file(def, text) == platform::FileCondition::ok) files::parse_default_def(text, d.common);
     return d;
 }
 

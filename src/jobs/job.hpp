@@ -20,8 +20,13 @@ public:
     // The one line of why a job did not plainly succeed, as the log and the result give
     // it; the front may word it as its own boxes did.
     virtual std::string reason(const Result& r) { return default_reason(r); }
-    static std::string default_reason(const Result& r);
+    // The core's words; interrupted is how the front says an interruption.
+    static std::string default_reason(const Result& r, std::string_view interrupted = "interrupted");
 };
+
+// What the transfer's end means in words: the protection (with the radio's message), another
+// model, or the link's own line.
+std::string transfer_words(const Result& r, std::string_view interrupted = "interrupted");
 
 struct ProgramJob {
     const data::ProgrammingData* data = nullptr;  // as prepared for the radio
@@ -57,7 +62,7 @@ Result verify(radio_link::Link& link, const VerifyJob& job, JobFront& front);
 // The serial number block alone. check_identity: the identity bytes first, as every
 // transfer does before it asks for blocks. outcome says why there is none.
 std::optional<std::string> read_serial(radio_link::Link& link, radio_link::TransferFront& front, bool check_identity,
-                                       radio_link::TransferOutcome& outcome);
+                                       radio_link::TransferOutcome& outcome, radio_link::AnswerFault* fault = nullptr);
 
 // What differs between the data sent and what the radio holds: the named fields, then one
 // line per differing block ("Block 0090: <sent> -> <held>").

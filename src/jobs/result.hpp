@@ -64,6 +64,7 @@ struct Result {
 
     Stage stage = Stage::none;
     radio_link::TransferOutcome transfer = radio_link::TransferOutcome::done;  // what ended it
+    radio_link::AnswerFault fault = radio_link::AnswerFault::silence;  // no_answer: what was heard
     std::string detail;                    // the link's line on it ("no answer: block write at 0090")
     radio_link::ProtectionArea protection; // what the clearance found
     std::optional<fleet::Identity> identity;  // program, verify: what this radio got of a fleet

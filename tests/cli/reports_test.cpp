@@ -6,6 +6,7 @@
 #include "cli/commands.hpp"
 #include "files/file_format.hpp"
 #include "files/temp_dir.hpp"
+#include "jobs/job.hpp"
 #include "print/report_lines.hpp"
 
 namespace {
@@ -153,9 +154,9 @@ TEST(FreshData, IsTheStartUpDataWithTheCommonDataOfDefaultDef) {
     testing_files::TempDir dir;
     data::ProgrammingData startup;
     ASSERT_EQ(files::parse_data(testing_files::slurp(samples + "/STARTUP.dat"), startup), platform::FileCondition::ok);
-    EXPECT_EQ(cli::fresh_data(dir.path().string()), startup);
+    EXPECT_EQ(jobs::fresh_start(dir.path().string()), startup);
     testing_files::spit(dir.file("default.def"), " 0 \r\n 1 \r\n 4 \r\n 7 \r\n123             \r\n");
-    const data::ProgrammingData d = cli::fresh_data(dir.path().string());
+    const data::ProgrammingData d = jobs::fresh_start(dir.path().string());
     EXPECT_EQ(d.common.alert_tone, 0);
     EXPECT_EQ(d.common.failsoft_alert, 1);
     EXPECT_EQ(d.common.first_digit_delay, 4);

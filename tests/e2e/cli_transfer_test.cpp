@@ -297,7 +297,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const fs::path&, const std::string& p) {
                      return std::vector<std::string>{"program", samples + "/FLEET7.dat", "--port", p, "--no-backup"};
                  },
-                 1, "not a KT730R radio", "failed"},
+                 // Another model is refused, as the screens log it: nothing went wrong on the cable.
+                 1, "not a KT730R radio", "refused"},
         // The serial number, the identity, the flag and the protection area's 32 resets
         // and writes and its last reset are answered; the reset before the blocks is not.
         BadInput{"reset_not_answered", {"--unpaced", "--silent-after", "69"},
