@@ -1,7 +1,7 @@
 #pragma once
 // The data sets the benchmarks program: count LTR systems, each with all twenty repeaters
 // and a group.
-#include "data/records.hpp"
+#include "data/programming_data.hpp"
 
 namespace bench_data {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench_data.hpp"
-#include "data/records.hpp"
+#include "data/programming_data.hpp"
 #include "files/file_format.hpp"
 
 namespace cli_bench {

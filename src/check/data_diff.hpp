@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "data/records.hpp"
+#include "data/programming_data.hpp"
 
 namespace check {
 

@@ -6,7 +6,7 @@
 
 #include "cli/arguments.hpp"
 #include "cli/json.hpp"
-#include "data/records.hpp"
+#include "data/programming_data.hpp"
 
 namespace cli {
 

@@ -3,7 +3,7 @@
 // tell the user something (a full system table) the caller does it.
 #include <string_view>
 
-#include "data/records.hpp"
+#include "data/programming_data.hpp"
 
 namespace data {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "data/records.hpp"
+#include "data/programming_data.hpp"
 
 namespace data {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "data/records.hpp"
+#include "data/programming_data.hpp"
 
 namespace files {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/records.hpp"
+#include "data/programming_data.hpp"
 #include "platform/file_errors.hpp"
 #include "platform/whole_file.hpp"
 

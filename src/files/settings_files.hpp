@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/records.hpp"
+#include "data/programming_data.hpp"
 #include "platform/file_errors.hpp"
 
 namespace files {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/records.hpp"
+#include "data/programming_data.hpp"
 #include "fleet/plan.hpp"
 #include "link/transfer.hpp"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/records.hpp"
+#include "data/programming_data.hpp"
 
 namespace radio_link::image {
 

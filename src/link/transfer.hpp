@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/records.hpp"
+#include "data/programming_data.hpp"
 #include "link/memory_image.hpp"
 #include "link/radio_link.hpp"
 

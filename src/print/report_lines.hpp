@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/records.hpp"
+#include "data/programming_data.hpp"
 
 namespace print {
 

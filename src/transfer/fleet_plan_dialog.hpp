@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "data/records.hpp"
+#include "data/programming_data.hpp"
 #include "fleet/plan.hpp"
 
 namespace transfer {

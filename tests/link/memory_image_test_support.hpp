@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "data/records.hpp"
+#include "data/programming_data.hpp"
 #include "files/file_format.hpp"
 #include "link/image_apply.hpp"
 

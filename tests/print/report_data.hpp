@@ -2,7 +2,7 @@
 // The data sets behind the golden printouts in tests/print/golden/.
 #include <string>
 
-#include "data/records.hpp"
+#include "data/programming_data.hpp"
 #include "files/temp_dir.hpp"
 
 namespace print_test {
