@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "options/serial_ports_dialog.hpp"
+#include "option_screens/serial_ports_dialog.hpp"
 
 namespace shell {
 

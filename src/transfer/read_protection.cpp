@@ -4,7 +4,7 @@
 #include "data/text.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "link/protection_area.hpp"
-#include "options/option_dialogs.hpp"
+#include "option_screens/option_dialogs.hpp"
 #include "transfer/transfer_texts.hpp"
 #include "ui/toolkit.hpp"
 

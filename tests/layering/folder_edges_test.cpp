@@ -21,10 +21,10 @@ using Edges = std::map<std::string, std::set<std::string>>;
 const Edges& allowed() {
     static const Edges edges = {
         {"shell", {"cli", "transfer", "jobs", "editors", "check_screens", "file_screens", "print_screens", "files",
-                   "print", "options", "records", "link", "fleet", "dialogs", "check", "data", "ui",
+                   "print", "option_screens", "records", "link", "fleet", "dialogs", "check", "data", "ui",
                    "platform"}},
         {"cli", {"jobs", "link", "records", "fleet", "files", "check", "print", "data", "platform"}},
-        {"transfer", {"jobs", "link", "records", "fleet", "files", "options", "dialogs", "check", "data", "ui",
+        {"transfer", {"jobs", "link", "records", "fleet", "files", "option_screens", "dialogs", "check", "data", "ui",
                       "platform"}},
         // The screens of the core's subsystems: the data check's boxes, the file dialogs and
         // the file error boxes, the print dialog.
@@ -32,7 +32,7 @@ const Edges& allowed() {
         {"file_screens", {"files", "dialogs", "data", "ui", "platform"}},
         {"print_screens", {"print", "dialogs", "data", "ui", "platform"}},
         {"editors", {"dialogs", "check", "data", "ui"}},
-        {"options", {"link", "dialogs", "check", "data", "ui"}},
+        {"option_screens", {"link", "dialogs", "check", "data", "ui"}},
         {"dialogs", {"data", "check", "ui"}},
         // The core: no screen.
         // the dealer's jobs on one radio: backup, program, verify, log line

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "files/program_settings.hpp"
-#include "options/serial_ports_dialog.hpp"
+#include "option_screens/serial_ports_dialog.hpp"
 #include "platform/serial_port.hpp"
 #include "shell/serial_ports.hpp"
 #include "shell/shell_fixture.hpp"

@@ -1,4 +1,4 @@
-#include "options/serial_ports_dialog.hpp"
+#include "option_screens/serial_ports_dialog.hpp"
 
 #include <algorithm>
 #include <cstdint>

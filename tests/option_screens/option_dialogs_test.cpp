@@ -3,7 +3,7 @@
 #include <string>
 
 #include "data/state.hpp"
-#include "options/option_dialogs.hpp"
+#include "option_screens/option_dialogs.hpp"
 #include "ui/toolkit.hpp"
 
 namespace {

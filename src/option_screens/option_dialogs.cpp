@@ -1,4 +1,4 @@
-#include "options/option_dialogs.hpp"
+#include "option_screens/option_dialogs.hpp"
 
 #include "data/state.hpp"
 #include "data/text.hpp"
