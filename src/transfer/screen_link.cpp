@@ -36,13 +36,13 @@ std::vector<std::string> present_devices() {
     return paths;
 }
 
-// A device chosen in SetUp that is not there: which ones are.
+// A device that is not there, chosen in SetUp or not: which ones are.
 std::string missing_choice_lines(int port, const std::string& path, const platform::PortError& error) {
     if (error.kind != platform::PortFailure::no_device) return {};
     const auto& st = data::state();
     const std::string& chosen = port == 1 ? st.com1_device : port == 2 ? st.com2_device : std::string();
-    if (chosen.empty() || chosen != path) return {};
-    std::string lines = "|" + std::string(text::chosen_device_missing) + "|";
+    std::string lines = "|";
+    if (!chosen.empty() && chosen == path) lines += std::string(text::chosen_device_missing) + "|";
     const auto found = present_devices();
     if (found.empty()) return lines + std::string(text::no_devices_present);
     lines += text::devices_present;

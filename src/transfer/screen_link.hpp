@@ -12,8 +12,8 @@ namespace transfer {
 
 // Opens the port of data::state().com_port; on failure beeps, names the device and the
 // reason in a box with "Cancel", restores the mouse pointer and returns false. When the
-// device is one chosen in SetUp, Serial ports and it is missing, the box says so and
-// names the serial devices that are present.
+// device is missing, the box names the serial devices that are present, and says so when
+// it is the one chosen in SetUp, Serial ports.
 bool open_radio_link();
 void close_radio_link();  // safe to call when nothing is open
 // The devices named then: this machine's; tests give a fake list (an empty function goes

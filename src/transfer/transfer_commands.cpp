@@ -1,5 +1,6 @@
 #include "transfer/transfer_commands.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "files/file_format.hpp"
 #include "link/memory_image.hpp"
 #include "records/records.hpp"
+#include "transfer/box_lines.hpp"
 #include "transfer/program_front.hpp"
 #include "transfer/read_protection.hpp"
 #include "transfer/screen_front.hpp"
@@ -188,8 +190,13 @@ ProgramReport program_with_records(const data::ProgrammingData& d, ProgramFront&
                            std::string(radio_link::outcome_text(taken->outcome, taken->fault)) + ")";
             log();
             const auto& b = text::no_backup_box;
+            const std::vector<std::string> lines =
+                box_lines(std::string(text::no_backup) + "|" + std::string(text::no_backup_why) + " (" +
+                              std::string(radio_link::outcome_text(taken->outcome)) + ")",
+                          static_cast<std::size_t>(b.col2 - b.col1 + 1 - 2));
             ui::beep();
-            ui::message_box(ui::print_centred, text::no_backup, b.row1, b.col1, b.row2, b.col2, text::button_ok);
+            ui::message_box(ui::print_centred, joined_lines(lines), b.row1, b.col1,
+                            std::max(b.row2, b.row1 + static_cast<int>(lines.size()) + 1), b.col2, text::button_ok);
             tell_records();
             return report;
         }

@@ -40,7 +40,8 @@ constexpr Box no_port_box{6, 22, 9, 58};
 // reason follows. The box grows by the reason's lines.
 constexpr std::string_view cannot_open_head = "Cannot open ";
 constexpr int open_failure_row1 = 8, open_failure_col1 = 10, open_failure_col2 = 70;
-// Added when the missing device is the one chosen in SetUp, Serial ports.
+// Added when the missing device is the one chosen in SetUp, Serial ports; the devices
+// present are named for any missing device.
 constexpr std::string_view chosen_device_missing = "The device chosen in SetUp is not connected.";
 constexpr std::string_view devices_present = "Present: ";
 constexpr std::string_view no_devices_present = "No serial device is present.";
@@ -119,7 +120,9 @@ constexpr Box records_failed_box{8, 10, 12, 70};
 
 // --- backup and verify (SetUp, Backup before Program / Verify after Program) ---------------
 constexpr std::string_view no_backup = "No backup of the radio could be taken|Nothing was programmed";
-constexpr Box no_backup_box{8, 20, 12, 60};
+// The third line: the read's outcome follows in brackets, as in the fleet's box.
+constexpr std::string_view no_backup_why = "The backup read failed";
+constexpr Box no_backup_box{8, 20, 12, 60};  // grows by the lines of why
 constexpr std::string_view verify_status_title = "Verifying KT730R radio";
 constexpr int verify_status_width = 24;
 // The differing fields follow the head, one a line, as many as the box holds.

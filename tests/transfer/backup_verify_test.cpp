@@ -85,6 +85,34 @@ TEST_F(BackupVerify, NoBackupMeansNothingIsWritten) {
     EXPECT_NE(entries[1].find(",refused,no,"), std::string::npos) << entries[1];
 }
 
+// The box keeps its two lines and says why the backup could not be taken.
+TEST_F(BackupVerify, NoBackupSaysWhy) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> radio;
+        std::vector<int> keys;  // before the box
+        std::string why;
+    };
+    const Case cases[] = {
+        {"another model", {"--id1", "7F"}, {}, "The backup read failed (another model)"},
+        {"no answer", {"--silent-after", "1"}, {enter}, "The backup read failed (no answer)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen = start_patient_user();
+        data::state().data.common.system_count = 1;
+        conventional_system(1);
+        data::state().backup_before_program = true;
+        start_radio(c.radio);
+        for (int k : c.keys) screen->feed_key(k);
+        EXPECT_THROW(transfer::program_radio(), ui::ScriptExhausted);
+        EXPECT_TRUE(on_screen("No backup of the radio could be taken"));
+        EXPECT_TRUE(on_screen("Nothing was programmed"));
+        EXPECT_TRUE(on_screen(c.why)) << c.why;
+        EXPECT_TRUE(block_writes().empty());
+    }
+}
+
 TEST_F(BackupVerify, VerifyReadsBackEveryBlockWrittenAndLogsYes) {
     data::state().data.common.system_count = 2;
     motorola_system(1);
@@ -156,31 +184,38 @@ TEST_F(BackupVerify, MissingChosenDeviceNamesTheDevicesPresent) {
     const std::string gone = dir.file("gone");
     struct Case {
         const char* name;
+        int port;
         bool chosen;
         std::vector<std::string> present;
         std::vector<std::string> shows, hides;
     };
     const Case cases[] = {
-        {"chosen, two present", true, {"/dev/ttyS0", "/dev/ttyUSB1"},
+        {"chosen, two present", 1, true, {"/dev/ttyS0", "/dev/ttyUSB1"},
          {"No such device.", "The device chosen in SetUp is not connected.", "Present: /dev/ttyS0, /dev/ttyUSB1"}, {}},
-        {"chosen, none present", true, {}, {"No serial device is present."}, {"Present:"}},
-        {"given for the run only", false, {"/dev/ttyS0"}, {"No such device."},
-         {"The device chosen in SetUp", "Present:"}},
+        {"chosen, none present", 1, true, {}, {"No serial device is present."}, {"Present:"}},
+        // A device not chosen in SetUp (the built-in one, or one given for the run) that is
+        // missing names the devices present too.
+        {"given for the run only", 1, false, {"/dev/ttyS0"}, {"No such device.", "Present: /dev/ttyS0"},
+         {"The device chosen in SetUp"}},
+        {"the built-in COM2", 2, false, {"/dev/ttyS0", "/dev/ttyUSB1"},
+         {"No such device.", "Present: /dev/ttyS0, /dev/ttyUSB1"}, {"The device chosen in SetUp"}},
+        {"the built-in COM2, none present", 2, false, {}, {"No serial device is present."}, {"Present:"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         screen = start_patient_user();
-        data::state().com1_device = c.chosen ? gone : "";
-        data::state().com_port = 1;
-        platform::set_com_path(1, gone);
+        (c.port == 1 ? data::state().com1_device : data::state().com2_device) = c.chosen ? gone : "";
+        data::state().com_port = static_cast<int16_t>(c.port);
+        platform::set_com_path(c.port, gone);
         transfer::set_present_devices([&] { return c.present; });
         EXPECT_THROW(transfer::open_radio_link(), ui::ScriptExhausted);
-        EXPECT_TRUE(on_screen("Cannot open COM1 (" + gone + ")"));
+        EXPECT_TRUE(on_screen("Cannot open COM" + std::to_string(c.port) + " (" + gone + ")"));
         for (const auto& s : c.shows) EXPECT_TRUE(on_screen(s)) << s;
         for (const auto& s : c.hides) EXPECT_FALSE(on_screen(s)) << s;
     }
     transfer::set_present_devices({});
     platform::set_com_path(1, platform::default_com1_path);
+    platform::set_com_path(2, platform::default_com2_path);
 }
 
 // A by-id name longer than a line of the box, and a long list of devices, are shown whole
