@@ -17,7 +17,7 @@ constexpr int top = 4, left = 2, bottom = 21, right = 79;
 constexpr int width = right - left + 1;
 constexpr int head_row = 1, first_device_row = 2, device_rows = 8;
 constexpr int more_row = first_device_row + device_rows, hint_row = more_row + 1;
-constexpr int com1_row = 13, com2_row = 14, button_row = 17;
+constexpr int com1_row = 13, com2_row = 14, note_row = 15, line_row = 17, button_row = 18;
 constexpr int device_col = 2, by_id_col = 17, usb_col = 64, open_col = 74;
 constexpr int value_col = 15, value_width = width - value_col - 1;
 constexpr std::string_view by_id_dir = "/dev/serial/by-id/";
@@ -90,8 +90,14 @@ std::vector<PortOption> port_options(const std::vector<PortDevice>& devices, std
     for (const PortDevice& d : devices) {
         // A device kept by its path while it has a by-id name now stays kept by the path.
         const bool is_kept = names_device(kept, d);
-        const std::string name = is_kept ? std::string(kept) : saved_name(d);
         kept_found = kept_found || is_kept;
+        // The built-in device found among the devices is the built-in choice, not a second
+        // one that looks the same; a name it was kept by stays kept.
+        if (d.path == built_in) {
+            if (is_kept) out.front().name = std::string(kept);
+            continue;
+        }
+        const std::string name = is_kept ? std::string(kept) : saved_name(d);
         out.push_back({name, name});
     }
     if (!kept_found) out.push_back({std::string(kept), std::string(kept) + std::string(missing_suffix)});
@@ -99,7 +105,8 @@ std::vector<PortOption> port_options(const std::vector<PortDevice>& devices, std
 }
 
 bool choose_serial_ports(const std::vector<PortDevice>& devices, PortChoice& choice,
-                         std::string_view built_in_com1, std::string_view built_in_com2) {
+                         std::string_view built_in_com1, std::string_view built_in_com2,
+                         const std::vector<std::string>& run_notes) {
     const std::vector<PortOption> options[2] = {port_options(devices, built_in_com1, choice.com1),
                                                 port_options(devices, built_in_com2, choice.com2)};
     int16_t picked[2] = {static_cast<int16_t>(index_of(options[0], choice.com1)),
@@ -110,9 +117,11 @@ bool choose_serial_ports(const std::vector<PortDevice>& devices, PortChoice& cho
     print_at(0, (width - static_cast<int>(serial_ports_title.size())) / 2, serial_ports_title);
     print_devices(devices);
     ui::window_line(12);
-    ui::window_line(16);
+    ui::window_line(line_row);
     print_at(com1_row, 7, "[+/-] :");
     print_at(com2_row, 7, "[+/-] :");
+    for (std::size_t i = 0; i < run_notes.size() && i < 2; ++i)
+        print_at(note_row + static_cast<int>(i), device_col, cut(run_notes[i], static_cast<std::size_t>(width - 2)));
 
     Dialog d;
     for (int p = 0; p < 2; ++p) {

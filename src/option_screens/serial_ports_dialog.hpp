@@ -32,14 +32,16 @@ struct PortOption {
     std::string name;  // kept name, empty for the built-in device
     std::string text;  // as shown
 };
-// The built-in device, each device found, and a kept name that no device answers to
-// (shown as missing, so that OK does not lose it).
+// The built-in device (found among the devices or not), each other device found, and a
+// kept name that no device answers to (shown as missing, so that OK does not lose it).
 std::vector<PortOption> port_options(const std::vector<PortDevice>& devices, std::string_view built_in,
                                      std::string_view kept);
 
 // Runs the dialog. OK: true with choice set; Cancel or Esc: false, choice unchanged.
+// run_notes, a line each, are shown under the ports: what they use for this run only.
 bool choose_serial_ports(const std::vector<PortDevice>& devices, PortChoice& choice,
-                         std::string_view built_in_com1, std::string_view built_in_com2);
+                         std::string_view built_in_com1, std::string_view built_in_com2,
+                         const std::vector<std::string>& run_notes = {});
 
 // Texts and places the tests look for.
 inline constexpr std::string_view serial_ports_title = "SERIAL PORTS";

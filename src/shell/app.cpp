@@ -13,6 +13,7 @@
 #include "link/emulated_radio.hpp"
 #include "shell/options.hpp"
 #include "shell/program_settings_state.hpp"
+#include "shell/serial_ports.hpp"
 #include "shell/session.hpp"
 #include "platform/printer_port.hpp"
 #include "platform/serial_port.hpp"
@@ -50,8 +51,14 @@ int run(int argc, char** argv) {
 
     // The devices chosen in SetUp first; --com1, --com2 and --demo override them for this run.
     load_program_settings();
-    if (o.com1) platform::set_com_path(1, *o.com1);
-    if (o.com2) platform::set_com_path(2, *o.com2);
+    if (o.com1) {
+        platform::set_com_path(1, *o.com1);
+        set_run_device(1, *o.com1 + " (--com1)");
+    }
+    if (o.com2) {
+        platform::set_com_path(2, *o.com2);
+        set_run_device(2, *o.com2 + " (--com2)");
+    }
     if (o.printer) {
         platform::set_printer_destination(*o.printer);
     } else if (o.demo) {
@@ -68,6 +75,7 @@ int run(int argc, char** argv) {
         demo_radio = std::make_unique<radio_link::EmulatedRadio>(std::vector<std::string>{"--quiet"});
         if (!demo_radio->started()) return fail("cannot start the emulated radio: " + demo_radio->error());
         platform::set_com_path(1, demo_radio->link_path());
+        set_run_device(1, "the emulated radio (--demo)");
     }
 
     try {

@@ -14,6 +14,20 @@ DeviceLister& lister() {
     return instance;
 }
 
+std::string& run_device(int port) {
+    static std::string devices[2];
+    return devices[port == 2 ? 1 : 0];
+}
+
+// "This run only: COM1 is the emulated radio (--demo)", a line for each port that does not
+// use its choice.
+std::vector<std::string> run_notes() {
+    std::vector<std::string> notes;
+    for (int p = 1; p <= 2; ++p)
+        if (!run_device(p).empty()) notes.push_back("This run only: " + platform::com_name(p) + " is " + run_device(p));
+    return notes;
+}
+
 }  // namespace
 
 std::vector<options::PortDevice> serial_devices_found() {
@@ -33,18 +47,27 @@ std::vector<options::PortDevice> serial_devices_found() {
 
 void set_device_lister(DeviceLister l) { lister() = std::move(l); }
 
+void set_run_device(int port, std::string what) {
+    if (port == 1 || port == 2) run_device(port) = std::move(what);
+}
+
 void command_serial_ports() {
     auto& s = data::state();
     options::PortChoice choice{s.com1_device, s.com2_device};
     const options::PortChoice before = choice;
-    if (!options::choose_serial_ports(serial_devices_found(), choice, built_in_com_path(1), built_in_com_path(2)))
+    if (!options::choose_serial_ports(serial_devices_found(), choice, built_in_com_path(1), built_in_com_path(2),
+                                      run_notes()))
         return;
     s.com1_device = choice.com1;
     s.com2_device = choice.com2;
-    if (choice.com1 != before.com1)
+    if (choice.com1 != before.com1) {
         platform::set_com_path(1, choice.com1.empty() ? built_in_com_path(1) : choice.com1);
-    if (choice.com2 != before.com2)
+        run_device(1).clear();
+    }
+    if (choice.com2 != before.com2) {
         platform::set_com_path(2, choice.com2.empty() ? built_in_com_path(2) : choice.com2);
+        run_device(2).clear();
+    }
 }
 
 }  // namespace shell

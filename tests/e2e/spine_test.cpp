@@ -85,6 +85,19 @@ TEST(Spine, F1ShowsTheMainHelpPage) {
     e2e::quit(t);
 }
 
+TEST(Spine, SerialPortsTellsThatTheDemoRadioIsOnCom1) {
+    Terminal t({"--demo"});
+    wait_first_screen(t);
+    t.send(keys::alt('s'));
+    ASSERT_TRUE(t.wait_for("Serial ports")) << t.dump();
+    t.send("p");
+    ASSERT_TRUE(t.wait_for("SERIAL PORTS")) << t.dump();
+    EXPECT_TRUE(t.wait_for("This run only: COM1 is the emulated radio (--demo)")) << t.dump();
+    t.send(keys::esc);
+    ASSERT_TRUE(t.wait_gone("SERIAL PORTS")) << t.dump();
+    e2e::quit(t);
+}
+
 TEST(Spine, CancelledExitReturnsToTheMenu) {
     Terminal t;
     wait_first_screen(t);

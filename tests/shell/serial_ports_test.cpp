@@ -30,6 +30,7 @@ TEST(SerialPortOptions, BuiltInThenEveryDeviceByItsKeptNameThenAMissingOne) {
         const char* name;
         std::string kept;
         std::vector<std::string> names, texts;
+        std::string built_in = "/dev/ttyS1";
     };
     const Case cases[] = {
         {"nothing kept", "", {"", "/dev/ttyS0", adapter_id}, {"/dev/ttyS1 (built-in)", "/dev/ttyS0", adapter_id}},
@@ -39,10 +40,15 @@ TEST(SerialPortOptions, BuiltInThenEveryDeviceByItsKeptNameThenAMissingOne) {
          {"/dev/ttyS1 (built-in)", "/dev/ttyS0", "/dev/ttyUSB0"}},
         {"kept, unplugged", "/dev/serial/by-id/usb-gone", {"", "/dev/ttyS0", adapter_id, "/dev/serial/by-id/usb-gone"},
          {"/dev/ttyS1 (built-in)", "/dev/ttyS0", adapter_id, "/dev/serial/by-id/usb-gone (missing)"}},
+        // The built-in device found among the devices is one choice, not two that look alike;
+        // kept by its path, it stays kept so.
+        {"the built-in device found", "", {"", adapter_id}, {"/dev/ttyS0 (built-in)", adapter_id}, "/dev/ttyS0"},
+        {"the built-in device kept by its path", "/dev/ttyS0", {"/dev/ttyS0", adapter_id},
+         {"/dev/ttyS0 (built-in)", adapter_id}, "/dev/ttyS0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto options = options::port_options(two_devices(), "/dev/ttyS1", c.kept);
+        const auto options = options::port_options(two_devices(), c.built_in, c.kept);
         std::vector<std::string> names, texts;
         for (const auto& o : options) {
             names.push_back(o.name);
@@ -121,11 +127,14 @@ TEST_F(SerialPorts, KeysStepEachPortThroughTheBuiltInDeviceAndTheDevicesFound) {
         std::string com1, com2;
     };
     const Case cases[] = {
-        {"space twice", {key::space, key::space}, adapter_id, "/dev/ttyS1 (built-in)"},
-        {"plus then right", {'+', key::right}, adapter_id, "/dev/ttyS1 (built-in)"},
+        // COM1's built-in device is /dev/ttyS0, found among the devices: one choice.
+        {"space", {key::space}, adapter_id, "/dev/ttyS1 (built-in)"},
+        {"plus", {'+'}, adapter_id, "/dev/ttyS1 (built-in)"},
+        {"right", {key::right}, adapter_id, "/dev/ttyS1 (built-in)"},
         {"minus wraps to the last", {key::down, '-'}, "/dev/ttyS0 (built-in)", adapter_id},
         {"left, left", {key::down, key::left, key::left}, "/dev/ttyS0 (built-in)", "/dev/ttyS0"},
-        {"space wraps to the first", {key::space, key::space, key::space}, "/dev/ttyS0 (built-in)",
+        {"space wraps to the first", {key::space, key::space}, "/dev/ttyS0 (built-in)", "/dev/ttyS1 (built-in)"},
+        {"COM2 round", {key::down, key::space, key::space, key::space}, "/dev/ttyS0 (built-in)",
          "/dev/ttyS1 (built-in)"},
     };
     for (const Case& c : cases) {
@@ -181,6 +190,49 @@ TEST_F(SerialPorts, TabAndShiftTabVisitBothPortsAndEveryButton) {
     }
 }
 
+// A port that uses another device for this run only (--demo, --com1, --com2) says so, until
+// a choice for it replaces that device.
+TEST_F(SerialPorts, TellsWhatAPortUsesForThisRunOnly) {
+    struct Case {
+        const char* name;
+        std::string com1, com2;
+        std::vector<std::string> told;
+    };
+    const std::string demo = "This run only: COM1 is the emulated radio (--demo)";
+    const std::string com2 = "This run only: COM2 is /dev/ttyUSB7 (--com2)";
+    const Case cases[] = {
+        {"--demo", "the emulated radio (--demo)", "", {demo}},
+        {"--com2", "", "/dev/ttyUSB7 (--com2)", {com2}},
+        {"both", "the emulated radio (--demo)", "/dev/ttyUSB7 (--com2)", {demo, com2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        shell::set_run_device(1, c.com1);
+        shell::set_run_device(2, c.com2);
+        open_dialog();
+        ASSERT_TRUE(run_until_input_ends());
+        // Under the ports, a line each.
+        const int com2_row = find_row("COM2 [+/-] :");
+        for (std::size_t i = 0; i < c.told.size(); ++i) EXPECT_EQ(find_row(c.told[i]), com2_row + 1 + static_cast<int>(i)) << dump();
+        EXPECT_TRUE(on_screen("< OK >")) << dump();
+    }
+    // A new choice for COM1 replaces the run's device: the next time nothing is told of it.
+    fresh();
+    shell::set_run_device(1, "the emulated radio (--demo)");
+    shell::set_run_device(2, "");
+    open_dialog();
+    be().feed_key(key::space);
+    be().feed_key(key::enter);
+    be().feed_key(key::enter);
+    be().feed_key(key::enter);  // OK
+    open_dialog();
+    ASSERT_TRUE(run_until_input_ends());
+    EXPECT_TRUE(on_screen("SERIAL PORTS")) << dump();
+    EXPECT_FALSE(on_screen("This run only")) << dump();
+    shell::set_run_device(1, "");
+}
+
 TEST_F(SerialPorts, F1AndTheHelpButtonShowTheHelp) {
     for (const std::vector<int>& keys : {std::vector<int>{key::f1}, std::vector<int>{key::tab, key::tab, key::tab,
                                                                                        key::tab, key::enter}}) {
@@ -197,8 +249,7 @@ TEST_F(SerialPorts, F1AndTheHelpButtonShowTheHelp) {
 TEST_F(SerialPorts, OkKeepsTheChoiceByIdWhereThereIsOneAndUsesItAtOnce) {
     start();
     open_dialog();
-    be().feed_key(key::space);  // COM1: the first device
-    be().feed_key(key::space);  // COM1: the adapter
+    be().feed_key(key::space);  // COM1: the adapter (its built-in device is listed once)
     be().feed_key(key::down);
     be().feed_key(key::space);  // COM2: /dev/ttyS0
     be().feed_key(key::enter);
