@@ -147,6 +147,17 @@ protected:
         return held ? std::string(held->data.groups[system].unit_number.trimmed()) : std::string();
     }
 
+    // What the program sends, once it has prepared the data, to a radio given unit number
+    // unit in every Motorola system.
+    static std::vector<radio_link::image::Frame> frames_for_unit(int unit) {
+        auto prepared = data::state().data;
+        radio_link::image::prepare_program_data(prepared);
+        fleet::Identity id;
+        std::string error;
+        EXPECT_TRUE(fleet::counted_identity(prepared, {unit, std::nullopt}, 1, id, error)) << error;
+        return radio_link::image::program_frames(fleet::with_identity(prepared, id));
+    }
+
     static bool shows(const std::vector<std::string>& rows, std::string_view text) {
         for (const auto& r : rows)
             if (r.find(text) != std::string::npos) return true;
@@ -434,12 +445,7 @@ TEST_F(ProgramFleet, TheRadioLeftOnTheCableIsNotProgrammedAgain) {
 // A radio that failed part-way and is put on the cable again keeps its number and its
 // identity; so does a radio that got nothing written, for the radio after it.
 TEST_F(ProgramFleet, ARadioTriedAgainKeepsItsNumber) {
-    auto prepared = data::state().data;
-    radio_link::image::prepare_program_data(prepared);
-    fleet::Identity sent;
-    std::string error;
-    ASSERT_TRUE(fleet::counted_identity(prepared, {0x070, std::nullopt}, 1, sent, error)) << error;
-    const auto frames = radio_link::image::program_frames(fleet::with_identity(prepared, sent));
+    const auto frames = frames_for_unit(0x070);
     ASSERT_GE(frames.size(), 3u);
 
     connect("4A7C01", {"--nak-block", radio_link::address_text(frames[2].address)});
@@ -522,18 +528,11 @@ TEST(FleetOutcomeLine, SaysWhatBecameOfTheRadio) {
 // Four radios counted from 070, verify on: one that holds other data after the verify, one
 // that fails after some blocks, one of another model (nothing written), a good one.
 TEST_F(ProgramFleet, ARadioThatWasWrittenKeepsItsIdentityOneThatWasNotPassesItOn) {
-    auto& d = data::state().data;
     data::state().verify_after_program = true;
     // What the program sends, once it has prepared the data, and a frame that differs
     // with another unit number.
-    auto prepared = d;
-    radio_link::image::prepare_program_data(prepared);
-    fleet::Identity sent, other;
-    std::string error;
-    ASSERT_TRUE(fleet::counted_identity(prepared, {0x070, std::nullopt}, 1, sent, error)) << error;
-    ASSERT_TRUE(fleet::counted_identity(prepared, {0x07F, std::nullopt}, 1, other, error)) << error;
-    const auto frames = radio_link::image::program_frames(fleet::with_identity(prepared, sent));
-    const auto others = radio_link::image::program_frames(fleet::with_identity(prepared, other));
+    const auto frames = frames_for_unit(0x070);
+    const auto others = frames_for_unit(0x07F);
     ASSERT_EQ(frames.size(), others.size());
     ASSERT_GE(frames.size(), 3u);
     std::size_t differing = 0;
