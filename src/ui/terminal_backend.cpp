@@ -36,10 +36,12 @@ constexpr int sequence_gap_ms = 100;
 constexpr std::array<short, 8> pc_to_curses = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
                                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-// The colour pair of a PC foreground and background; white on black is pair 0.
-short pair_of(int fg, int bg) {
+// The colour pair of a PC foreground and background. With only 64 pairs white on black is
+// pair 0; with room to spare every colour has a pair of its own and pair 0 is not drawn.
+short pair_of(int fg, int bg, bool pair0_white_on_black) {
     const int idx = fg * 8 + bg;
     constexpr int white_on_black = 7 * 8;
+    if (!pair0_white_on_black) return static_cast<short>(idx + 1);
     if (idx == white_on_black) return 0;
     return static_cast<short>(idx < white_on_black ? idx + 1 : idx);
 }
@@ -73,6 +75,7 @@ private:
     bool active_ = false;
     bool utf8_ = false;
     ColourScheme scheme_ = ColourScheme::mono;
+    bool pair0_white_on_black_ = true;
     Screen last_;           // what the terminal shows now
     bool last_valid_ = false;
     Screen wanted_;         // the latest screen given, redrawn after a resize
@@ -123,8 +126,6 @@ TerminalBackend::TerminalBackend(bool monochrome) {
     mouseinterval(0);
 
     if (!monochrome && has_colors() && start_color() != ERR) {
-        // Pair 0 is white on black, so 8 x 8 pairs fit the 64 an xterm offers.
-        assume_default_colors(COLOR_WHITE, COLOR_BLACK);
         int fgs = 0;
         if (COLORS >= 16 && COLOR_PAIRS >= 16 * 8) {
             scheme_ = ColourScheme::sixteen;
@@ -133,9 +134,18 @@ TerminalBackend::TerminalBackend(bool monochrome) {
             scheme_ = ColourScheme::eight;
             fgs = 8;
         }
+        // Curses ends every refresh in pair 0's colours. Where a pair is left over, pair 0
+        // is the terminal's own colours, which makes that reset short and a change to white
+        // on black as cheap as any other; no cell is drawn in it, so those colours never
+        // show. Otherwise pair 0 is white on black, so 8 x 8 pairs fit the 64 an xterm offers.
+        pair0_white_on_black_ = fgs == 0 || COLOR_PAIRS <= fgs * 8 || use_default_colors() == ERR;
+        if (pair0_white_on_black_)
+            assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+        else
+            bkgdset(static_cast<chtype>(COLOR_PAIR(pair_of(7, 0, false))) | ' ');
         for (int fg = 0; fg < fgs; ++fg)
             for (int bg = 0; bg < 8; ++bg)
-                if (short pair = pair_of(fg, bg); pair != 0)
+                if (short pair = pair_of(fg, bg, pair0_white_on_black_); pair != 0)
                     init_pair(pair, static_cast<short>(pc_to_curses[static_cast<std::size_t>(fg & 7)] + (fg & 8)),
                               pc_to_curses[static_cast<std::size_t>(bg)]);
     }
@@ -178,9 +188,9 @@ void TerminalBackend::draw_cell(int row, int col, const Cell& c) {
     short pair = 0;
     const int fg = c.fg & 15, bg = c.bg & 7;
     switch (scheme_) {
-    case ColourScheme::sixteen: pair = pair_of(fg, bg); break;
+    case ColourScheme::sixteen: pair = pair_of(fg, bg, pair0_white_on_black_); break;
     case ColourScheme::eight:
-        pair = pair_of(fg & 7, bg);
+        pair = pair_of(fg & 7, bg, pair0_white_on_black_);
         if (fg & 8) attr |= A_BOLD;
         break;
     case ColourScheme::mono:
