@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "data/state.hpp"
 #include "data/text.hpp"
+#include "fleet/identities.hpp"
 #include "link/memory_image.hpp"
 #include "platform/serial_port.hpp"
 #include "transfer/box_lines.hpp"
@@ -23,91 +25,20 @@ namespace {
 
 using radio_link::TransferOutcome;
 
-// Where the identities of the run come from: the plan's rows, handed out as the command
-// line hands them out, or the counting. A radio that failed before anything was written to
-// it passes its identity on, so that counting leaves no gaps and no plan row is lost; once
-// a radio may hold its identity, no other radio gets it.
-class Identities {
-public:
-    Identities(const data::ProgrammingData& d, FleetPlanChoice choice, int com_port)
-        : data_(d), choice_(std::move(choice)), port_(platform::com_name(com_port)) {
-        if (choice_.plan_file.empty()) return;
-        // The screens program on COM1 or COM2: a row names its port so, or by its device.
-        for (fleet::PlanRow& row : choice_.plan.rows)
-            for (const int p : {com_port, 3 - com_port})
-                if (data::upper(row.port) == platform::com_name(p) || row.port == platform::com_path(p)) {
-                    row.port = platform::com_name(p);
-                    break;
-                }
-        assigner_.emplace(choice_.plan);
-    }
-
-    // The identity of the next radio, or nullopt with why when there is none for it (why
-    // empty: no row of the plan is left for it).
-    std::optional<fleet::Identity> next(const std::string& serial, std::string& why) {
-        picked_.reset();
-        why.clear();
-        if (assigner_) {
-            const auto row = assigner_->take(port_, serial, &why);
-            if (!row) return std::nullopt;
-            picked_ = row->row;
-            return row->identity;
-        }
-        fleet::Identity id;
-        if (choice_.counting.active() && !fleet::counted_identity(data_, choice_.counting, counted_, id, why))
-            return std::nullopt;
-        return id;
-    }
-    // The radio got the identity next() gave.
-    void taken() {
-        picked_.reset();
-        ++counted_;
-    }
-    // The radio did not get it: the next radio does.
-    void passed_on() {
-        if (assigner_ && picked_) assigner_->give_back(*picked_);
-        picked_.reset();
-    }
-    // Whether no radio on the cable can get an identity any more, whatever its serial, and
-    // why.
-    bool used_up(std::string& why) const {
-        if (assigner_) {
-            if (assigner_->open_for(port_)) return false;
-            why = assigner_->left() == 0 ? text::plan_used_up : text::plan_left_for_other_ports;
-            return true;
-        }
-        fleet::Identity id;
-        return choice_.counting.active() && !fleet::counted_identity(data_, choice_.counting, counted_, id, why);
-    }
-    // The plan's rows no radio took, as the command line tells them: "p.csv: no radio took
-    // row 2"; empty when none is left or there is no plan.
-    std::string rows_not_taken() const {
-        if (!assigner_) return {};
-        return fleet::rows_not_taken(std::filesystem::path(choice_.plan_file).filename().string(),
-                                     assigner_->rows_left());
-    }
-    // What the next radio will get as far as it is known now (a row bound to a radio's
-    // serial may still take its place).
-    std::string preview() const {
-        if (assigner_) {
-            if (const auto row = assigner_->peek(port_, "")) return fleet::describe(row->identity);
-            return std::string(text::fleet_row_of_its_serial);
-        }
-        fleet::Identity id;
-        std::string why;
-        if (choice_.counting.active() && !fleet::counted_identity(data_, choice_.counting, counted_, id, why))
-            return why;
-        return fleet::describe(id);
-    }
-
-private:
-    const data::ProgrammingData& data_;
-    FleetPlanChoice choice_;
-    std::string port_;
-    std::optional<fleet::Assigner> assigner_;
-    int counted_ = 1;
-    std::optional<int> picked_;
-};
+// The identities of the run, from the one source both fronts draw from. The screens program
+// on COM1 or COM2: a plan row names its port so, or by its device.
+std::unique_ptr<fleet::IdentitySource> identity_source(const data::ProgrammingData& d, FleetPlanChoice choice,
+                                                       int com_port) {
+    if (choice.plan_file.empty()) return std::make_unique<fleet::IdentitySource>(d, choice.counting);
+    for (fleet::PlanRow& row : choice.plan.rows)
+        for (const int p : {com_port, 3 - com_port})
+            if (data::upper(row.port) == platform::com_name(p) || row.port == platform::com_path(p)) {
+                row.port = platform::com_name(p);
+                break;
+            }
+    return std::make_unique<fleet::IdentitySource>(std::move(choice.plan),
+                                                   std::filesystem::path(choice.plan_file).filename().string());
+}
 
 // Program's front in a fleet: also notes whether a block went out to the radio.
 class FleetFront : public ProgramFront {
@@ -211,27 +142,24 @@ void program_fleet() {
     if (!ask_fleet_plan(st.data, choice)) return;
     // The changes Program makes to the records before it writes them stay in the data.
     radio_link::image::prepare_program_data(st.data);
-    Identities identities(st.data, std::move(choice), st.com_port);
+    const std::string port = platform::com_name(st.com_port);
+    const auto source = identity_source(st.data, std::move(choice), st.com_port);
+    fleet::IdentitySource& identities = *source;
     FleetFront front;
     front.reuse_protection_answer = true;
     // However the run ends, the rows no radio took are told.
     auto finish = [&] {
         if (const std::string left = identities.rows_not_taken(); !left.empty()) tell(left, text::rows_not_taken_box);
     };
-    if (std::string why; identities.used_up(why)) {
+    if (std::string why; identities.used_up(port, why)) {
         ui::beep();
         tell(why, text::rows_not_taken_box);
         return finish();
     }
 
-    // Radios of this run that were written, by serial: one left on the cable is not
-    // programmed again when it was done, and gets its own identity again when it was not.
-    struct Written {
-        fleet::Identity identity;
-        bool done = false;
-        int number = 0;
-    };
-    std::map<std::string, Written> written;
+    // The numbers of the radios of this run that were written, by serial; the identity
+    // source knows which were done.
+    std::map<std::string, int> numbers;
     // Radios are numbered as they are written to: a radio tried again keeps its number, and
     // one that got nothing leaves its number to the next.
     int next_number = 1;
@@ -260,41 +188,26 @@ void program_fleet() {
             }
             if (!serial.empty()) steps.serial = serial;
             std::string why;
-            const auto before = serial.empty() ? written.end() : written.find(serial);
-            const bool again = before != written.end();
-            std::optional<fleet::Identity> id;
-            if (again) radio = before->second.number;
-            if (again && before->second.done) {
-                repeated = true;
-                why = serial + " " + std::string(text::fleet_programmed_already);
-                refuse_radio(why);
-                log_not_programmed(serial, taken.path, why);
-                outcome = TransferOutcome::refused;
-            } else if (again) {
-                id = before->second.identity;
-            } else {
-                id = identities.next(serial, why);
-            }
+            const auto number = serial.empty() ? numbers.end() : numbers.find(serial);
+            if (number != numbers.end()) radio = number->second;
+            const std::optional<fleet::Handout> id = identities.take(port, serial, why);
+            repeated = !id && number != numbers.end();
             if (id) {
-                steps.identity = fleet::describe(*id);
-                const ProgramReport report = program_with_records(fleet::with_identity(st.data, *id), front, steps);
+                steps.identity = fleet::describe(id->identity);
+                const ProgramReport report = program_with_records(fleet::with_identity(st.data, id->identity), front, steps);
                 outcome = report.outcome;
                 unverified = steps.verify && report.verified == "no";
                 if (!report.serial.empty()) serial = report.serial;
                 const bool used = identity_used(outcome, front.wrote());
-                if (!again) {
-                    if (used) {
-                        identities.taken();
-                        ++next_number;
-                    } else {
-                        identities.passed_on();
-                    }
-                }
-                if ((used || again) && !serial.empty())
-                    written[serial] = {*id, outcome == TransferOutcome::done && !unverified, radio};
-            } else if (!repeated) {
+                identities.settle(*id, serial, used, outcome == TransferOutcome::done && !unverified);
+                if (used && !id->again) ++next_number;
+                if ((used || id->again) && !serial.empty()) numbers[serial] = radio;
+            } else {
                 refuse_radio(why);
-                log_not_programmed(serial, taken.path);
+                if (repeated)
+                    log_not_programmed(serial, taken.path, why);
+                else
+                    log_not_programmed(serial, taken.path);
                 outcome = TransferOutcome::refused;
             }
             close_radio_link();
@@ -309,8 +222,8 @@ void program_fleet() {
         // With nothing left to give, Next ends the run as Done does: the next radio could
         // only be read to be refused.
         std::string used_up;
-        identities.used_up(used_up);
-        if (!ask_next(first_line, identities.preview(), used_up) || !used_up.empty()) return finish();
+        identities.used_up(port, used_up);
+        if (!ask_next(first_line, identities.preview(port), used_up) || !used_up.empty()) return finish();
     }
 }
 

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "fleet/identities.hpp"
+
 namespace transfer::text {
 
 struct Box {
@@ -136,7 +138,7 @@ constexpr Box verify_unfinished_box{8, 12, 12, 68};
 // --- Program fleet --------------------------------------------------------------------------
 constexpr std::string_view fleet_next_prompt = "Connect the next radio, then press Enter";
 // After the serial: the radio left on the cable was programmed in this run already.
-constexpr std::string_view fleet_programmed_already = "was programmed in this run already";
+constexpr std::string_view fleet_programmed_already = fleet::programmed_already;
 constexpr std::string_view fleet_next_values = "Next radio: ";
 constexpr int fleet_box_row1 = 8, fleet_box_col1 = 12, fleet_box_col2 = 68;
 constexpr std::string_view button_next = "Next";
@@ -154,11 +156,11 @@ constexpr Box fleet_next_help_box{7, 12, 16, 68};
 constexpr std::string_view no_plan_row = "No row of the plan is left for this radio|It was not programmed";
 constexpr Box no_plan_row_box{8, 10, 12, 70};  // grows by the lines of why
 constexpr std::string_view fleet_not_programmed = "It was not programmed";
-constexpr std::string_view fleet_row_of_its_serial = "the plan row of its serial";
+constexpr std::string_view fleet_row_of_its_serial = fleet::row_of_its_serial;
 // No radio can get an identity any more: the box after a radio says why, and that the run
 // ends.
-constexpr std::string_view plan_used_up = "Every row of the plan is used";
-constexpr std::string_view plan_left_for_other_ports = "Every row of the plan left is for another port";
+constexpr std::string_view plan_used_up = fleet::plan_used_up;
+constexpr std::string_view plan_left_for_other_ports = fleet::plan_left_for_other_ports;
 constexpr std::string_view fleet_run_ends = "Next or Done ends the run";
 // The plan's rows no radio took, at the end of the run.
 constexpr Box rows_not_taken_box{8, 10, 11, 70};
