@@ -1,6 +1,7 @@
 #pragma once
-// The subcommands' command lines: what each takes, parsed without touching anything, and
-// the usage texts. Secrets (the reading password, the protection password) may come from
+// The subcommands' command lines, parsed with CLI11 from the declarations of
+// cli/option_declarations.cpp and the rows of cli/subcommands.cpp without touching
+// anything, and the usage texts made from the same declarations. Secrets (the reading password, the protection password) may come from
 // a file or the environment, since the arguments of a process can be read by other users.
 #include <optional>
 #include <string>
@@ -62,6 +63,9 @@ struct Parsed {
 
 // args[0] is the subcommand.
 Parsed parse_arguments(const std::vector<std::string>& args);
+
+// Every option a subcommand takes, each with all its names ("-o", "--output"), as declared.
+std::vector<std::vector<std::string>> declared_options(Command command);
 
 // The whole --help of the command line, and one subcommand's own.
 std::string usage_text();

@@ -12,9 +12,9 @@
 
 #include "check/data_check.hpp"
 #include "cli/commands.hpp"
-#include "cli/radios.hpp"
 #include "check/data_diff.hpp"
 #include "cli/signals.hpp"
+#include "cli/subcommands.hpp"
 #include "files/file_format.hpp"
 #include "files/settings_files.hpp"
 #include "platform/serial_devices.hpp"
@@ -87,6 +87,14 @@ bool load_data_file(const std::string& path, data::ProgrammingData& pd, std::str
         return false;
     }
     return true;
+}
+
+data::ProgrammingData fresh_data(const std::string& directory) {
+    data::ProgrammingData pd;
+    std::string text;
+    const std::string def = (std::filesystem::path(directory) / files::default_def_name).string();
+    if (platform::read_whole_file(def, text) == platform::FileCondition::ok) files::parse_default_def(text, pd.common);
+    return pd;
 }
 
 std::string printout_title(std::string_view text) {
@@ -197,28 +205,6 @@ int run_ports(const Context& c) {
     return exit_status::done;
 }
 
-namespace {
-
-int run_command(const Context& c) {
-    switch (c.options.command) {
-    case Command::check: return run_check(c);
-    case Command::show: return run_show(c);
-    case Command::diff: return run_diff(c);
-    case Command::ports: return run_ports(c);
-    case Command::read: return run_read(c);
-    case Command::program: return run_program(c);
-    case Command::verify: return run_verify(c);
-    case Command::radios: {
-        const Options& o = c.options;
-        RadiosOptions r{o.records_dirs, o.logs, o.holds_file, o.serials, o.since, o.json, o.csv};
-        return run_radios(c, r);
-    }
-    }
-    return exit_status::usage;
-}
-
-}  // namespace
-
 int run(const std::vector<std::string>& args, const Io& io) {
     Parsed parsed = parse_arguments(args);
     Context c;
@@ -235,11 +221,12 @@ int run(const std::vector<std::string>& args, const Io& io) {
         return checked_output(c, exit_status::done);
     }
     if (c.options.records_dir) records::set_records_dir(*c.options.records_dir);
-    return checked_output(c, run_command(c));
+    return checked_output(c, subcommand(c.options.command).run(c));
 }
 
 int run(const std::vector<std::string>& args) {
-    const bool transfer = !args.empty() && (args[0] == "read" || args[0] == "program" || args[0] == "verify");
+    const Subcommand* s = args.empty() ? nullptr : subcommand_named(args[0]);
+    const bool transfer = s && s->transfer;
     // A transfer must end by itself on SIGINT and SIGTERM: the port is released, the
     // log line written. The reporting commands keep the default, which is what a pipe
     // into head expects.

@@ -1,64 +1,64 @@
 #include "shell/options.hpp"
 
+#include <memory>
+
 #include "cli/arguments.hpp"
+#include "cli/option_declarations.hpp"
+#include "platform/command_line.hpp"
 #include "platform/printer_port.hpp"
 
 namespace shell {
 
+namespace {
+
+// The screens' options, each declared once: the parser and the help read them.
+std::unique_ptr<CLI::App> parser(CommandLine& o) {
+    auto app = std::make_unique<CLI::App>("", "kt730r");
+    app->set_help_flag("-h,--help", "show this text");
+    const auto path = [&](const char* name, std::optional<std::string>& target, const char* value, const char* what) {
+        app->add_option(name, target, what)->type_name(value)->check(command_line::not_empty());
+    };
+    path("--com1", o.com1, "PATH", "device of COM1 (default /dev/ttyS0; a USB cable is typically /dev/ttyUSB0)");
+    path("--com2", o.com2, "PATH", "device of COM2 (default /dev/ttyS1)");
+    path("--printer", o.printer, "DEST",
+         "where printouts go: a device or file (appended to), 'lp' for the default spooler queue or 'lp:QUEUE' "
+         "(default lp)");
+    cli::declare_records(*app, o.records)->description("backups of every Read and the programming log (default "
+                                                       "$XDG_DATA_HOME/kt730r or ~/.local/share/kt730r)");
+    app->add_flag("--demo", o.demo, "attach an emulated radio to COM1; printouts go to printout.txt unless --printer is given")
+        ->disable_flag_override();
+    app->add_flag("-V,--version", o.version, "show the version")->disable_flag_override();
+    // The last of a repeated option counts, as it always has for the screens.
+    for (CLI::Option* option : app->get_options()) option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app->allow_extras();
+    return app;
+}
+
+}  // namespace
+
 ParseResult parse_command_line(const std::vector<std::string>& args) {
     ParseResult result;
-    CommandLine& o = result.options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string arg = args[i];
-        std::optional<std::string> inline_value;
-        if (arg.rfind("--", 0) == 0) {
-            if (auto eq = arg.find('='); eq != std::string::npos) {
-                inline_value = arg.substr(eq + 1);
-                arg = arg.substr(0, eq);
-            }
-        }
-        auto value = [&]() -> std::optional<std::string> {
-            if (inline_value) return inline_value;
-            if (i + 1 < args.size()) return args[++i];
-            return std::nullopt;
-        };
-        auto takes_value = [&](std::optional<std::string>& target) {
-            auto v = value();
-            if (!v || v->empty()) {
-                result.error = "option " + arg + " needs a value";
-                return false;
-            }
-            target = *v;
-            return true;
-        };
-        bool is_flag = arg == "--help" || arg == "-h" || arg == "--version" || arg == "-V" || arg == "--demo";
-        if (is_flag && inline_value) {
-            result.error = "option " + arg + " takes no value";
-            return result;
-        }
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else if (arg == "--version" || arg == "-V") {
-            o.version = true;
-        } else if (arg == "--demo") {
-            o.demo = true;
-        } else if (arg == "--com1") {
-            if (!takes_value(o.com1)) return result;
-        } else if (arg == "--com2") {
-            if (!takes_value(o.com2)) return result;
-        } else if (arg == "--printer") {
-            if (!takes_value(o.printer)) return result;
-        } else if (arg == "--records") {
-            if (!takes_value(o.records)) return result;
-        } else {
-            result.error = "unknown option '" + args[i] + "'";
-            return result;
-        }
-    }
+    const auto app = parser(result.options);
+    const command_line::Outcome parsed = command_line::parse(*app, args);
+    result.options.help = parsed.help;
+    if (!parsed.error.empty()) result.error = parsed.error;
+    else if (!parsed.extras.empty() && !parsed.help) result.error = "unknown option '" + parsed.extras[0] + "'";
     return result;
 }
 
+std::vector<std::vector<std::string>> declared_options() {
+    CommandLine scratch;
+    const auto app = parser(scratch);
+    std::vector<const CLI::Option*> options = command_line::declared(*app);
+    options.push_back(app->get_help_ptr());
+    return command_line::all_names(options);
+}
+
 std::string usage_text() {
+    CommandLine scratch;
+    const auto app = parser(scratch);
+    std::vector<const CLI::Option*> options = command_line::declared(*app);
+    options.push_back(app->get_help_ptr());
     return "Usage: kt730r [options]\n"
            "       kt730r COMMAND [options]   (kt730r COMMAND --help)\n"
            "\n"
@@ -66,20 +66,8 @@ std::string usage_text() {
            "(F10 or Alt+letter), dialogs and the mouse. Settings files and data files named\n"
            "without a directory live in the working directory.\n"
            "\n"
-           "Options:\n"
-           "  --com1 PATH      device of COM1 (default /dev/ttyS0; a USB cable is typically\n"
-           "                   /dev/ttyUSB0)\n"
-           "  --com2 PATH      device of COM2 (default /dev/ttyS1)\n"
-           "  --printer DEST   where printouts go: a device or file (appended to), 'lp' for\n"
-           "                   the default spooler queue or 'lp:QUEUE' (default lp)\n"
-           "  --records DIR    backups of every Read and the programming log (default\n"
-           "                   $XDG_DATA_HOME/kt730r or ~/.local/share/kt730r)\n"
-           "  --demo           attach an emulated radio to COM1; printouts go to\n"
-           "                   printout.txt unless --printer is given\n"
-           "  --help           show this text\n"
-           "  --version        show the version\n"
-           "\n" +
-           cli::usage_text();
+           "Options:\n" +
+           command_line::option_lines(options) + "\n" + cli::usage_text();
 }
 
 std::string version_text() { return "kt730r 1.8"; }

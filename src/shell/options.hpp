@@ -22,6 +22,9 @@ struct ParseResult {
 
 ParseResult parse_command_line(const std::vector<std::string>& args);
 
+// Every option of the screens, each with all its names, as declared.
+std::vector<std::vector<std::string>> declared_options();
+
 std::string usage_text();
 std::string version_text();  // "kt730r 1.8"
 

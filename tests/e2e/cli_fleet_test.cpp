@@ -361,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "kt730r: only one of the data file, --plan, --password-file and --protect-file can be '-' "
                   "(try 'kt730r program --help')", ""},
         Untouched{"plan_and_counting", "", {"--plan", "plan.csv", "--unit-start", "1"}, 2,
-                  "kt730r: give either --plan or --unit-start/--ani-start (try 'kt730r program --help')", ""},
+                  "kt730r: --plan excludes --unit-start (try 'kt730r program --help')", ""},
         Untouched{"a_port_that_cannot_be_opened", "", {}, 1, "kt730r: /nonexistent/tty: No such device.",
                   "kt730r: no radio was touched: a port cannot be opened (--keep-going goes on without it)"}),
     [](const auto& info) { return std::string(info.param.what); });

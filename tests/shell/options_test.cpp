@@ -44,9 +44,9 @@ TEST(CommandLine, RefusedWithOneLine) {
         {{"--colour"}, "unknown option '--colour'"},
         {{"--demo", "extra"}, "unknown option 'extra'"},
         {{"-x"}, "unknown option '-x'"},
-        {{"--com1"}, "option --com1 needs a value"},
-        {{"--com2="}, "option --com2 needs a value"},
-        {{"--printer"}, "option --printer needs a value"},
+        {{"--com1"}, "--com1: 1 required PATH missing"},
+        {{"--com2="}, "--com2: 1 required PATH missing"},
+        {{"--printer"}, "--printer: 1 required DEST missing"},
         {{"--demo=yes"}, "option --demo takes no value"},
     };
     for (const auto& [args, error] : cases) {

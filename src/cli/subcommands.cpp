@@ -1,0 +1,103 @@
+#include "cli/subcommands.hpp"
+
+#include "cli/commands.hpp"
+#include "cli/option_declarations.hpp"
+#include "cli/radios.hpp"
+
+namespace cli {
+
+namespace {
+
+// To add a subcommand: a Command for it (cli/arguments.hpp), its row below, and its run
+// function. It takes the common options (--json, --quiet, --records, --help) by itself;
+// name any other of the declarations in its row's declare function, or declare a new
+// option there (cli/option_declarations.cpp) once for every subcommand that takes it.
+// The parser, `kt730r --help`, its own --help and the man page test follow from the row.
+const std::vector<Subcommand>& table() {
+    static const std::vector<Subcommand> rows = {
+        {Command::check, "check", {"FILE.dat"},
+         "Runs the data check of Program on the file. Exit 0 when the data would be programmed; 3 with the "
+         "system and the check's message on stderr otherwise.",
+         [](Declarations&) {}, run_check},
+        {Command::show, "show", {"FILE.dat"},
+         "Writes the programming-data printout as plain text to stdout, page breaks as form-feed lines "
+         "(kt730r show FILE.dat | lp). The title defaults to the file's name; like the printout's title it is "
+         "upper case, at most 40 characters.",
+         [](Declarations& d) { d.title(); }, run_show},
+        {Command::diff, "diff", {"A.dat", "B.dat"},
+         "One line per differing field, named as the editors name it. Exit 0 when the data are equal, 1 when "
+         "they differ.",
+         [](Declarations&) {}, run_diff},
+        {Command::ports, "ports", {},
+         "Lists the serial devices, their USB vendor, product and serial number, and whether this user may "
+         "open them (the group to join when not, if that group may read and write the device).",
+         [](Declarations&) {}, run_ports},
+        {Command::read, "read", {},
+         "Reads the radio into OUT.dat (default <serial>.dat here), written whole or not at all, and keeps the "
+         "read as a backup in the records directory. A protected radio needs its reading password. With "
+         "several --port every radio is read at the same time, each into its own <serial>.dat.",
+         [](Declarations& d) {
+             d.ports();
+             d.output();
+             d.password();
+         },
+         run_read, true},
+        {Command::program, "program", {"FILE.dat"},
+         "Reads the radio first and keeps that as a backup, programs it, then reads every block back and "
+         "compares. Without --protect the radio's read protection is cleared. Every program appends a line to "
+         "the programming log. Several --port program every radio at the same time, each with its own backup "
+         "and verify; one radio's failure does not stop the others. A port that cannot be opened stops the "
+         "run before any radio is touched, unless --keep-going. Each radio may get its own identity "
+         "(--plan, --unit-start, --ani-start); every value is checked against the editors' rules before any "
+         "radio is touched.",
+         [](Declarations& d) {
+             d.ports();
+             d.password();
+             d.program_steps();
+             d.identities();
+             d.protection();
+         },
+         run_program, true},
+        {Command::verify, "verify", {"FILE.dat"},
+         "Reads back the blocks that programming FILE.dat would write and compares them. Exit 4 with the "
+         "differing fields and block addresses when they differ. With several --port every radio is verified "
+         "at the same time. A fleet programmed with --plan, --unit-start or --ani-start is verified with the "
+         "same options: each radio is compared with its own ANI code and unit numbers (a plan row bound to a "
+         "serial: the radio's serial is read first).",
+         [](Declarations& d) {
+             d.ports();
+             d.password();
+             d.identities();
+         },
+         run_verify, true},
+        {Command::radios, "radios", {},
+         "One line per radio (serial) from its latest line in the programming logs: the time, outcome, verified, "
+         "data file, identity, port, and how many times it was programmed. Every --records DIR and --log FILE is "
+         "read, benches merged by time. Exit 0; 2 when a records directory or log cannot be read (the rest is "
+         "listed).",
+         [](Declarations& d) { d.listing(); },
+         [](const Context& c) {
+             const Options& o = c.options;
+             return run_radios(c, RadiosOptions{o.records_dirs, o.logs, o.holds_file, o.serials, o.since, o.json, o.csv});
+         }},
+    };
+    return rows;
+}
+
+}  // namespace
+
+std::span<const Subcommand> subcommands() { return table(); }
+
+const Subcommand* subcommand_named(std::string_view name) {
+    for (const Subcommand& s : table())
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+const Subcommand& subcommand(Command command) {
+    for (const Subcommand& s : table())
+        if (s.command == command) return s;
+    return table().front();
+}
+
+}  // namespace cli
