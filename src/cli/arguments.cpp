@@ -1,5 +1,8 @@
 #include "cli/arguments.hpp"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -9,6 +12,7 @@
 #include "cli/subcommands.hpp"
 #include "link/protection_area.hpp"
 #include "platform/command_line.hpp"
+#include "platform/file_errors.hpp"
 
 namespace cli {
 
@@ -129,9 +133,21 @@ bool read_secret_file(const std::string& path, std::string& secret, std::string&
             return false;
         }
     } else {
-        std::ifstream in(path);
-        if (!in) {
-            error = path + ": cannot read the file";
+        // A directory opens and reads as nothing, which would pass for an empty password.
+        std::error_code ec;
+        std::string why;
+        std::ifstream in;
+        if (std::filesystem::is_directory(path, ec)) {
+            why = "is a directory";
+        } else {
+            in.open(path);
+            if (!in) {
+                why = platform::condition_reason(platform::file_condition_for_path(errno, path));
+                if (why.empty()) why = std::strerror(errno);
+            }
+        }
+        if (!why.empty()) {
+            error = path + ": cannot read the file: " + why;
             return false;
         }
         std::getline(in, line);

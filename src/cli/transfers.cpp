@@ -129,6 +129,10 @@ public:
         if (r.stage == jobs::Stage::backup && (r.transfer == rl::TransferOutcome::refused ||
                                                r.transfer == rl::TransferOutcome::wrong_password))
             s += " (or give --no-backup to program without a backup)";
+        // Blocks of the data went in before it stopped: the radio holds neither its old data
+        // nor the file's.
+        if (r.operation == rl::Operation::program && r.stage == jobs::Stage::transfer && r.written)
+            s += "; the radio is now partly programmed and should be programmed again";
         return s;
     }
 

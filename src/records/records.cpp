@@ -161,7 +161,15 @@ bool append_log(const LogEntry& entry, std::string& error) {
     const fs::path dir = records_dir();
     if (!make_directory(dir, error)) return false;
     const fs::path path = dir / log_file_name;
-    const std::string line = log_line(entry) + "\n";
+    // The log outlives the directory a command ran in: the data file is named from the
+    // root, as the backup is ("-" stays standard input).
+    LogEntry e = entry;
+    if (!e.data_file.empty() && e.data_file != "-") {
+        std::error_code ec;
+        const fs::path absolute = fs::absolute(e.data_file, ec);
+        if (!ec) e.data_file = absolute.lexically_normal().string();
+    }
+    const std::string line = log_line(e) + "\n";
 
     std::lock_guard lock(log_mutex());
     // The header goes with the first line in the same write, so a second process that

@@ -43,7 +43,7 @@ struct LogEntry {
     Clock::time_point when{};
     std::string port;           // the device the radio was on
     std::string serial;         // as read from the radio ("U123456"), may be empty
-    std::string data_file;      // as given; empty when the data were not loaded from a file
+    std::string data_file;      // as given (the log names it from the root); empty when the data were not loaded from a file
     std::string frames_sha256;  // of the frames sent, in order (frames_digest)
     std::string outcome;        // programmed, failed, interrupted, refused
     std::string verified;       // yes, no, differs

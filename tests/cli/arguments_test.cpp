@@ -90,7 +90,12 @@ TEST(Arguments, SecretFileGivesItsFirstLine) {
     ASSERT_TRUE(cli::read_secret_file(dir.file("pw"), secret, error));
     EXPECT_EQ(secret, "S3CRET");
     EXPECT_FALSE(cli::read_secret_file(dir.file("missing"), secret, error));
-    EXPECT_NE(error.find("missing"), std::string::npos);
+    EXPECT_EQ(error, dir.file("missing") + ": cannot read the file: no such file");
+    // A directory is no file of a password, not an empty one.
+    EXPECT_FALSE(cli::read_secret_file(dir.path().string(), secret, error));
+    EXPECT_EQ(error, dir.path().string() + ": cannot read the file: is a directory");
+    EXPECT_FALSE(cli::read_secret_file(dir.file("gone/pw"), secret, error));
+    EXPECT_EQ(error, dir.file("gone/pw") + ": cannot read the file: no such directory");
 }
 
 TEST(Arguments, HelpNamesEveryExitStatusAndTheSafeWaysToGiveAPassword) {

@@ -242,6 +242,9 @@ TEST_P(CliBadInput, TellsWhyExitsAsDocumentedAndLeavesNothingBehind) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
     EXPECT_TRUE(r.err.starts_with("kt730r: ")) << r.err;
+    // Only a radio that got a write is told to be partly programmed.
+    EXPECT_EQ(r.err.find("partly programmed") != std::string::npos, c.reason.find("partly programmed") != std::string::npos)
+        << r.err;
     EXPECT_EQ(work_files(), before);  // no output file, no temporary file
 
     if (!c.log_outcome.empty()) {
@@ -292,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const fs::path&, const std::string& p) {
                      return std::vector<std::string>{"program", samples + "/FLEET7.dat", "--port", p, "--no-backup"};
                  },
-                 1, "no answer: block write", "failed", true},
+                 1, "no answer: block write at 01D0; the radio is now partly programmed and should be programmed again",
+                 "failed", true},
         BadInput{"another_model_at_the_second_identity_byte", {"--unpaced", "--id2", "30"},
                  [](const fs::path&, const std::string& p) {
                      return std::vector<std::string>{"program", samples + "/FLEET7.dat", "--port", p, "--no-backup"};
@@ -590,8 +594,10 @@ TEST_F(CliTransfer, SigintInTheMiddleStopsAtTheNextRequestAndReleasesThePort) {
     p.signal(SIGINT);
     const CliRun r = p.wait();
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find("interrupted (SIGINT)"), std::string::npos) << r.err;
+    const std::string told = "interrupted (SIGINT); the radio is now partly programmed and should be programmed again";
+    EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
     EXPECT_EQ(fields(log_lines(records()).at(1))[5], "interrupted");
+    EXPECT_EQ(fields(log_lines(records()).at(1))[10], told);
     // Far fewer blocks than the whole Program went out.
     EXPECT_EQ(read_file(here() / "requests.log").find("13 07F0"), std::string::npos);
 

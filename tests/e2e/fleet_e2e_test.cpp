@@ -153,8 +153,8 @@ TEST_F(FleetRun, TwoRadiosOneAfterTheOtherEachWithItsUnitNumberBothLogged) {
     std::vector<std::string> log;
     ASSERT_NO_FATAL_FAILURE(read_log(log));
     // The data file is the one the data were loaded from.
-    EXPECT_NE(log[1].find("," + link.string() + ",U4A7C01,FLEET7.dat,"), std::string::npos) << log[1];
-    EXPECT_NE(log[2].find("," + link.string() + ",U5B8D02,FLEET7.dat,"), std::string::npos) << log[2];
+    EXPECT_TRUE(e2e::logs_data_file(log[1], link.string() + ",U4A7C01", "FLEET7.dat", "")) << log[1];
+    EXPECT_TRUE(e2e::logs_data_file(log[2], link.string() + ",U5B8D02", "FLEET7.dat", "")) << log[2];
     for (std::size_t i = 1; i < log.size(); ++i) EXPECT_NE(log[i].find(",programmed,no,"), std::string::npos) << log[i];
     // And what each radio got of the counting.
     EXPECT_EQ(e2e::csv_fields(log[1]).at(9), "unit 061") << log[1];
@@ -202,8 +202,8 @@ TEST_F(FleetRun, ARadioThatFailsDoesNotEndTheRun) {
     // Both radios are in the log: the other model first, refused with nothing sent to it.
     std::vector<std::string> log;
     ASSERT_NO_FATAL_FAILURE(read_log(log));
-    EXPECT_NE(log[1].find(",U4A7C01,FLEET7.dat,,refused,no,"), std::string::npos) << log[1];
-    EXPECT_NE(log[2].find(",U5B8D02,FLEET7.dat,"), std::string::npos) << log[2];
+    EXPECT_TRUE(e2e::logs_data_file(log[1], "U4A7C01", "FLEET7.dat", ",refused,no,")) << log[1];
+    EXPECT_TRUE(e2e::logs_data_file(log[2], "U5B8D02", "FLEET7.dat", "")) << log[2];
     EXPECT_NE(log[2].find(",programmed,no,"), std::string::npos) << log[2];
 }
 

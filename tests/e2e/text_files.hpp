@@ -58,4 +58,18 @@ inline std::vector<std::string> csv_fields(const std::string& line) {
     return out;
 }
 
+// Whether a log line holds, after ",<before>,", the data file name from the root (any
+// directory) and then ",<after>".
+inline bool logs_data_file(const std::string& line, const std::string& before, const std::string& name,
+                           const std::string& after) {
+    const std::string at = "," + before + ",";
+    const auto start = line.find(at);
+    if (start == std::string::npos) return false;
+    const auto from = start + at.size();
+    const auto end = line.find(',', from);
+    if (end == std::string::npos) return false;
+    const std::string file = line.substr(from, end - from);
+    return file.starts_with("/") && file.ends_with("/" + name) && line.compare(end, after.size() + 1, "," + after) == 0;
+}
+
 }  // namespace e2e

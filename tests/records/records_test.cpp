@@ -141,7 +141,7 @@ TEST_F(RecordsTest, LogHasOneHeaderAndQuotesWhatCsvNeeds) {
     e.when = sample_time;
     e.port = "/dev/ttyUSB0";
     e.serial = "U4A7C01";
-    e.data_file = "fleet, north \"A\".dat";
+    e.data_file = "/r/fleet, north \"A\".dat";
     e.frames_sha256 = std::string(64, 'a');
     e.outcome = "programmed";
     e.verified = "yes";
@@ -153,7 +153,7 @@ TEST_F(RecordsTest, LogHasOneHeaderAndQuotesWhatCsvNeeds) {
     e.outcome = "failed";
     e.reason = "no answer: block write 0090, \"late\"\r\nsecond line";
     ASSERT_TRUE(records::append_log(e, error)) << error;
-    const std::string expected_line = "2026-12-23T21:30:00Z,/dev/ttyUSB0,U4A7C01,\"fleet, north \"\"A\"\".dat\"," +
+    const std::string expected_line = "2026-12-23T21:30:00Z,/dev/ttyUSB0,U4A7C01,\"/r/fleet, north \"\"A\"\".dat\"," +
                                       std::string(64, 'a') + ",programmed,yes,12.3," + e.backup + ",\"ANI 1001, unit 101\",";
     const std::string text = slurp((dir.path() / "records/programming-log.csv").string());
     std::string second_line = expected_line;
@@ -162,6 +162,30 @@ TEST_F(RecordsTest, LogHasOneHeaderAndQuotesWhatCsvNeeds) {
     second_line += "\"no answer: block write 0090, \"\"late\"\"  second line\"";
     EXPECT_EQ(text, std::string(records::log_header) + "\n" + expected_line + "\n" + second_line + "\n");
     EXPECT_TRUE(std::string(records::log_header).ends_with(",identity,reason"));
+}
+
+// A data file named from the working directory is named from the root in the log, which
+// outlives that directory; standard input stays "-".
+TEST_F(RecordsTest, TheLogNamesTheDataFileFromTheRoot) {
+    const std::string here = std::filesystem::current_path().string();
+    const std::string up = std::filesystem::current_path().parent_path().string();
+    const std::pair<std::string, std::string> cases[] = {
+        {"../s/FLEET7.dat", (std::filesystem::path(up) / "s/FLEET7.dat").string()},
+        {"FLEET7.dat", here + "/FLEET7.dat"},
+        {"/a/./b/../F.dat", "/a/F.dat"},
+        {"-", "-"},
+        {"", ""},
+    };
+    for (const auto& [given, logged] : cases) {
+        std::filesystem::remove(dir.path() / "records/programming-log.csv");
+        records::LogEntry e;
+        e.when = sample_time;
+        e.data_file = given;
+        std::string error;
+        ASSERT_TRUE(records::append_log(e, error)) << error;
+        const std::string text = slurp((dir.path() / "records/programming-log.csv").string());
+        EXPECT_NE(text.find("\n2026-12-23T21:30:00Z,,," + logged + ","), std::string::npos) << given << ": " << text;
+    }
 }
 
 TEST_F(RecordsTest, LinesOfTransfersAtOnceNeverInterleave) {

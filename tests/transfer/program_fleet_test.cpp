@@ -325,7 +325,7 @@ TEST_F(ProgramFleet, ARadioThatIsNotTheOneItsPortIsBoundToIsRefusedWithTheWholeR
     EXPECT_TRUE(block_writes().empty());
     const auto lines = log();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[1].find(",U123456,FLEET7.dat,,refused,no,"), std::string::npos) << lines[1];
+    EXPECT_TRUE(e2e::logs_data_file(lines[1], "U123456", "FLEET7.dat", ",refused,no,")) << lines[1];
 }
 
 TEST_F(ProgramFleet, APlanWithRowsForOtherPortsOnlyEndsBeforeAnyRadio) {
@@ -578,10 +578,10 @@ TEST_F(ProgramFleet, ARadioThatWasWrittenKeepsItsIdentityOneThatWasNotPassesItOn
     EXPECT_EQ(identities_logged(), (std::vector<std::string>{"unit 070", "unit 071", "unit 072", "unit 072"}));
     const auto lines = log();
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_NE(lines[1].find(",U4A7C01,FLEET7.dat,"), std::string::npos) << lines[1];
+    EXPECT_TRUE(e2e::logs_data_file(lines[1], "U4A7C01", "FLEET7.dat", "")) << lines[1];
     EXPECT_NE(lines[1].find(",differs,"), std::string::npos) << lines[1];
-    EXPECT_NE(lines[2].find(",U5B8D02,FLEET7.dat,"), std::string::npos) << lines[2];
-    EXPECT_NE(lines[3].find(",U6C9E03,FLEET7.dat,,refused,"), std::string::npos) << lines[3];
+    EXPECT_TRUE(e2e::logs_data_file(lines[2], "U5B8D02", "FLEET7.dat", "")) << lines[2];
+    EXPECT_TRUE(e2e::logs_data_file(lines[3], "U6C9E03", "FLEET7.dat", ",refused,")) << lines[3];
     EXPECT_NE(lines[4].find(",programmed,yes,"), std::string::npos) << lines[4];
     EXPECT_EQ(unit_held("7DAF04", 4), "072");
 }
