@@ -7,11 +7,11 @@ cd "$(dirname "$0")"
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKT_TESTS=ON -DKT_BENCH=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKT_TESTS=ON -DKT_REQUIRE_TEST_LIBS=ON -DKT_BENCH=ON
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure --no-tests=error -j"$jobs")
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKT_SANITIZE=ON -DKT_TESTS=ON -DKT_BENCH=OFF
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKT_SANITIZE=ON -DKT_TESTS=ON -DKT_REQUIRE_TEST_LIBS=ON -DKT_BENCH=OFF
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure --no-tests=error -j"$jobs")
 
