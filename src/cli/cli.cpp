@@ -142,10 +142,14 @@ int run_check(const Context& c) {
     if (!load_or_tell(c, file, pd)) return exit_status::usage;
     const check::Finding finding = check::find_data_fault(pd);
     if (c.options.json) {
-        JsonObject o;
-        o.add("file", file).add("operation", "check").add("outcome", finding.fault == check::Fault::none ? "ok" : "refused");
-        o.add("systems", static_cast<int>(pd.common.system_count));
-        if (finding.fault != check::Fault::none) o.add("system", finding.system).add("reason", check::fault_line(finding));
+        Json o = {{"file", file},
+                  {"operation", "check"},
+                  {"outcome", finding.fault == check::Fault::none ? "ok" : "refused"},
+                  {"systems", static_cast<int>(pd.common.system_count)}};
+        if (finding.fault != check::Fault::none) {
+            o["system"] = finding.system;
+            o["reason"] = check::fault_line(finding);
+        }
         c.json(o);
     }
     if (finding.fault == check::Fault::none) return exit_status::done;
@@ -161,7 +165,7 @@ int run_show(const Context& c) {
         printout_title(c.options.title ? *c.options.title : std::filesystem::path(file).filename().string());
     const std::string text = show_text(pd, title);
     if (c.options.json) {
-        c.json(JsonObject().add("file", file).add("operation", "show").add("title", title).add("text", text));
+        c.json({{"file", file}, {"operation", "show"}, {"title", title}, {"text", text}});
     } else {
         c.write_out(text);
     }
@@ -175,11 +179,10 @@ int run_diff(const Context& c) {
     std::vector<std::string> lines;
     for (const check::Difference& d : differences) lines.push_back(check::difference_line(d));
     if (c.options.json) {
-        c.json(JsonObject()
-                   .add("operation", "diff")
-                   .add("files", std::vector<std::string>{c.options.files[0], c.options.files[1]})
-                   .add("outcome", differences.empty() ? "equal" : "differ")
-                   .add("differences", lines));
+        c.json({{"operation", "diff"},
+                {"files", {c.options.files[0], c.options.files[1]}},
+                {"outcome", differences.empty() ? "equal" : "differ"},
+                {"differences", lines}});
     } else {
         for (const std::string& line : lines) c.print(line);
     }
@@ -190,12 +193,17 @@ int run_ports(const Context& c) {
     const auto devices = platform::list_serial_devices();
     for (const platform::SerialDevice& d : devices) {
         if (c.options.json) {
-            JsonObject o;
-            o.add("port", d.path).add("by_id", d.by_id).add_or_null("driver", d.driver);
-            o.add_or_null("vendor_id", d.vendor_id).add_or_null("product_id", d.product_id);
-            o.add_or_null("manufacturer", d.manufacturer).add_or_null("product", d.product);
-            o.add_or_null("serial", d.serial).add("may_open", d.may_open).add_or_null("group", d.group);
-            if (!d.may_open) o.add("hint", platform::access_hint(d));
+            Json o = {{"port", d.path},
+                      {"by_id", d.by_id},
+                      {"driver", text_or_null(d.driver)},
+                      {"vendor_id", text_or_null(d.vendor_id)},
+                      {"product_id", text_or_null(d.product_id)},
+                      {"manufacturer", text_or_null(d.manufacturer)},
+                      {"product", text_or_null(d.product)},
+                      {"serial", text_or_null(d.serial)},
+                      {"may_open", d.may_open},
+                      {"group", text_or_null(d.group)}};
+            if (!d.may_open) o["hint"] = platform::access_hint(d);
             c.json(o);
         } else {
             c.print(platform::device_line(d));

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "cli/arguments.hpp"
-#include "cli/json.hpp"
+#include "cli/json_output.hpp"
 #include "data/programming_data.hpp"
 
 namespace cli {
@@ -22,7 +22,8 @@ struct Context {
     void result(const std::string& line) const;
     // A line on stdout: nothing but data goes there.
     void print(const std::string& line) const;
-    void json(const JsonObject& object) const { print(object.str()); }
+    // One JSON value on a line of stdout.
+    void json(const Json& value) const { print(json_line(value)); }
     // Bytes on stdout as they are (a printout, the help).
     void write_out(std::string_view bytes) const;
     // The first error writing to stdout (errno), 0 while there was none.

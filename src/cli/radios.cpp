@@ -233,15 +233,23 @@ void print_json(const Context& c, const std::vector<Row>& rows, const std::vecto
     for (const Row& row : rows) {
         const records::RadioRecord& r = *row.radio;
         const records::LoggedProgram* l = r.latest ? &*r.latest : nullptr;
-        JsonObject o;
-        o.add("serial", r.serial).add("state", records::state_of(r)).add("time", records::iso_utc(last_seen(r)));
-        o.add("outcome", l ? l->outcome : std::string("read")).add_or_null("verified", l ? l->verified : "");
-        o.add_or_null("data_file", l ? l->data_file : "").add_or_null("identity", l ? l->identity : "");
-        o.add_or_null("port", l ? l->port : "").add("times_programmed", r.times_programmed);
-        o.add("log_lines", r.log_lines).add_or_null("frames_sha256", l ? l->frames_sha256 : "");
-        o.add_or_null("backup", backup_of(r)).add_or_null("reason", l ? l->reason : "");
-        o.add_or_null("log", l ? log_names[r.latest_log] : "");
-        if (row.holds) o.add("holds_file", *row.holds);
+        const records::LoggedProgram none{};
+        const records::LoggedProgram& p = l ? *l : none;  // a radio only read has no log line
+        Json o = {{"serial", r.serial},
+                  {"state", records::state_of(r)},
+                  {"time", records::iso_utc(last_seen(r))},
+                  {"outcome", l ? l->outcome : std::string("read")},
+                  {"verified", text_or_null(p.verified)},
+                  {"data_file", text_or_null(p.data_file)},
+                  {"identity", text_or_null(p.identity)},
+                  {"port", text_or_null(p.port)},
+                  {"times_programmed", r.times_programmed},
+                  {"log_lines", r.log_lines},
+                  {"frames_sha256", text_or_null(p.frames_sha256)},
+                  {"backup", text_or_null(backup_of(r))},
+                  {"reason", text_or_null(p.reason)},
+                  {"log", text_or_null(l ? log_names[r.latest_log] : std::string())}};
+        if (row.holds) o["holds_file"] = *row.holds;
         c.json(o);
     }
 }

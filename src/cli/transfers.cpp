@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -272,29 +273,26 @@ struct Report {
     std::string_view verified() const { return job.operation == rl::Operation::read ? "" : jobs::word(job.verified); }
 };
 
-JsonObject identity_json(const fleet::Identity& id) {
-    JsonObject units;
-    for (const auto& [system, unit] : id.unit_numbers) units.add(std::to_string(system), unit);
-    JsonObject o;
-    o.add_or_null("ani_code", id.ani_code.value_or(""));
-    o.raw("unit_numbers", units.str());
-    return o;
+Json identity_json(const fleet::Identity& id) {
+    Json units = Json::object();
+    for (const auto& [system, unit] : id.unit_numbers) units[std::to_string(system)] = unit;
+    return {{"ani_code", text_or_null(id.ani_code.value_or(""))}, {"unit_numbers", units}};
 }
 
 
 void finish(const Context& c, const Report& r, bool several) {
     const jobs::Result& j = r.job;
     if (c.options.json) {
-        JsonObject o;
-        o.add("port", r.port).add_or_null("serial", j.serial).add("operation", std::string(operation_word(j.operation)));
-        if (!r.file.empty()) o.add("file", r.file);
-        if (r.program() || j.identity) o.raw("identity", j.identity ? identity_json(*j.identity).str() : "null");
-        if (!r.output.empty()) o.add("output", r.output);
-        o.add("outcome", std::string(jobs::word(j.outcome)))
-            .add_or_null("verified", std::string(r.verified()))
-            .add("seconds", j.seconds);
-        o.add_or_null("backup", j.backup).add("differences", j.differences);
-        if (!j.reason.empty()) o.add("reason", j.reason);
+        Json o = {{"port", r.port}, {"serial", text_or_null(j.serial)}, {"operation", operation_word(j.operation)}};
+        if (!r.file.empty()) o["file"] = r.file;
+        if (r.program() || j.identity) o["identity"] = j.identity ? identity_json(*j.identity) : Json(nullptr);
+        if (!r.output.empty()) o["output"] = r.output;
+        o["outcome"] = jobs::word(j.outcome);
+        o["verified"] = text_or_null(r.verified());
+        o["seconds"] = std::round(j.seconds * 1000) / 1000;  // milliseconds, as the result line
+        o["backup"] = text_or_null(j.backup);
+        o["differences"] = j.differences;
+        if (!j.reason.empty()) o["reason"] = j.reason;
         c.json(o);
         return;
     }

@@ -1,6 +1,8 @@
 // check, show and diff on data files: their output, their messages and exit statuses.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "check/data_check.hpp"
 #include "cli/cli_run.hpp"
 #include "cli/commands.hpp"
@@ -165,8 +167,9 @@ TEST(FreshData, IsTheStartUpDataWithTheCommonDataOfDefaultDef) {
     EXPECT_EQ(d.systems, startup.systems);
 }
 
-// The JSON writer's strings are valid UTF-8 with no raw control character, whatever the
-// bytes: well-formed UTF-8 passes, other bytes are taken as Latin-1.
+// The JSON output's strings are valid UTF-8 with no raw control character, whatever the
+// bytes: well-formed UTF-8 passes, other bytes are taken as Latin-1 (written as UTF-8, which
+// the JSON reads as the same \u00XX), and C0, DEL and C1 are escaped.
 TEST(JsonString, EscapesControlsAndNeverGivesInvalidUtf8) {
     struct Case {
         std::string in, out;
@@ -178,15 +181,34 @@ TEST(JsonString, EscapesControlsAndNeverGivesInvalidUtf8) {
         {std::string("\x01\x1b[31mX\x7f", 8), "\"\\u0001\\u001b[31mX\\u007f\""},
         {std::string("\0", 1), "\"\\u0000\""},
         {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x93\xbb", "\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x93\xbb\""},  // é € 📻
-        {"\xe9\xff", "\"\\u00e9\\u00ff\""},                      // Latin-1
-        {"\xc3", "\"\\u00c3\""},                                // cut short at the end
-        {"\xc3(", "\"\\u00c3(\""},                              // a lead byte without its follower
-        {"\xc0\xaf", "\"\\u00c0\\u00af\""},                      // overlong '/'
-        {"\xed\xa0\x80", "\"\\u00ed\\u00a0\\u0080\""},            // a surrogate
-        {"\xf4\x90\x80\x80", "\"\\u00f4\\u0090\\u0080\\u0080\""},  // above U+10FFFF
+        {"\xe9\xff", "\"\xc3\xa9\xc3\xbf\""},                    // Latin-1: é ÿ
+        {"\xc3", "\"\xc3\x83\""},                                // cut short at the end
+        {"\xc3(", "\"\xc3\x83(\""},                              // a lead byte without its follower
+        {"\xc0\xaf", "\"\xc3\x80\xc2\xaf\""},                    // overlong '/'
+        {"\xed\xa0\x80", "\"\xc3\xad\xc2\xa0\\u0080\""},          // a surrogate
+        {"\xf4\x90\x80\x80", "\"\xc3\xb4\\u0090\\u0080\\u0080\""},  // above U+10FFFF; C1 escaped
         {"\x80", "\"\\u0080\""},                                // a follower alone
+        {"\xc2\x9b[31m", "\"\\u009b[31m\""},                      // C1 CSI, even as UTF-8
     };
-    for (const Case& c : cases) EXPECT_EQ(cli::json_string(c.in), c.out) << c.in;
+    for (const Case& c : cases) {
+        const std::string out = cli::json_string(c.in);
+        EXPECT_EQ(out, c.out) << c.in;
+        // What a reader gets back: every byte that is not UTF-8 as its Latin-1 character.
+        EXPECT_EQ(nlohmann::json::parse(out).get<std::string>(), cli::utf8_text(c.in)) << c.in;
+    }
+    EXPECT_EQ(cli::utf8_text("\xe9t\xc3\xa9"), "\xc3\xa9t\xc3\xa9");
+}
+
+// Objects keep their keys in the order given, and every string in them, nested or a key,
+// is made UTF-8 before the library sees it (it would throw on the raw byte).
+TEST(JsonLine, KeepsTheOrderAndMendsEveryString) {
+    const cli::Json o = {{"port", "/dev/ttyUSB0"},
+                         {"serial", cli::text_or_null("")},
+                         {"identity", {{"ani_code", "5001"}, {"unit_numbers", {{"3", "10\xe9"}}}}},
+                         {"seconds", 1.5},
+                         {"differences", {"a", "b\xff"}}};
+    EXPECT_EQ(cli::json_line(o), "{\"port\":\"/dev/ttyUSB0\",\"serial\":null,\"identity\":{\"ani_code\":\"5001\","
+                                 "\"unit_numbers\":{\"3\":\"10\xc3\xa9\"}},\"seconds\":1.5,\"differences\":[\"a\",\"b\xc3\xbf\"]}");
 }
 
 }  // namespace
