@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <map>
+#include <optional>
 
 #include "check/data_check.hpp"
 #include "check/fleet_map.hpp"
@@ -141,15 +143,133 @@ bool Plan::binds_serials() const {
     return std::any_of(rows.begin(), rows.end(), [](const PlanRow& r) { return !r.serial.empty(); });
 }
 
+namespace {
+
+// Where a plan was refused: the cell's row and column (empty for the whole line) and why.
+struct Fault {
+    std::string column;
+    std::string why;
+};
+using MaybeFault = std::optional<Fault>;
+
+struct Header {
+    std::vector<ColumnDef> columns;
+    std::string unit_all_name = "unit_number";
+
+    std::string name_of(Column kind) const {
+        for (const auto& c : columns)
+            if (c.kind == kind) return c.name;
+        return {};
+    }
+};
+
+MaybeFault parse_column(const std::string& raw, const data::ProgrammingData& d, bool has_motorola, Header& header) {
+    // Names in any letter case; messages keep the file's spelling.
+    const std::string h = lower(raw);
+    ColumnDef c{Column::port, 0, raw};
+    if (h == "ani_code") {
+        c.kind = Column::ani_code;
+    } else if (h == "unit_number") {
+        if (!has_motorola) return Fault{raw, "the data hold no Motorola system"};
+        c.kind = Column::unit_all;
+        header.unit_all_name = raw;
+    } else if (h.rfind("system", 0) == 0 && h.size() > 18 && h.compare(h.size() - 12, 12, ".unit_number") == 0) {
+        const std::string_view digits(h.data() + 6, h.size() - 18);
+        int n = 0;
+        const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        if (r.ec != std::errc() || r.ptr != digits.data() + digits.size()) return Fault{raw, "unknown column"};
+        if (!is_motorola_in_use(d, n)) return Fault{raw, "system " + std::to_string(n) + " is no Motorola system in use"};
+        c.kind = Column::unit_one;
+        c.system = n;
+    } else if (h == "port") {
+        c.kind = Column::port;
+    } else if (h == "serial") {
+        c.kind = Column::serial;
+    } else {
+        return Fault{raw.empty() ? "(empty)" : raw, "unknown column"};
+    }
+    for (const auto& other : header.columns)
+        if (lower(other.name) == h) return Fault{raw, "column given twice"};
+    header.columns.push_back(c);
+    return std::nullopt;
+}
+
+MaybeFault parse_header(const std::vector<std::string>& cells, const data::ProgrammingData& d, Header& header) {
+    const bool has_motorola = !motorola_systems(d).empty();
+    for (const std::string& raw : cells)
+        if (auto fault = parse_column(raw, d, has_motorola, header)) return fault;
+    return std::nullopt;
+}
+
+// As the radio gives it: U and six hexadecimal digits; the U may be left out.
+MaybeFault parse_serial(const ColumnDef& c, const std::string& cell, PlanRow& r) {
+    std::string serial = data::upper(cell);
+    if (serial.size() == 6) serial.insert(serial.begin(), 'U');
+    if (serial.size() != 7 || serial[0] != 'U' ||
+        !std::all_of(serial.begin() + 1, serial.end(), [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)); }))
+        return Fault{c.name, "a serial number is six hexadecimal digits, with or without the U in front (U123456): " + cell};
+    r.serial = serial;
+    return std::nullopt;
+}
+
+MaybeFault parse_row(const std::vector<std::string>& cells, const Header& header, const data::ProgrammingData& d,
+                     PlanRow& r) {
+    if (cells.size() > header.columns.size()) return Fault{"", "more cells than the header names"};
+    const std::vector<int> motorola = motorola_systems(d);
+    std::map<int, std::string> all_units, one_units;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const std::string& cell = cells[i];
+        const ColumnDef& c = header.columns[i];
+        if (cell.empty()) continue;
+        switch (c.kind) {
+        case Column::ani_code: {
+            const std::string code = data::upper(cell);
+            if (auto why = ani_code_problem(code); !why.empty()) return Fault{c.name, why};
+            r.identity.ani_code = code;
+            break;
+        }
+        case Column::unit_all:
+            for (int s : motorola) all_units[s] = cell;
+            break;
+        case Column::unit_one:
+            if (auto why = unit_number_problem(d, c.system, cell); !why.empty()) return Fault{c.name, why};
+            one_units[c.system] = data::upper(cell);
+            break;
+        case Column::port: r.port = cell; break;
+        case Column::serial:
+            if (auto fault = parse_serial(c, cell, r)) return fault;
+            break;
+        }
+    }
+    // A system's own column wins over the column for every system, which is held to the
+    // rules of the systems it then applies to.
+    for (const auto& [s, u] : all_units) {
+        if (one_units.count(s)) continue;
+        if (auto why = unit_number_problem(d, s, u); !why.empty())
+            return Fault{header.unit_all_name, "system " + std::to_string(s) + ": " + why};
+        r.identity.unit_numbers[s] = data::upper(u);
+    }
+    for (const auto& [s, u] : one_units) r.identity.unit_numbers[s] = u;
+    return std::nullopt;
+}
+
+MaybeFault bound_twice(const PlanRow& r, const Plan& plan, const Header& header) {
+    for (const PlanRow& other : plan.rows) {
+        if (!r.port.empty() && other.port == r.port) return Fault{header.name_of(Column::port), "port bound twice: " + r.port};
+        if (!r.serial.empty() && other.serial == r.serial)
+            return Fault{header.name_of(Column::serial), "serial bound twice: " + r.serial};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 bool parse_plan(std::string_view text, std::string_view name, const data::ProgrammingData& d, Plan& plan,
                 std::string& error) {
     plan.rows.clear();
-    std::vector<ColumnDef> columns;
-    std::vector<std::string> cells;
-    const std::vector<int> motorola = motorola_systems(d);
-    auto fail = [&](int row, std::string_view column, std::string_view why) {
+    auto fail = [&](int row, const Fault& fault) {
         error = std::string(name) + ": row " + std::to_string(row) +
-                (column.empty() ? std::string() : ", column " + std::string(column)) + ": " + std::string(why);
+                (fault.column.empty() ? std::string() : ", column " + fault.column) + ": " + fault.why;
         plan.rows.clear();
         return false;
     };
@@ -160,8 +280,9 @@ bool parse_plan(std::string_view text, std::string_view name, const data::Progra
     // Many spreadsheets save CSV with ';' where the decimal mark is a comma; no value of a
     // plan holds either, so the header tells which one the file uses.
     char separator = ',';
-    std::string unit_all_name = "unit_number";
-
+    Header header;
+    std::vector<std::string> cells;
+    bool have_header = false;
     int row = 0;
     std::size_t pos = 0;
     while (pos <= text.size()) {
@@ -173,109 +294,23 @@ bool parse_plan(std::string_view text, std::string_view name, const data::Progra
             if (end == text.size()) break;
             continue;
         }
-        if (columns.empty() && line.find(';') != std::string_view::npos && line.find(',') == std::string_view::npos)
+        if (!have_header && line.find(';') != std::string_view::npos && line.find(',') == std::string_view::npos)
             separator = ';';
-        if (!split_csv_line(line, separator, cells)) return fail(row, "", "a quote is not closed");
-
-        if (columns.empty()) {
-            for (const std::string& raw : cells) {
-                // Names in any letter case; messages keep the file's spelling.
-                const std::string h = lower(raw);
-                ColumnDef c{Column::port, 0, raw};
-                int n = 0;
-                if (h == "ani_code") {
-                    c.kind = Column::ani_code;
-                } else if (h == "unit_number") {
-                    if (motorola.empty()) return fail(row, raw, "the data hold no Motorola system");
-                    c.kind = Column::unit_all;
-                    unit_all_name = raw;
-                } else if (h.rfind("system", 0) == 0 && h.size() > 18 &&
-                           h.compare(h.size() - 12, 12, ".unit_number") == 0) {
-                    const std::string_view digits(h.data() + 6, h.size() - 18);
-                    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-                    if (r.ec != std::errc() || r.ptr != digits.data() + digits.size())
-                        return fail(row, raw, "unknown column");
-                    if (!is_motorola_in_use(d, n))
-                        return fail(row, raw, "system " + std::to_string(n) + " is no Motorola system in use");
-                    c.kind = Column::unit_one;
-                    c.system = n;
-                } else if (h == "port") {
-                    c.kind = Column::port;
-                } else if (h == "serial") {
-                    c.kind = Column::serial;
-                } else {
-                    return fail(row, raw.empty() ? "(empty)" : raw, "unknown column");
-                }
-                for (const auto& other : columns)
-                    if (lower(other.name) == h) return fail(row, raw, "column given twice");
-                columns.push_back(c);
-            }
-            continue;
+        if (!split_csv_line(line, separator, cells)) return fail(row, {"", "a quote is not closed"});
+        if (!have_header) {
+            if (auto fault = parse_header(cells, d, header)) return fail(row, *fault);
+            have_header = true;
+        } else {
+            PlanRow r;
+            r.row = row;
+            if (auto fault = parse_row(cells, header, d, r)) return fail(row, *fault);
+            if (auto fault = bound_twice(r, plan, header)) return fail(row, *fault);
+            plan.rows.push_back(std::move(r));
         }
-
-        if (cells.size() > columns.size()) return fail(row, "", "more cells than the header names");
-        PlanRow r;
-        r.row = row;
-        std::map<int, std::string> all_units, one_units;
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            const std::string& cell = cells[i];
-            const ColumnDef& c = columns[i];
-            if (cell.empty()) continue;
-            switch (c.kind) {
-            case Column::ani_code: {
-                const std::string code = data::upper(cell);
-                if (auto why = ani_code_problem(code); !why.empty()) return fail(row, c.name, why);
-                r.identity.ani_code = code;
-                break;
-            }
-            case Column::unit_all:
-                for (int s : motorola) all_units[s] = cell;
-                break;
-            case Column::unit_one:
-                if (auto why = unit_number_problem(d, c.system, cell); !why.empty()) return fail(row, c.name, why);
-                one_units[c.system] = data::upper(cell);
-                break;
-            case Column::port: r.port = cell; break;
-            case Column::serial: {
-                // As the radio gives it: U and six hexadecimal digits; the U may be left out.
-                std::string serial = data::upper(cell);
-                if (serial.size() == 6) serial.insert(serial.begin(), 'U');
-                if (serial.size() != 7 || serial[0] != 'U' ||
-                    !std::all_of(serial.begin() + 1, serial.end(),
-                                 [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)); }))
-                    return fail(row, c.name,
-                                "a serial number is six hexadecimal digits, with or without the U in front (U123456): " +
-                                    cell);
-                r.serial = serial;
-                break;
-            }
-            }
-        }
-        // A system's own column wins over the column for every system, which is held to the
-        // rules of the systems it then applies to.
-        for (const auto& [s, u] : all_units) {
-            if (one_units.count(s)) continue;
-            if (auto why = unit_number_problem(d, s, u); !why.empty())
-                return fail(row, unit_all_name, "system " + std::to_string(s) + ": " + why);
-            r.identity.unit_numbers[s] = data::upper(u);
-        }
-        for (const auto& [s, u] : one_units) r.identity.unit_numbers[s] = u;
-        auto name_of = [&](Column kind) {
-            for (const auto& c : columns)
-                if (c.kind == kind) return c.name;
-            return std::string();
-        };
-        for (const PlanRow& other : plan.rows) {
-            if (!r.port.empty() && other.port == r.port)
-                return fail(row, name_of(Column::port), "port bound twice: " + r.port);
-            if (!r.serial.empty() && other.serial == r.serial)
-                return fail(row, name_of(Column::serial), "serial bound twice: " + r.serial);
-        }
-        plan.rows.push_back(std::move(r));
         if (end == text.size()) break;
     }
-    if (columns.empty()) return fail(1, "", "the plan has no header");
-    if (plan.rows.empty()) return fail(row, "", "the plan has no rows");
+    if (!have_header) return fail(1, {"", "the plan has no header"});
+    if (plan.rows.empty()) return fail(row, {"", "the plan has no rows"});
     return true;
 }
 
