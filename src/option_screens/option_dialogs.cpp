@@ -6,7 +6,7 @@
 #include "link/protection_area.hpp"
 #include "ui/toolkit.hpp"
 
-namespace options {
+namespace option_screens {
 
 namespace {
 
@@ -182,4 +182,4 @@ int ask_message_option() {
     return result;
 }
 
-}  // namespace options
+}  // namespace option_screens

@@ -8,7 +8,7 @@
 
 #include "dialogs/dialog_engine.hpp"
 
-namespace options {
+namespace option_screens {
 
 // 0 when a password was entered and verified (reading_password holds it); 1 when the
 // dialog was cancelled or the verification failed three times. reading_password is set as
@@ -38,4 +38,4 @@ struct EntryRules {
 // or help_button, and a press leaves looks and focus to the press hook.
 dialogs::Dialog option_dialog(const EntryRules& rules);
 
-}  // namespace options
+}  // namespace option_screens

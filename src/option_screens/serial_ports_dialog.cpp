@@ -6,7 +6,7 @@
 #include "dialogs/dialog_engine.hpp"
 #include "ui/toolkit.hpp"
 
-namespace options {
+namespace option_screens {
 
 using namespace dialogs;
 
@@ -175,4 +175,4 @@ bool choose_serial_ports(const std::vector<PortDevice>& devices, PortChoice& cho
     return accepted;
 }
 
-}  // namespace options
+}  // namespace option_screens

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace options {
+namespace option_screens {
 
 struct PortDevice {
     std::string path;                // "/dev/ttyUSB0"
@@ -49,4 +49,4 @@ inline constexpr std::string_view no_devices_text = "No serial devices found";
 inline constexpr std::string_view missing_suffix = " (missing)";
 inline constexpr std::string_view built_in_suffix = " (built-in)";
 
-}  // namespace options
+}  // namespace option_screens

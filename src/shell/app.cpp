@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "link/emulated_radio.hpp"
-#include "shell/options.hpp"
+#include "shell/command_line.hpp"
 #include "shell/program_settings_state.hpp"
 #include "shell/serial_ports.hpp"
 #include "shell/session.hpp"

@@ -5,7 +5,7 @@
 #include "cli/cli.hpp"
 #include "records/records.hpp"
 #include "shell/app.hpp"
-#include "shell/options.hpp"
+#include "shell/command_line.hpp"
 
 // A subcommand runs the command line front, which never starts the screen; anything else
 // is the screens as they always were.

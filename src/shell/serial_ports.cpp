@@ -30,11 +30,11 @@ std::vector<std::string> run_notes() {
 
 }  // namespace
 
-std::vector<options::PortDevice> serial_devices_found() {
+std::vector<option_screens::PortDevice> serial_devices_found() {
     if (lister()) return lister()();
-    std::vector<options::PortDevice> out;
+    std::vector<option_screens::PortDevice> out;
     for (const platform::SerialDevice& d : platform::list_serial_devices()) {
-        options::PortDevice p;
+        option_screens::PortDevice p;
         p.path = d.path;
         p.by_id = d.by_id;
         if (!d.vendor_id.empty() || !d.product_id.empty()) p.usb = d.vendor_id + ":" + d.product_id;
@@ -53,9 +53,9 @@ void set_run_device(int port, std::string what) {
 
 void command_serial_ports() {
     auto& s = data::state();
-    options::PortChoice choice{s.com1_device, s.com2_device};
-    const options::PortChoice before = choice;
-    if (!options::choose_serial_ports(serial_devices_found(), choice, built_in_com_path(1), built_in_com_path(2),
+    option_screens::PortChoice choice{s.com1_device, s.com2_device};
+    const option_screens::PortChoice before = choice;
+    if (!option_screens::choose_serial_ports(serial_devices_found(), choice, built_in_com_path(1), built_in_com_path(2),
                                       run_notes()))
         return;
     s.com1_device = choice.com1;

@@ -9,9 +9,9 @@
 
 namespace shell {
 
-using DeviceLister = std::function<std::vector<options::PortDevice>()>;
+using DeviceLister = std::function<std::vector<option_screens::PortDevice>()>;
 // The serial devices of this machine, for this user.
-std::vector<options::PortDevice> serial_devices_found();
+std::vector<option_screens::PortDevice> serial_devices_found();
 // Tests give a fake list; an empty function goes back to this machine's.
 void set_device_lister(DeviceLister lister);
 

@@ -34,13 +34,13 @@ int box(std::string_view message, const text::Box& b, std::string_view button) {
 radio_link::ProtectionChoice update_password_protection() {
     using Action = radio_link::ProtectionChoice::Action;
     auto& st = data::state();
-    if (options::ask_password_option() > 0) {
+    if (option_screens::ask_password_option() > 0) {
         ui::beep();
         box(text::no_update, text::no_update_box, text::button_ok);
         return {Action::keep, {}, {}};
     }
     radio_link::ProtectionChoice choice{Action::set, st.reading_password, {}};
-    options::ask_message_option();
+    option_screens::ask_message_option();
     choice.message = st.message_id;
     return choice;
 }
@@ -74,14 +74,14 @@ radio_link::Clearance ask_password_clearance(const radio_link::ProtectionArea& a
     st.reading_password = area.password;
     st.message_id = area.message;
 
-    const int handle = options::open_option_window(text::clearance_title, text::clearance_prompt,
+    const int handle = option_screens::open_option_window(text::clearance_title, text::clearance_prompt,
                                                    text::clearance_caption);
     dialogs::print_at(text::clearance_message_row, text::clearance_message_col, st.message_id);
 
     int tries = 0;
     auto result = radio_link::Clearance::cancelled;
     std::string typed;
-    dialogs::Dialog d = options::option_dialog(
+    dialogs::Dialog d = option_screens::option_dialog(
         {.max_length = radio_link::protection::password_length, .stars = true, .blanks_allowed = false});
     d.esc_button = 2;  // on the buttons: as Cancel
     d.key = [&](int event) {

@@ -9,7 +9,7 @@
 
 #include "cli/arguments.hpp"
 #include "cli/subcommands.hpp"
-#include "shell/options.hpp"
+#include "shell/command_line.hpp"
 
 namespace {
 

@@ -35,7 +35,7 @@ protected:
 
 TEST_F(OptionDialogs, EightCharactersEndTheEntryAndHighlightOk) {
     type("ABCDEFGH");
-    EXPECT_THROW(options::ask_password_option(), ui::ScriptExhausted);
+    EXPECT_THROW(option_screens::ask_password_option(), ui::ScriptExhausted);
     EXPECT_EQ(b->row_text(8, 28, 8), "********");
     EXPECT_EQ(ui::button_state(1), ui::button_default);
     EXPECT_NE(rows(4, 4).find("PASSWORD OPTION"), std::string::npos);
@@ -49,14 +49,14 @@ TEST_F(OptionDialogs, NinthCharacterGoesToTheButtonsNotTheEntry) {
     type("ABCDEFGH");
     key(enter);
     key(enter);
-    EXPECT_EQ(options::ask_password_option(), 0);
+    EXPECT_EQ(option_screens::ask_password_option(), 0);
     EXPECT_EQ(data::state().reading_password, "ABCDEFGH");
 }
 
 TEST_F(OptionDialogs, BackspaceRemovesTheLastStar) {
     type("ABC");
     key(ui::key::backspace);
-    EXPECT_THROW(options::ask_password_option(), ui::ScriptExhausted);
+    EXPECT_THROW(option_screens::ask_password_option(), ui::ScriptExhausted);
     EXPECT_EQ(b->row_text(8, 28, 8), "**      ");
 }
 
@@ -70,7 +70,7 @@ TEST_P(PasswordRefusal, IsRefusedWithTheNoBlanksMessage) {
     type(GetParam().typed);
     key(enter);  // end the entry
     key(enter);  // OK
-    EXPECT_THROW(options::ask_password_option(), ui::ScriptExhausted);
+    EXPECT_THROW(option_screens::ask_password_option(), ui::ScriptExhausted);
     EXPECT_EQ(b->beep_count(), 1);
     EXPECT_NE(rows(9, 12).find("Invalid Pass Word, No Blanks"), std::string::npos);
 }
@@ -86,7 +86,7 @@ TEST_P(PasswordRefusal, AfterTheMessageAFreshEntryStarts) {
     type("GOOD");
     key(enter);
     key(enter);
-    EXPECT_EQ(options::ask_password_option(), 0);
+    EXPECT_EQ(option_screens::ask_password_option(), 0);
     EXPECT_EQ(data::state().reading_password, "GOOD");
 }
 
@@ -103,7 +103,7 @@ TEST_F(OptionDialogs, OuterBlanksAreRemovedBeforeTheCheck) {
     type("KEY");
     key(enter);
     key(enter);
-    EXPECT_EQ(options::ask_password_option(), 0);
+    EXPECT_EQ(option_screens::ask_password_option(), 0);
     EXPECT_EQ(data::state().reading_password, "KEY");
     EXPECT_EQ(b->beep_count(), 0);
 }
@@ -112,7 +112,7 @@ TEST_F(OptionDialogs, VerificationStepShowsItsTexts) {
     type("SECRET");
     key(enter);
     key(enter);
-    EXPECT_THROW(options::ask_password_option(), ui::ScriptExhausted);
+    EXPECT_THROW(option_screens::ask_password_option(), ui::ScriptExhausted);
     EXPECT_NE(rows(4, 4).find("VERIFY PASSWORD"), std::string::npos);
     EXPECT_NE(rows(6, 6).find("Re-Enter your PASSWORD! :"), std::string::npos);
     EXPECT_EQ(b->row_text(8, 28, 8), "        ");  // the entry starts empty
@@ -142,7 +142,7 @@ TEST_P(PasswordVerification, CountsTheWrongTries) {
         key(enter);
         key(enter);
     }
-    EXPECT_EQ(options::ask_password_option(), c.result);
+    EXPECT_EQ(option_screens::ask_password_option(), c.result);
     EXPECT_EQ(b->beep_count(), c.beeps);
     EXPECT_EQ(b->pending(), 0u);
 }
@@ -158,7 +158,7 @@ TEST_F(OptionDialogs, WrongVerificationMessagesAreShown) {
     type("X");
     key(enter);
     key(enter);
-    EXPECT_THROW(options::ask_password_option(), ui::ScriptExhausted);
+    EXPECT_THROW(option_screens::ask_password_option(), ui::ScriptExhausted);
     EXPECT_NE(rows(9, 13).find("You have entered wrong verify password."), std::string::npos);
     EXPECT_NE(rows(9, 13).find("Please try again."), std::string::npos);
 }
@@ -173,7 +173,7 @@ TEST_F(OptionDialogs, ThirdWrongVerificationShowsTheFinalMessage) {
         key(enter);
         if (i < 2) key(enter);
     }
-    EXPECT_THROW(options::ask_password_option(), ui::ScriptExhausted);
+    EXPECT_THROW(option_screens::ask_password_option(), ui::ScriptExhausted);
     EXPECT_NE(rows(9, 12).find("Cancel: Verify did not match password"), std::string::npos);
 }
 
@@ -186,7 +186,7 @@ TEST_F(OptionDialogs, EscInTheVerificationStepDoesNothing) {
     key(esc);  // ignored by the button row in this step
     key(esc);
     key(enter);
-    EXPECT_EQ(options::ask_password_option(), 0);
+    EXPECT_EQ(option_screens::ask_password_option(), 0);
     EXPECT_EQ(data::state().reading_password, "SECRET");
 }
 
@@ -194,7 +194,7 @@ TEST_F(OptionDialogs, EscInTheFirstStepCancels) {
     type("SECRET");
     key(esc);  // ends the entry only
     key(esc);  // cancels
-    EXPECT_EQ(options::ask_password_option(), 1);
+    EXPECT_EQ(option_screens::ask_password_option(), 1);
 }
 
 TEST_F(OptionDialogs, CancelButtonCancels) {
@@ -202,7 +202,7 @@ TEST_F(OptionDialogs, CancelButtonCancels) {
     key(enter);
     key(tab);  // highlight Cancel
     key(enter);
-    EXPECT_EQ(options::ask_password_option(), 1);
+    EXPECT_EQ(option_screens::ask_password_option(), 1);
 }
 
 TEST_F(OptionDialogs, TabFromHelpReturnsToAFreshEntry) {
@@ -217,7 +217,7 @@ TEST_F(OptionDialogs, TabFromHelpReturnsToAFreshEntry) {
     type("SECOND");
     key(enter);
     key(enter);
-    EXPECT_EQ(options::ask_password_option(), 0);
+    EXPECT_EQ(option_screens::ask_password_option(), 0);
     EXPECT_EQ(data::state().reading_password, "SECOND");
 }
 
@@ -229,7 +229,7 @@ TEST_F(OptionDialogs, AfterHelpEnterDoesNothingUntilTabHighlights) {
     key(enter);  // Help
     key(enter);  // close the help box
     key(enter);  // nothing is highlighted: ignored
-    EXPECT_THROW(options::ask_password_option(), ui::ScriptExhausted);
+    EXPECT_THROW(option_screens::ask_password_option(), ui::ScriptExhausted);
     EXPECT_EQ(b->beep_count(), 0);
     EXPECT_NE(rows(4, 4).find("PASSWORD OPTION"), std::string::npos);
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(ui::button_state(i), ui::button_normal) << i;
@@ -254,7 +254,7 @@ TEST_P(MessageDialog, SetsTheMessageByHowItCloses) {
     key(enter);
     for (int i = 0; i < c.tabs; ++i) key(tab);
     key(c.closing);
-    EXPECT_EQ(options::ask_message_option(), c.result);
+    EXPECT_EQ(option_screens::ask_message_option(), c.result);
     EXPECT_EQ(data::state().message_id, c.message_after);
 }
 
@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MessageDialog, ::testing::ValuesIn(message_cases
 TEST_F(OptionDialogs, MessageEchoesAndEndsAtTwentyThreeCharacters) {
     type("ABCDEFGHIJKLMNOPQRSTUVW");  // 23
     type("X");                        // ignored by the button row
-    EXPECT_THROW(options::ask_message_option(), ui::ScriptExhausted);
+    EXPECT_THROW(option_screens::ask_message_option(), ui::ScriptExhausted);
     EXPECT_EQ(b->row_text(8, 28, 23), "ABCDEFGHIJKLMNOPQRSTUVW");
     EXPECT_EQ(ui::button_state(1), ui::button_default);
     EXPECT_NE(rows(4, 4).find("MESSAGE OPTION"), std::string::npos);
@@ -282,14 +282,14 @@ TEST_F(OptionDialogs, TheEntryOnlyTakesCharactersAtItsEndAndIgnoresClicksAndCurs
     for (int k : {ui::key::left, ui::key::home, ui::key::del, ui::key::up, ui::key::f1}) key(k);
     b->feed_click(12, 35);  // the Cancel button
     b->feed_click(8, 28);   // the entry itself
-    EXPECT_THROW(options::ask_message_option(), ui::ScriptExhausted);
+    EXPECT_THROW(option_screens::ask_message_option(), ui::ScriptExhausted);
     EXPECT_EQ(b->screen().cursor_col, 30) << "a click does not move the cursor of the entry";
 
     b = &ui::start_scripted();
     type("AB");
     b->feed_click(8, 28);
     type("C");
-    EXPECT_THROW(options::ask_message_option(), ui::ScriptExhausted);
+    EXPECT_THROW(option_screens::ask_message_option(), ui::ScriptExhausted);
     EXPECT_EQ(b->row_text(8, 28, 4), "ABC ");
     EXPECT_EQ(ui::edit_field_text(1), "ABC");
     EXPECT_EQ(b->screen().cursor_col, 31) << "the cursor stays behind the last character";
@@ -299,7 +299,7 @@ TEST_F(OptionDialogs, BlanksInsideTheMessageAreKept) {
     type("AB  CD ");
     key(enter);
     key(enter);
-    EXPECT_EQ(options::ask_message_option(), 0);
+    EXPECT_EQ(option_screens::ask_message_option(), 0);
     EXPECT_EQ(data::state().message_id, "AB  CD");
 }
 

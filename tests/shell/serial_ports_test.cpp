@@ -12,7 +12,7 @@
 
 namespace {
 
-using options::PortDevice;
+using option_screens::PortDevice;
 using shell_test::ShellScreen;
 namespace key = ui::key;
 
@@ -48,7 +48,7 @@ TEST(SerialPortOptions, BuiltInThenEveryDeviceByItsKeptNameThenAMissingOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto options = options::port_options(two_devices(), c.built_in, c.kept);
+        const auto options = option_screens::port_options(two_devices(), c.built_in, c.kept);
         std::vector<std::string> names, texts;
         for (const auto& o : options) {
             names.push_back(o.name);
@@ -57,9 +57,9 @@ TEST(SerialPortOptions, BuiltInThenEveryDeviceByItsKeptNameThenAMissingOne) {
         EXPECT_EQ(names, c.names);
         EXPECT_EQ(texts, c.texts);
     }
-    EXPECT_EQ(options::saved_name(two_devices()[1]), adapter_id);
-    EXPECT_EQ(options::saved_name(two_devices()[0]), "/dev/ttyS0");
-    EXPECT_FALSE(options::names_device("", two_devices()[0]));
+    EXPECT_EQ(option_screens::saved_name(two_devices()[1]), adapter_id);
+    EXPECT_EQ(option_screens::saved_name(two_devices()[0]), "/dev/ttyS0");
+    EXPECT_FALSE(option_screens::names_device("", two_devices()[0]));
 }
 
 class SerialPorts : public ShellScreen {

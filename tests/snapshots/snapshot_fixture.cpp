@@ -23,7 +23,7 @@ namespace snapshot {
 namespace {
 
 // The same two devices on every machine.
-std::vector<options::PortDevice> fixed_devices() {
+std::vector<option_screens::PortDevice> fixed_devices() {
     return {
         {"/dev/ttyS0", {}, "", true, ""},
         {"/dev/ttyUSB0", {"usb-FTDI_FT232R_USB_UART_A10K0001-if00-port0"}, "0403:6001", false,

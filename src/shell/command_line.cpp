@@ -1,4 +1,4 @@
-#include "shell/options.hpp"
+#include "shell/command_line.hpp"
 
 #include <memory>
 
