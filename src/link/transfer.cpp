@@ -304,6 +304,76 @@ bool write_protection_area(Link& link, const ProtectionChoice& choice, TransferF
     return request(link, front, {Request::protection_reset}).ok();
 }
 
+InfoResult read_info(Link& link, TransferFront& front) {
+    constexpr Operation op = Operation::read;
+    EscapeHook hook(link, front);
+    InfoResult result;
+    auto fails = [&](const Failure& f) {
+        result.outcome = f.outcome;
+        result.fault = f.fault;
+        result.detail = describe(f);
+        return result;
+    };
+
+    front.step_begins(op, Step::identity);
+    bool kt730r = true;
+    std::optional<Failure> unanswered;
+    for (int k = 0; k < 2 && !unanswered; ++k) {
+        const IdentityByte& byte = identity_bytes[k];
+        const Result r = request(link, front, {Request::identity_read, byte.address});
+        if (r.ok()) {
+            result.identity[k] = r.data;
+            kt730r = kt730r && byte.fits(r.data);
+        } else {
+            unanswered = failure_of(r, Request::identity_read, byte.address);
+        }
+    }
+    front.step_ends(op, Step::identity);
+    // The second byte of another model is only told, not needed.
+    if (unanswered && kt730r) {
+        fails(*unanswered);
+        result.detail = identity_detail(result.outcome, result.fault);
+        return result;
+    }
+    if (!kt730r) {
+        result.outcome = TransferOutcome::another_model;
+        result.detail = identity_detail(result.outcome, AnswerFault::silence);
+        return result;
+    }
+
+    front.step_begins(op, Step::blocks);
+    const Result serial = request(link, front, {Request::serial_read, image::serial_number_address, 0, 1});
+    front.step_ends(op, Step::blocks);
+    if (!serial.ok()) return fails(failure_of(serial, Request::serial_read, image::serial_number_address));
+    result.serial_number = image::decode_serial_number(serial.data);
+
+    // The flag and the message as the clearance reads them; the password bytes before the
+    // flag are never asked for.
+    front.step_begins(op, Step::clearance);
+    const Result flag = request(link, front, {Request::clearance_read, protection::flag_address});
+    if (!flag.ok()) {
+        front.step_ends(op, Step::clearance);
+        return fails(failure_of(flag, Request::clearance_read, protection::flag_address));
+    }
+    result.flag = flag.data;
+    if (result.is_protected()) {
+        std::string message;
+        for (int k = 0; k < protection::message_length; ++k) {
+            const auto address = static_cast<uint16_t>(protection::message_address + k);
+            const Result r = request(link, front, {Request::clearance_read, address});
+            if (!r.ok()) {
+                front.step_ends(op, Step::clearance);
+                return fails(failure_of(r, Request::clearance_read, address));
+            }
+            message.push_back(area_char(r));
+        }
+        result.message = std::move(message);
+    }
+    front.step_ends(op, Step::clearance);
+    result.outcome = TransferOutcome::done;
+    return result;
+}
+
 std::string wire_frame(const image::Frame& frame) {
     return write_block_frame(address_text(frame.address), frame.digits);
 }

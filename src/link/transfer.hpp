@@ -186,6 +186,27 @@ struct VerifyResult {
     ProtectionArea protection;
 };
 
+// What a radio says it is, read without writing anything: the identity bytes, the serial
+// number and the protection flag, and the message of a protected radio. Its password is
+// never asked for.
+struct InfoResult {
+    // done (a KT730R that answered every read), another_model, no_answer or interrupted.
+    TransferOutcome outcome = TransferOutcome::no_answer;
+    AnswerFault fault = AnswerFault::silence;  // no_answer: what was heard instead
+    std::string detail;                        // one line on what went wrong; empty when done
+    std::string identity[2];  // the two digits of 0x001F and 0x0028; empty when not answered
+    std::optional<std::string> serial_number;  // "U123456"
+    std::string flag;                          // the two digits of the flag; empty when not answered
+    std::optional<std::string> message;        // a protected radio's 23 characters, as they are
+    bool is_protected() const { return flag == "AA"; }
+};
+
+// The identity bytes (both; the second also when the first is another model's), then for a
+// KT730R the serial number block, the flag and, when it is set, the message, each with the
+// request the screens' Read makes for it. A request that goes unanswered ends it: a radio
+// is never reported unprotected because its flag did not come.
+InfoResult read_info(Link& link, TransferFront& front);
+
 // Program: identity (both bytes), the protection flag and the front's choice for the
 // area, the reset, the directory, common and system blocks and the two zero blocks.
 ProgramResult program(Link& link, const data::ProgrammingData& d, TransferFront& front);

@@ -41,6 +41,7 @@ public:
     bool cancelled() override { return stop_after_requests >= 0 && requests >= stop_after_requests; }
     void sending(const Exchange& e) override {
         ++requests;
+        exchanges.push_back(e);
         if (e.request == Request::block_write || e.request == Request::block_read) block_indexes.push_back(e.index);
         last_total = e.total;
     }
@@ -59,6 +60,7 @@ public:
     }
 
     int requests = 0;
+    std::vector<Exchange> exchanges;
     std::vector<int> block_indexes;
     int last_total = 0;
     std::vector<std::string> flags;
@@ -311,6 +313,62 @@ INSTANTIATE_TEST_SUITE_P(
                       HeardCase{"no_echo", {"--no-echo"}, radio_link::AnswerFault::no_echo,
                                 "no echo of the request: a cable without the loopback? (identity read)"}),
     [](const auto& info) { return std::string(info.param.what); });
+
+struct InfoCase {
+    const char* name;
+    std::vector<std::string> radio;
+    TransferOutcome outcome;
+    std::string identity_1f;
+    std::optional<std::string> message;  // the first characters of a protected radio's
+    std::string detail;
+};
+
+class RadioInfo : public Transfers, public ::testing::WithParamInterface<InfoCase> {};
+
+// What the radio is, from reads alone: never a write, never the password's bytes, and a
+// flag that did not come is no answer rather than "not protected".
+TEST_P(RadioInfo, ReadsOnlyWhatItTells) {
+    const InfoCase& c = GetParam();
+    Radio radio(dir.file("radio"), c.radio);
+    ScriptFront front;
+    const radio_link::InfoResult info = radio_link::read_info(*radio.link, front);
+    EXPECT_EQ(info.outcome, c.outcome) << info.detail;
+    EXPECT_EQ(info.identity[0], c.identity_1f);
+    EXPECT_EQ(info.detail, c.detail);
+    EXPECT_EQ(info.message.has_value(), c.message.has_value());
+    if (c.message && info.message) {
+        EXPECT_EQ(info.message->size(), 23u);
+        EXPECT_TRUE(info.message->starts_with(*c.message)) << *info.message;
+    }
+    if (c.outcome == TransferOutcome::done) {
+        EXPECT_EQ(info.serial_number, "U123456");
+        EXPECT_EQ(info.is_protected(), c.message.has_value());
+        EXPECT_EQ(info.identity[1].size(), 2u);
+    }
+    for (const Exchange& e : front.exchanges) {
+        EXPECT_TRUE(e.request == Request::identity_read || e.request == Request::serial_read ||
+                    e.request == Request::clearance_read)
+            << static_cast<int>(e.request);
+        EXPECT_FALSE(e.address >= radio_link::protection::password_address &&
+                     e.address < radio_link::protection::flag_address)
+            << std::hex << e.address;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RadioInfo,
+    ::testing::Values(
+        InfoCase{"Plain", {"--serial", "123456"}, TransferOutcome::done, "80", std::nullopt, ""},
+        InfoCase{"Protected", {"--serial", "123456", "--password", "SeCrEt", "--message", "CALL SHOP 555"},
+                 TransferOutcome::done, "80", "CALL SHOP 555", ""},
+        InfoCase{"AnotherModel", {"--id1", "7F"}, TransferOutcome::another_model, "7F", std::nullopt,
+                 "another model: the identity bytes are not a KT730R's"},
+        InfoCase{"Silent", {"--silent-after", "0"}, TransferOutcome::no_answer, "", std::nullopt,
+                 "no answer: identity read"},
+        // Identity and serial answered, the flag not.
+        InfoCase{"SilentAtTheFlag", {"--silent-after", "3"}, TransferOutcome::no_answer, "80", std::nullopt,
+                 "no answer: protection area read at 07C8"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OutcomeWords, NameWhatWasHeardOnlyForAnUnansweredRequest) {
     using radio_link::AnswerFault;
