@@ -10,7 +10,7 @@
 
 namespace cli {
 
-enum class Command { check, show, diff, ports, read, program, verify, radios };
+enum class Command { check, show, diff, ports, info, read, program, verify, radios };
 
 // The subcommand a first argument names; nothing for anything else (the screens).
 std::optional<Command> command_named(std::string_view word);

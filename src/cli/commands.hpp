@@ -35,6 +35,7 @@ int run_check(const Context& c);
 int run_show(const Context& c);
 int run_diff(const Context& c);
 int run_ports(const Context& c);
+int run_info(const Context& c);
 int run_read(const Context& c);
 int run_program(const Context& c);
 int run_verify(const Context& c);

@@ -32,6 +32,13 @@ const std::vector<Subcommand>& table() {
          "Lists the serial devices, their USB vendor, product and serial number, and whether this user may "
          "open them (the group to join when not, if that group may read and write the device).",
          [](Declarations&) {}, run_ports},
+        {Command::info, "info", {},
+         "One line per radio (--json: one object): its identity bytes, serial number, whether it is protected "
+         "against reading and, when it is, its message. Only reads: nothing is written, and no password is "
+         "needed or read. With several --port every radio is asked at the same time. Exit 0 when every radio "
+         "answered as a KT730R; 1 otherwise (another model, no answer).",
+         [](Declarations& d) { d.ports(); },
+         run_info, true},
         {Command::read, "read", {},
          "Reads the radio into OUT.dat (default <serial>.dat here), written whole or not at all, and keeps the "
          "read as a backup in the records directory. A protected radio needs its reading password. With "

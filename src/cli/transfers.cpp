@@ -24,6 +24,7 @@
 #include "check/data_check.hpp"
 #include "cli/commands.hpp"
 #include "cli/progress.hpp"
+#include "cli/radio_run.hpp"
 #include "cli/signals.hpp"
 #include "files/file_format.hpp"
 #include "files/settings_files.hpp"
@@ -833,6 +834,33 @@ int run_program(const Context& c) {
     status = run.finish_all();
     tell_rows_left(c, *in.identities);
     return status;
+}
+
+}  // namespace cli
+
+namespace cli {
+
+std::vector<PortEnd> run_on_ports(const Context& c, const RadioJob& job) {
+    Run run(c, rl::Operation::read);
+    std::vector<char> touched(run.radios().size(), 0);
+    if (!run.distinct_devices()) {
+        for (auto& r : run.radios()) Run::set_outcome(*r, jobs::Outcome::refused, "a device given twice", "", exit_status::usage);
+    } else if (run.open_ports()) {
+        run.each_radio([&](Radio& radio, Progress& progress) {
+            touched[radio.index] = 1;
+            const RadioEnd end = job(radio.index, radio.port.link(), progress);
+            Run::set_outcome(radio, end.outcome, end.reason, end.brief, end.status);
+            if (!end.reason.empty()) run.say(radio.name + ": " + end.reason);
+        });
+    }
+    std::vector<PortEnd> ends;
+    for (auto& r : run.radios()) {
+        if (!r->timed) r->stop_clock();
+        const Report& report = r->report;
+        ends.push_back({report.port, touched[r->index] != 0,
+                        {report.job.outcome, report.job.reason, report.brief, report.status}, report.job.seconds});
+    }
+    return ends;
 }
 
 }  // namespace cli

@@ -118,6 +118,19 @@ inline CliRun run_cli(const std::vector<std::string>& args, const std::filesyste
     return CliProcess(KT_PROGRAM_BIN, args, cwd, env, input).wait();
 }
 
+// The memory of a radio (serial U123456) protected by password, showing message, which
+// may hold any bytes; for RadioProcess's radio.img.
+inline std::string protected_radio_image(const std::string& password, const std::string& message) {
+    std::string image(2048, '\xFF');
+    image[0x001F] = '\x80';
+    image[0x0028] = '\xF0';
+    image.replace(0x0031, 3, "\x12\x34\x56");
+    image.replace(0x07C0, 8, password + std::string(8 - password.size(), ' '));
+    image[0x07C8] = '\xAA';
+    image.replace(0x07C9, 23, message + std::string(23 - message.size(), ' '));
+    return image;
+}
+
 // kt730r-radio on <dir>/radio, its memory kept in <dir>/radio.img.
 class RadioProcess {
 public:

@@ -483,15 +483,7 @@ TEST_F(CliTransfer, AProtectedRadioRefusedByProgramIsLeftAsItWas) {
 TEST_F(CliTransfer, OddBytesInTheRadiosMessageAreShownAsQuestionMarks) {
     // A protected radio whose message holds a Latin-1 byte, 0xFF, a control character and
     // an escape sequence.
-    std::string image(2048, '\xFF');
-    image[0x001F] = '\x80';
-    image[0x0028] = '\xF0';
-    image.replace(0x0031, 3, "\x12\x34\x56");
-    image.replace(0x07C0, 8, "OPEN1   ");
-    image[0x07C8] = '\xAA';
-    const std::string message = "\xE9\xFF\x01\x1B[31mX";
-    image.replace(0x07C9, 23, message + std::string(23 - message.size(), ' '));
-    std::ofstream(here() / "radio.img", std::ios::binary) << image;
+    std::ofstream(here() / "radio.img", std::ios::binary) << e2e::protected_radio_image("OPEN1", "\xE9\xFF\x01\x1B[31mX");
     RadioProcess radio(here(), {"--unpaced"});
 
     for (const bool json : {false, true}) {

@@ -1,0 +1,139 @@
+// info: what each radio on the bench is, from reads alone, on every --port at once. The
+// password is never asked for nor read; nothing is written.
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/commands.hpp"
+#include "cli/radio_run.hpp"
+#include "cli/signals.hpp"
+#include "data/text.hpp"
+#include "link/transfer.hpp"
+
+namespace cli {
+
+namespace {
+
+namespace rl = radio_link;
+
+// Stops at the next request on a signal; progress goes to the radio's line.
+class InfoFront : public rl::TransferFront {
+public:
+    explicit InfoFront(Progress& progress) : progress_(progress) {}
+    bool interrupted() override { return stop_requested(); }
+    bool cancelled() override { return stop_requested(); }
+    void step_begins(rl::Operation op, rl::Step step) override { progress_.step(op, step); }
+    void sending(const rl::Exchange& e) override { progress_.exchange(e); }
+
+private:
+    Progress& progress_;
+};
+
+RadioEnd end_of(const rl::InfoResult& r) {
+    switch (r.outcome) {
+    case rl::TransferOutcome::done: return {jobs::Outcome::read, "", "", exit_status::done};
+    // The answer to what it is, not a failure of the link: its line names it.
+    case rl::TransferOutcome::another_model: return {jobs::Outcome::refused, "", "", exit_status::link_failure};
+    default: break;
+    }
+    return {jobs::ended_by(r.outcome), r.detail, std::string(rl::outcome_text(r.outcome, r.fault)),
+            exit_status::link_failure};
+}
+
+// "identified", "another model", or how the radio ended before it told.
+std::string outcome_word(const PortEnd& p, const std::optional<rl::InfoResult>& info) {
+    if (!p.touched || !info) return std::string(jobs::word(p.end.outcome));
+    switch (info->outcome) {
+    case rl::TransferOutcome::done: return "identified";
+    case rl::TransferOutcome::another_model: return "another model";
+    case rl::TransferOutcome::interrupted: return "interrupted";
+    default: return "failed";
+    }
+}
+
+rl::ProtectionArea area_of(const rl::InfoResult& r) {
+    rl::ProtectionArea area;
+    area.flag = r.flag;
+    area.message = r.message.value_or("");
+    return area;
+}
+
+void print_json(const Context& c, const PortEnd& p, const std::optional<rl::InfoResult>& info) {
+    JsonObject bytes;
+    bytes.add_or_null("001F", info ? info->identity[0] : "").add_or_null("0028", info ? info->identity[1] : "");
+    JsonObject o;
+    o.add("port", p.port).add_or_null("serial", info ? info->serial_number.value_or("") : "");
+    o.add("operation", "info").add("outcome", outcome_word(p, info)).raw("identity_bytes", bytes.str());
+    if (info && !info->flag.empty()) o.add("protected", info->is_protected());
+    else o.raw("protected", "null");
+    // The bytes as the radio holds them, trailing blanks aside; the JSON writer keeps
+    // bytes that are not UTF-8 readable.
+    if (info && info->message) o.add("message", data::trim_trailing_blanks(*info->message));
+    else o.raw("message", "null");
+    o.add("seconds", p.seconds);
+    if (!p.end.reason.empty()) o.add("reason", p.end.reason);
+    c.json(o);
+}
+
+// "U123456 on demo: KT730R, identity 80 F0, protected, message "CALL SHOP 555"".
+std::string info_line(const PortEnd& p, const std::optional<rl::InfoResult>& info) {
+    std::string line = info && info->serial_number ? *info->serial_number + " on " + p.port : p.port;
+    line += ": ";
+    if (!info || !p.touched || (info->outcome != rl::TransferOutcome::done &&
+                                info->outcome != rl::TransferOutcome::another_model))
+        return line + outcome_word(p, info) + (p.end.brief.empty() ? "" : " (" + p.end.brief + ")");
+    const bool kt730r = info->outcome == rl::TransferOutcome::done;
+    line += kt730r ? "KT730R" : "another model, not a KT730R";
+    line += ", identity " + info->identity[0] + (info->identity[1].empty() ? "" : " " + info->identity[1]);
+    if (kt730r) {
+        line += info->is_protected() ? ", protected, message \"" + jobs::radio_message(area_of(*info)) + "\""
+                                     : ", not protected";
+    }
+    return line;
+}
+
+// "2 identified, 1 another model: demo3; 1 failed: demo2 no answer".
+std::string count_line(const std::vector<PortEnd>& ends, const std::vector<std::optional<rl::InfoResult>>& infos) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> groups;  // in the order first met, identified first
+    groups.push_back({"identified", {}});
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        const std::string word = outcome_word(ends[i], infos[i]);
+        auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& x) { return x.first == word; });
+        if (g == groups.end()) g = groups.insert(groups.end(), {word, {}});
+        g->second.push_back(ends[i].end.brief.empty() ? ends[i].port : ends[i].port + " " + ends[i].end.brief);
+    }
+    std::string out;
+    for (const auto& [word, radios] : groups) {
+        if (radios.empty()) continue;
+        // After the radios of a list, a semicolon.
+        if (!out.empty()) out += out.ends_with(" identified") ? ", " : "; ";
+        out += std::to_string(radios.size()) + " " + word;
+        if (word == "identified") continue;
+        out += ": ";
+        for (std::size_t i = 0; i < radios.size(); ++i) out += (i ? ", " : "") + radios[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+int run_info(const Context& c) {
+    std::vector<std::optional<rl::InfoResult>> infos(c.options.ports.size());
+    const std::vector<PortEnd> ends = run_on_ports(c, [&](std::size_t index, rl::Link& link, Progress& progress) {
+        InfoFront front(progress);
+        infos[index] = rl::read_info(link, front);
+        return end_of(*infos[index]);
+    });
+    int worst = exit_status::done;
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        if (c.options.json) print_json(c, ends[i], infos[i]);
+        else c.print(info_line(ends[i], infos[i]));
+        worst = std::max(worst, ends[i].end.status);
+    }
+    if (ends.size() > 1 && !c.options.json) c.result(count_line(ends, infos));
+    return worst;
+}
+
+}  // namespace cli
