@@ -209,9 +209,9 @@ std::string usage_text() {
         "Exit status: 0 done; 1 a radio or link failure (no answer, NAK, another model,\n"
         "wrong password, interrupted); 2 usage, or an input file that cannot be read or\n"
         "is no data file, or stdout cannot be written; 3 the data check refuses the\n"
-        "data; 4 verify found differences (diff: 1 when the files differ). With several\n"
-        "radios: 0 when every radio succeeded, else the worst (highest) of the radios'\n"
-        "statuses.\n";
+        "data; 4 verify found differences (diff: 1 when the files differ; info: 1 when\n"
+        "a radio did not answer as a KT730R). With several radios: 0 when every radio\n"
+        "succeeded, else the worst (highest) of the radios' statuses.\n";
     return text;
 }
 
