@@ -1,15 +1,32 @@
 #include "file_screens/save_routine.hpp"
 
 #include "file_screens/report_file_error.hpp"
+#include "data/state.hpp"
 #include "files/settings_files.hpp"
 
 namespace file_screens {
 
 platform::FileCondition save_routine(SettingsFile file, const std::string& directory) {
     const platform::FileCondition result =
-        file == SettingsFile::display_cfg ? files::write_display_cfg(directory) : files::write_default_def(directory);
+        file == SettingsFile::display_cfg ? files::write_display_cfg(display_settings(), directory)
+                                          : files::write_default_def(data::state().data.common, directory);
     report_file_error(result, FileTask::saving);
     return result;
+}
+
+void load_settings(const std::string& directory) {
+    data::RunState& s = data::state();
+    files::DisplaySettings display;
+    files::read_settings(display, s.data.common, directory);
+    s.colour_monitor = display.colour_monitor;
+    s.com_port = display.com_port;
+    s.default_path = display.default_path;
+    s.data_path = s.default_path;
+}
+
+files::DisplaySettings display_settings() {
+    const data::RunState& s = data::state();
+    return {s.colour_monitor, s.com_port, s.default_path};
 }
 
 }  // namespace file_screens

@@ -81,34 +81,24 @@ std::string serialise_default_def(const data::CommonData& common) {
     return out;
 }
 
-void read_settings(const std::string& directory) {
-    data::RunState& s = data::state();
+void read_settings(DisplaySettings& display, data::CommonData& common, const std::string& directory) {
     std::string text;
-    DisplaySettings display;
+    display = DisplaySettings{};
     if (platform::read_whole_file(in_directory(directory, display_cfg_name), text) == platform::FileCondition::ok)
         display = parse_display_cfg(text);
-    s.colour_monitor = display.colour_monitor;
-    s.com_port = display.com_port;
-    s.default_path = display.default_path;
-    s.data_path = s.default_path;
-
     text.clear();
     if (platform::read_whole_file(in_directory(directory, default_def_name), text) == platform::FileCondition::ok)
-        parse_default_def(text, s.data.common);
+        parse_default_def(text, common);
     else
-        data::set_startup_common_defaults(s.data.common);
+        data::set_startup_common_defaults(common);
 }
 
-platform::FileCondition write_display_cfg(const std::string& directory) {
-    const data::RunState& s = data::state();
-    const DisplaySettings display{s.colour_monitor, s.com_port, s.default_path};
-    return platform::write_file_atomically(in_directory(directory, display_cfg_name),
-                                 {serialise_display_cfg(display)});
+platform::FileCondition write_display_cfg(const DisplaySettings& display, const std::string& directory) {
+    return platform::write_file_atomically(in_directory(directory, display_cfg_name), {serialise_display_cfg(display)});
 }
 
-platform::FileCondition write_default_def(const std::string& directory) {
-    return platform::write_file_atomically(in_directory(directory, default_def_name),
-                                 {serialise_default_def(data::state().data.common)});
+platform::FileCondition write_default_def(const data::CommonData& common, const std::string& directory) {
+    return platform::write_file_atomically(in_directory(directory, default_def_name), {serialise_default_def(common)});
 }
 
 }  // namespace files

@@ -39,12 +39,12 @@ std::string serialise_default_def(const data::CommonData& common);
 // as they are.
 std::string path_from_settings(std::string_view stored);
 
-// Start-up: display.cfg, then data_path = default_path, then default.def, all from
-// directory (the working directory in the program). Never reports anything.
-void read_settings(const std::string& directory = ".");
+// Start-up: display.cfg, then default.def into common, both from directory (the working
+// directory in the program). What cannot be read keeps its default; never reports anything.
+void read_settings(DisplaySettings& display, data::CommonData& common, const std::string& directory = ".");
 
-// Writes the file from the run state, whole or not at all; reports nothing.
-platform::FileCondition write_display_cfg(const std::string& directory = ".");
-platform::FileCondition write_default_def(const std::string& directory = ".");
+// Writes the file whole or not at all; reports nothing.
+platform::FileCondition write_display_cfg(const DisplaySettings& display, const std::string& directory = ".");
+platform::FileCondition write_default_def(const data::CommonData& common, const std::string& directory = ".");
 
 }  // namespace files

@@ -53,7 +53,7 @@ void start_up() {
     data::initialise_data();
     ui::menu_init();
     ui::mouse_show();
-    files::read_settings();
+    file_screens::load_settings();
     build_screen();
 }
 

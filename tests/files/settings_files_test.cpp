@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include "data/state.hpp"
+#include "file_screens/save_routine.hpp"
 #include "files/settings_files.hpp"
 #include "files/temp_dir.hpp"
 
@@ -32,7 +33,7 @@ protected:
 };
 
 TEST_F(SettingsFiles, FirstStartInAnEmptyDirectory) {
-    files::read_settings(dir.path().string());
+    file_screens::load_settings(dir.path().string());
     const auto& s = data::state();
     EXPECT_EQ(s.colour_monitor, 0);
     EXPECT_EQ(s.com_port, 1);
@@ -40,7 +41,7 @@ TEST_F(SettingsFiles, FirstStartInAnEmptyDirectory) {
     EXPECT_EQ(s.data_path, "");
     EXPECT_EQ(s.data.common, (data::CommonData{3, 1, 0, 1, 2, ""}));  // count is not a setting
 
-    ASSERT_EQ(files::write_display_cfg(dir.path().string()), FileCondition::ok);
+    ASSERT_EQ(files::write_display_cfg(file_screens::display_settings(), dir.path().string()), FileCondition::ok);
     EXPECT_EQ(slurp(cfg()), " 0 \r\n 1 \r\n\r\n");
 }
 
@@ -50,13 +51,13 @@ TEST_F(SettingsFiles, RoundTrip) {
     s.com_port = 2;
     s.default_path = "/home/dealer/radios";
     s.data.common = {0, 0, 1, 255, 8, "123*#P"};
-    ASSERT_EQ(files::write_display_cfg(dir.path().string()), FileCondition::ok);
-    ASSERT_EQ(files::write_default_def(dir.path().string()), FileCondition::ok);
+    ASSERT_EQ(files::write_display_cfg(file_screens::display_settings(), dir.path().string()), FileCondition::ok);
+    ASSERT_EQ(files::write_default_def(data::state().data.common, dir.path().string()), FileCondition::ok);
     EXPECT_EQ(slurp(cfg()), "-1 \r\n 2 \r\n/home/dealer/radios\r\n");
     EXPECT_EQ(slurp(def()), " 0 \r\n 1 \r\n 255 \r\n 8 \r\n123*#P          \r\n");
 
     SetUp();
-    files::read_settings(dir.path().string());
+    file_screens::load_settings(dir.path().string());
     EXPECT_EQ(s.colour_monitor, -1);
     EXPECT_EQ(s.com_port, 2);
     EXPECT_EQ(s.default_path, "/home/dealer/radios");
@@ -88,7 +89,7 @@ TEST_F(SettingsFiles, DamagedAndShortFilesUseWhatCanBeRead) {
         SetUp();
         spit(cfg(), c.cfg);
         spit(def(), c.def);
-        files::read_settings(dir.path().string());
+        file_screens::load_settings(dir.path().string());
         const auto& s = data::state();
         EXPECT_EQ(s.colour_monitor, c.display.colour_monitor) << c.what;
         EXPECT_EQ(s.com_port, c.display.com_port) << c.what;
@@ -113,18 +114,18 @@ TEST_F(SettingsFiles, PathLineWithControlCharactersIsEmpty) {
     for (const auto& path_line : cases) {
         SetUp();
         spit(cfg(), "-1 \r\n 2 \r\n" + path_line + "\r\n");
-        files::read_settings(dir.path().string());
+        file_screens::load_settings(dir.path().string());
         const auto& s = data::state();
         EXPECT_EQ(s.colour_monitor, -1);
         EXPECT_EQ(s.com_port, 2);
         EXPECT_EQ(s.default_path, "");
         EXPECT_EQ(s.data_path, "");
-        ASSERT_EQ(files::write_display_cfg(dir.path().string()), FileCondition::ok);
+        ASSERT_EQ(files::write_display_cfg(file_screens::display_settings(), dir.path().string()), FileCondition::ok);
         EXPECT_EQ(slurp(cfg()), "-1 \r\n 2 \r\n\r\n");
     }
     // Letters beyond ASCII are no damage: a path may be UTF-8.
     spit(cfg(), " 0 \r\n 1 \r\n/home/h\xc3\xa4ndler\r\n");
-    files::read_settings(dir.path().string());
+    file_screens::load_settings(dir.path().string());
     EXPECT_EQ(data::state().default_path, "/home/h\xc3\xa4ndler");
 
     // The writer never passes such a path on, wherever it came from.
@@ -151,7 +152,7 @@ TEST(SettingsPaths, DosDrivePrefix) {
 
 TEST_F(SettingsFiles, OldDisplayCfgWithDrive) {
     spit(cfg(), "-1 \r\n 1 \r\nC:\\KT730\\DATA\r\n");
-    files::read_settings(dir.path().string());
+    file_screens::load_settings(dir.path().string());
     EXPECT_EQ(data::state().default_path, "/KT730/DATA");
     EXPECT_EQ(data::state().data_path, "/KT730/DATA");
 }
@@ -166,14 +167,14 @@ TEST_F(SettingsFiles, FailedWriteKeepsTheOldFile) {
     rlimit small = saved;
     small.rlim_cur = 8;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const FileCondition result = files::write_display_cfg(dir.path().string());
+    const FileCondition result = files::write_display_cfg(file_screens::display_settings(), dir.path().string());
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     EXPECT_EQ(result, FileCondition::disk_full);
     EXPECT_EQ(slurp(cfg()), old_cfg);
     EXPECT_EQ(dir.entry_count(), 1u);
 
-    EXPECT_EQ(files::write_default_def(dir.file("missing")), FileCondition::path_not_found);
+    EXPECT_EQ(files::write_default_def(data::state().data.common, dir.file("missing")), FileCondition::path_not_found);
     EXPECT_EQ(dir.entry_count(), 1u);
 }
 
