@@ -61,19 +61,19 @@ rl::ProtectionArea area_of(const rl::InfoResult& r) {
 }
 
 void print_json(const Context& c, const PortEnd& p, const std::optional<rl::InfoResult>& info) {
-    JsonObject bytes;
-    bytes.add_or_null("001F", info ? info->identity[0] : "").add_or_null("0028", info ? info->identity[1] : "");
-    JsonObject o;
-    o.add("port", p.port).add_or_null("serial", info ? info->serial_number.value_or("") : "");
-    o.add("operation", "info").add("outcome", outcome_word(p, info)).raw("identity_bytes", bytes.str());
-    if (info && !info->flag.empty()) o.add("protected", info->is_protected());
-    else o.raw("protected", "null");
+    Json bytes = {{"001F", text_or_null(info ? info->identity[0] : "")},
+                  {"0028", text_or_null(info ? info->identity[1] : "")}};
+    Json o = {{"port", p.port},
+              {"serial", text_or_null(info ? info->serial_number.value_or("") : "")},
+              {"operation", "info"},
+              {"outcome", outcome_word(p, info)},
+              {"identity_bytes", bytes}};
+    o["protected"] = info && !info->flag.empty() ? Json(info->is_protected()) : Json(nullptr);
     // The bytes as the radio holds them, trailing blanks aside; the JSON writer keeps
     // bytes that are not UTF-8 readable.
-    if (info && info->message) o.add("message", data::trim_trailing_blanks(*info->message));
-    else o.raw("message", "null");
-    o.add("seconds", p.seconds);
-    if (!p.end.reason.empty()) o.add("reason", p.end.reason);
+    o["message"] = info && info->message ? Json(std::string(data::trim_trailing_blanks(*info->message))) : Json(nullptr);
+    o["seconds"] = p.seconds;
+    if (!p.end.reason.empty()) o["reason"] = p.end.reason;
     c.json(o);
 }
 

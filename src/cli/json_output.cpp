@@ -58,26 +58,20 @@ std::string utf8_text(std::string_view s) {
 
 Json text_or_null(std::string_view s) { return s.empty() ? Json(nullptr) : Json(std::string(s)); }
 
+std::string json_string(std::string_view s) { return json_line(Json(std::string(s))); }
+
 std::string json_line(const Json& value) {
-    const std::string text = with_utf8_strings(value).dump();
-    // Outside strings the text is plain ASCII, so DEL and C1 can only be inside one.
+    // ASCII only: every character past DEL as \uXXXX, so a byte that is not UTF-8 reads as
+    // its Latin-1 escape (0xE9 is \u00e9) and no C1 control reaches a terminal raw.
+    const std::string text = with_utf8_strings(value).dump(-1, ' ', true);
+    // Outside strings the text is plain ASCII, so DEL can only be inside one.
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0;
-        if (c != 0x7F && !c1) {
-            out += text[i];
-            continue;
-        }
-        const unsigned code = c == 0x7F ? 0x7F : static_cast<unsigned char>(text[++i]);
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "\\u%04x", code);
-        out += buf;
+    for (char c : text) {
+        if (c == 0x7F) out += "\\u007f";
+        else out += c;
     }
     return out;
 }
-
-std::string json_string(std::string_view s) { return json_line(Json(std::string(s))); }
 
 }  // namespace cli

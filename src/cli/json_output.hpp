@@ -18,9 +18,9 @@ std::string utf8_text(std::string_view s);
 // null for an empty text.
 Json text_or_null(std::string_view s);
 
-// value on one line. Every string is made UTF-8 as utf8_text does, and no control
-// character gets out raw: C0 as the library escapes it, DEL and C1 as \u007f ... \u009f,
-// since a terminal acts on those too.
+// value on one line, in ASCII. Every string is made UTF-8 as utf8_text does, then every
+// character outside printable ASCII is escaped (\u001b, \u00e9), since a terminal acts on
+// control characters and a reader of the line may not take UTF-8.
 std::string json_line(const Json& value);
 
 // The JSON string of s, as json_line writes it.

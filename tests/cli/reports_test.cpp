@@ -180,13 +180,13 @@ TEST(JsonString, EscapesControlsAndNeverGivesInvalidUtf8) {
         {"\n\r\t", "\"\\n\\r\\t\""},
         {std::string("\x01\x1b[31mX\x7f", 8), "\"\\u0001\\u001b[31mX\\u007f\""},
         {std::string("\0", 1), "\"\\u0000\""},
-        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x93\xbb", "\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x93\xbb\""},  // é € 📻
-        {"\xe9\xff", "\"\xc3\xa9\xc3\xbf\""},                    // Latin-1: é ÿ
-        {"\xc3", "\"\xc3\x83\""},                                // cut short at the end
-        {"\xc3(", "\"\xc3\x83(\""},                              // a lead byte without its follower
-        {"\xc0\xaf", "\"\xc3\x80\xc2\xaf\""},                    // overlong '/'
-        {"\xed\xa0\x80", "\"\xc3\xad\xc2\xa0\\u0080\""},          // a surrogate
-        {"\xf4\x90\x80\x80", "\"\xc3\xb4\\u0090\\u0080\\u0080\""},  // above U+10FFFF; C1 escaped
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x93\xbb", "\"caf\\u00e9 \\u20ac \\ud83d\\udcfb\""},  // é € 📻
+        {"\xe9\xff", "\"\\u00e9\\u00ff\""},  // Latin-1: é ÿ
+        {"\xc3", "\"\\u00c3\""},                                // cut short at the end
+        {"\xc3(", "\"\\u00c3(\""},                              // a lead byte without its follower
+        {"\xc0\xaf", "\"\\u00c0\\u00af\""},                    // overlong '/'
+        {"\xed\xa0\x80", "\"\\u00ed\\u00a0\\u0080\""},          // a surrogate
+        {"\xf4\x90\x80\x80", "\"\\u00f4\\u0090\\u0080\\u0080\""},  // above U+10FFFF; C1 escaped
         {"\x80", "\"\\u0080\""},                                // a follower alone
         {"\xc2\x9b[31m", "\"\\u009b[31m\""},                      // C1 CSI, even as UTF-8
     };
@@ -208,7 +208,7 @@ TEST(JsonLine, KeepsTheOrderAndMendsEveryString) {
                          {"seconds", 1.5},
                          {"differences", {"a", "b\xff"}}};
     EXPECT_EQ(cli::json_line(o), "{\"port\":\"/dev/ttyUSB0\",\"serial\":null,\"identity\":{\"ani_code\":\"5001\","
-                                 "\"unit_numbers\":{\"3\":\"10\xc3\xa9\"}},\"seconds\":1.5,\"differences\":[\"a\",\"b\xc3\xbf\"]}");
+                                 "\"unit_numbers\":{\"3\":\"10\\u00e9\"}},\"seconds\":1.5,\"differences\":[\"a\",\"b\\u00ff\"]}");
 }
 
 }  // namespace
