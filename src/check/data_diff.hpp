@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "check/fields.hpp"
 #include "data/programming_data.hpp"
 
 namespace check {
@@ -26,7 +27,5 @@ std::vector<Difference> diff_data(const data::ProgrammingData& a, const data::Pr
 // "place: field before -> after"
 std::string difference_line(const Difference& d);
 
-// The name of a system kind without its padding ("LTR TRUNK."); "kind N" outside the table.
-std::string kind_name(int system_type);
 
 }  // namespace check

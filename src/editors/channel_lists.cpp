@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdio>
 
-#include "data/fcc.hpp"
+#include "check/field_rules.hpp"
 #include "data/state.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "editors/fcc_code_tools.hpp"
@@ -23,7 +23,7 @@ std::string padded_code(const std::string& digits) {
 
 // Reads a channel field: empty is 0 and passes; otherwise the code must be a valid FCC
 // code. The code is kept either way, so that OK can refuse it while it holds the focus.
-bool read_code(const std::string& text, int16_t& code) {
+bool read_code(const std::string& text, int16_t& code, check::FccField field) {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
     if (i == text.size()) {
@@ -31,7 +31,7 @@ bool read_code(const std::string& text, int16_t& code) {
         return true;
     }
     code = static_cast<int16_t>(text_value(text));
-    return data::is_valid_fcc_code(code);
+    return check::fcc_code_problem(field, code).empty();
 }
 
 // F4: the FCC code check; a code it hands back goes into the focused field.
@@ -88,8 +88,10 @@ void edit_control_channels(int border_offset) {
         return k < 10 ? k - 4 : to_buttons;
     };
     d.leave_check = [&](int k) {
-        if (read_code(field_text(d, k), codes[static_cast<std::size_t>(k)])) return true;
-        show_error("Control ID range: 1-602,604-830", 9, 27, 12, 78);
+        if (read_code(field_text(d, k), codes[static_cast<std::size_t>(k)], check::FccField::control_channel))
+            return true;
+        show_error(check::fcc_code_problem(check::FccField::control_channel, codes[static_cast<std::size_t>(k)]), 9,
+                   27, 12, 78);
         return false;
     };
     d.key = [&](int event) {
@@ -160,8 +162,8 @@ void edit_repeater_channels(int border_offset) {
     };
     d.leave_check = [&](int k) {
         const std::size_t i = static_cast<std::size_t>(k);
-        const bool ok = read_code(field_text(d, k), codes[i]);
-        if (!ok) show_error("Invalid Repeater ID,|Repeater ID range: 1-602,604-830", 9, 27, 12, 78);
+        const bool ok = read_code(field_text(d, k), codes[i], check::FccField::repeater_channel);
+        if (!ok) show_error(check::fcc_code_problem(check::FccField::repeater_channel, codes[i]), 9, 27, 12, 78);
         if (codes[i] == 0)
             flags[i] = 0;
         else

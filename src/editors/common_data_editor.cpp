@@ -1,6 +1,6 @@
 #include "editors/common_data_editor.hpp"
 
-#include "check/fleet_map.hpp"
+#include "check/field_rules.hpp"
 #include "data/state.hpp"
 #include "data/text.hpp"
 #include "dialogs/dialog_engine.hpp"
@@ -68,13 +68,10 @@ void edit_common_data() {
         std::string text = std::string(data::trim_blanks(field_text(d, k)));
         if (text.empty()) text.assign(1, ' ');
         w.ani_code = text;
-        for (char c : text) {
-            if (!check::is_ani_character(c)) {
-                show_error(check::invalid_ani_code_message, 17, 30, 21, 72);
-                return false;
-            }
-        }
-        return true;
+        const std::string problem = check::ani_code_problem(text);
+        if (problem.empty()) return true;
+        show_error(problem, 17, 30, 21, 72);
+        return false;
     };
     d.press = [&](int b) {
         switch (b) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "data/fcc.hpp"
+#include "check/field_rules.hpp"
 #include "data/state.hpp"
 #include "data/tables.hpp"
 #include "data/text.hpp"
@@ -144,7 +144,7 @@ struct ConventionalEditor {
             return true;
         }
         w.fcc_channel = static_cast<int16_t>(text_value(text));
-        if (data::is_valid_fcc_code(w.fcc_channel)) return true;
+        if (check::fcc_code_problem(check::FccField::conventional_channel, w.fcc_channel).empty()) return true;
         show_editor_message(EditorMessage::invalid_fcc_code);
         return false;
     }
@@ -171,8 +171,8 @@ struct ConventionalEditor {
         switch (b) {
         case 1:
             if (!check_focused(d)) return;
-            if (w.fcc_channel == 0) {
-                show_error("Blank group is not allowed|Please enter FCC Channel Number", 12, 23, 16, 58);
+            if (const std::string problem = check::conventional_group_problem(w.fcc_channel); !problem.empty()) {
+                show_error(problem, 12, 23, 16, 58);
                 return;
             }
             {
@@ -212,8 +212,8 @@ struct ConventionalEditor {
             change_tone_type(k, event);
             return true;
         }
-        if (k == squelch_field && event == ui::ev_space && w.rx_tone_type != ctcss) {
-            show_error("Squelch Tail Elimination can only|be enabled with CTCSS tone", 16, 37, 20, 72);
+        if (k == squelch_field && event == ui::ev_space && !check::squelch_tail_problem(w.rx_tone_type).empty()) {
+            show_error(check::squelch_tail_problem(w.rx_tone_type), 16, 37, 20, 72);
             return true;
         }
         // Left and Right go between a tone type and its tone without a leave check.

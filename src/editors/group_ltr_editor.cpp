@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "check/field_rules.hpp"
 #include "data/state.hpp"
 #include "data/text.hpp"
 #include "dialogs/dialog_engine.hpp"
@@ -18,7 +19,6 @@ enum : int {
     home_field = 1, tx_id_field, rx1_field, rx2_field, rx3_field, start_field, end_field, type_field
 };
 constexpr int max_home_channel = 20;
-constexpr int max_id = 250;
 
 struct LtrEditor {
     Dialog d;
@@ -55,8 +55,9 @@ struct LtrEditor {
             return true;
         }
         id(k) = static_cast<int16_t>(text_value(text));
-        if (id(k) >= 1 && id(k) <= max_id) return true;
-        show_error("Invalid ID Code|ID Code must be within the|range  [1-250]", 16, 36, 21, 72);
+        const std::string problem = check::ltr_id_problem(id(k));
+        if (problem.empty()) return true;
+        show_error(problem, 16, 36, 21, 72);
         return false;
     }
 
@@ -75,7 +76,7 @@ struct LtrEditor {
         switch (b) {
         case 1: {
             if (!check_focused(d)) return;
-            if (id(rx1_field) == 0 && id(rx2_field) == 0 && id(rx3_field) == 0) {
+            if (!check::ltr_group_problem(id(rx1_field), id(rx2_field), id(rx3_field)).empty()) {
                 show_editor_message(EditorMessage::blank_group);
                 return;
             }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "check/field_rules.hpp"
 #include "check/fleet_map.hpp"
 #include "data/fcc.hpp"
 #include "data/state.hpp"
@@ -78,8 +79,10 @@ struct MotorolaEditor {
     bool check_failsoft() {
         const std::string text = std::string(data::trim_blanks(field_text(d, failsoft_field)));
         failsoft_channel = text;
-        if (text.empty() || data::is_valid_fcc_code(text_value(text))) return true;
-        show_error("Invalid Failsoft Code|Range of failsoft is : 1-602|or extended 604-830", 17, 38, 21, 76);
+        const std::string problem =
+            text.empty() ? std::string() : check::fcc_code_problem(check::FccField::failsoft, text_value(text));
+        if (problem.empty()) return true;
+        show_error(problem, 17, 38, 21, 76);
         return false;
     }
 
@@ -96,20 +99,22 @@ struct MotorolaEditor {
     void ok() {
         for (int k = fleet_field; k <= failsoft_field; ++k)
             if (!check(k)) return;
-        if (size_code == 0) {
-            show_error("Blank group is not allowed|", 12, 25, 15, 55);
-            return;
-        }
-        if (fleet_number.blank()) {
-            show_error("Please enter Fleet number", 12, 25, 15, 54);
-            return;
-        }
-        if (unit_number.blank()) {
-            show_error("Please enter Unit number", 12, 26, 15, 54);
-            return;
-        }
-        if (subfleet.blank()) {
-            show_error("Please enter Subfleet", 12, 27, 15, 53);
+        // Each of the editor's requests has its own box.
+        const std::string problem = check::motorola_group_problem(size_code, fleet_number.trimmed(),
+                                                                  unit_number.trimmed(), subfleet.trimmed());
+        if (!problem.empty()) {
+            struct Box {
+                std::string_view text;
+                int col1, col2;
+            };
+            static constexpr Box boxes[] = {{"Blank group is not allowed|", 25, 55},
+                                            {"Please enter Fleet number", 25, 54},
+                                            {"Please enter Unit number", 26, 54},
+                                            {"Please enter Subfleet", 27, 53}};
+            Box box = boxes[0];
+            for (const Box& b : boxes)
+                if (b.text == problem) box = b;
+            show_error(problem, 12, box.col1, 15, box.col2);
             return;
         }
         data::GroupRecord& g = data::current_group_record();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "check/field_rules.hpp"
 #include "data/operations.hpp"
 #include "data/state.hpp"
 #include "data/text.hpp"
@@ -312,18 +313,16 @@ SystemEditorEnd edit_motorola_system() {
         std::string id = std::string(data::trim_blanks(field_text(d, k)));
         if (id.empty()) id.assign(1, ' ');
         w.system_id = id;
-        if (id == " ") return true;
-        if (id.size() < 4) id.insert(0, 4 - id.size(), '0');
-        // The last two hex digits must lie in 00..3F.
-        const char third = id[2];
-        if (third >= '0' && third <= '3') return true;
-        show_error("Invalid System ID|2-last-digit must be in the range [00..3F]", 17, 28, 21, 72);
+        const std::string problem = check::system_id_problem(id);
+        if (problem.empty()) return true;
+        show_error(problem, 17, 28, 21, 72);
         return false;
     };
     e.store_check = [&] {
         if (!check_focused(d)) return false;
-        if (!data::system_is_blank(system(), data::motorola)) return true;
-        show_error("Blank system is not allowed|Please enter CTRL channel", 12, 25, 16, 55);
+        const std::string problem = check::blank_system_problem(system());
+        if (problem.empty()) return true;
+        show_error(problem, 12, 25, 16, 55);
         return false;
     };
     e.store = [&] {
@@ -403,20 +402,15 @@ SystemEditorEnd edit_ltr_system() {
     e.store_check = [&] {
         const data::SystemRecord& s = system();
         const data::GroupRecord& g = data::current_group_record();
-        bool network = false;
-        for (int i = 1; i <= data::max_channels; ++i)
-            network = network || (s.channel_flags[static_cast<std::size_t>(i)] & data::channel_network);
-        if (data::system_is_blank(s, data::ltr)) {
-            show_error("Blank system is not allowed|Please enter Repeater channel", 12, 24, 16, 56);
-            return false;
-        }
-        if (network && g.group_type() == 0) {
-            show_error("Group type must be Network", 17, 42, 21, 76);
-            return false;
-        }
-        const int home = g.home_channel();
-        if (home < 1 || home > 20 || !data::channel_is_programmed(s.channel_code[static_cast<std::size_t>(home)])) {
-            show_error("Home Channel of LTR group must be|a programmed Repeater Channel", 12, 25, 16, 60);
+        struct Step {
+            std::string problem;
+            int row1, col1, row2, col2;
+        };
+        for (const Step& step : {Step{check::blank_system_problem(s), 12, 24, 16, 56},
+                                 Step{check::ltr_network_problem(s, g), 17, 42, 21, 76},
+                                 Step{check::ltr_home_channel_problem(s, g), 12, 25, 16, 60}}) {
+            if (step.problem.empty()) continue;
+            show_error(step.problem, step.row1, step.col1, step.row2, step.col2);
             return false;
         }
         return true;

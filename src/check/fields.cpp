@@ -1,0 +1,508 @@
+#include "check/fields.hpp"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "check/field_rules.hpp"
+#include "check/fleet_map.hpp"
+#include "data/fixed_text.hpp"
+#include "data/tables.hpp"
+#include "data/text.hpp"
+
+namespace check {
+
+namespace {
+
+using data::GroupRecord;
+using data::SystemRecord;
+
+// --- shown values, as the diff names them --------------------------------------------------
+// A value outside its table (only a damaged file or radio gives one) is shown as its number.
+std::string raw(int v) { return "(value " + std::to_string(v) + ")"; }
+
+std::string label(const data::LabelTable& table, int position, int v) {
+    std::string_view e = table.entry(position);
+    if (e.empty()) return raw(v);
+    return std::string(data::trim_blanks(e));
+}
+std::string number(int v) { return std::to_string(v); }
+std::string half_units(int v, std::string_view unit) {
+    return std::to_string(v / 2) + (v % 2 ? ".5 " : ".0 ") + std::string(unit);
+}
+std::string text(std::string_view t) {
+    std::string s(data::trim_blanks(t));
+    return s.empty() ? "(blank)" : s;
+}
+// Fleet, unit and failsoft texts as the printout pads them: "69" and "069" are one number.
+std::string padded_digits(std::string_view t) {
+    std::string s(data::trim_blanks(t));
+    if (s.empty()) return "(blank)";
+    if (s.size() < 3) s.insert(0, 3 - s.size(), '0');
+    return s;
+}
+constexpr std::string_view tone_type_words[] = {"NO TONE", "CTCSS", "DCS", "DCS INVERT"};
+std::string tone_type(int v) {
+    if (v < 0 || v > data::last_tone_type) return raw(v);
+    return std::string(tone_type_words[v]);
+}
+const data::LabelTable* tone_table(int type) {
+    if (type == data::ctcss) return &data::ctcss_tones();
+    if (type == data::dcs || type == data::dcs_invert) return &data::dcs_codes();
+    return nullptr;
+}
+// A tone word means a CTCSS tone or a DCS code by the tone type beside it.
+std::string tone(int type, int v) {
+    const data::LabelTable* t = tone_table(type);
+    return t ? label(*t, v, v) : "(none)";
+}
+std::string offset(int v) {
+    if (v < 1 || v > 41) return raw(v);
+    if (v == 21) return "0";
+    return (v > 21 ? "+" : "-") + std::to_string(v > 21 ? v - 21 : 21 - v);
+}
+std::string system_id(std::string_view id) {
+    std::string t(data::trim_blanks(id));
+    if (t.size() < 4) t.insert(0, 4 - t.size(), '0');
+    return t;
+}
+
+// --- the texts of the records -----------------------------------------------------------------
+std::string_view stored_text(const Field& f, const ConstFieldRecords& r) {
+    switch (f.value) {
+    case Value::ani_code: return r.common->ani_code.view();
+    case Value::system_id: return r.system->system_id.view();
+    case Value::subfleet: return r.group->subfleet.view();
+    case Value::failsoft: return r.group->failsoft_channel.view();
+    case Value::hex3: return f.key == "fleet_number" ? r.group->fleet_number.view() : r.group->unit_number.view();
+    default: return {};
+    }
+}
+void store_text(const Field& f, const FieldRecords& r, std::string_view t) {
+    switch (f.value) {
+    case Value::ani_code: r.common->ani_code = t; break;
+    case Value::system_id: r.system->system_id = t; break;
+    case Value::subfleet: r.group->subfleet = t; break;
+    case Value::failsoft: r.group->failsoft_channel = t; break;
+    case Value::hex3:
+        if (f.key == "fleet_number") r.group->fleet_number = t;
+        else r.group->unit_number = t;
+        break;
+    default: break;
+    }
+}
+int stored_word(const Field& f, const ConstFieldRecords& r) {
+    if (!f.word) return 0;
+    // The accessors only read through the records; the cast keeps one accessor per field.
+    const FieldRecords m{const_cast<data::CommonData*>(r.common), const_cast<SystemRecord*>(r.system),
+                         const_cast<GroupRecord*>(r.group)};
+    return *f.word(m);
+}
+int tone_type_of(const Field& f, const ConstFieldRecords& r) {
+    return f.value == Value::rx_tone ? r.group->rx_tone_type() : r.group->tx_tone_type();
+}
+
+// --- reading a document's value ----------------------------------------------------------------
+using data::upper;
+
+bool read_decimal(std::string_view t, double& v) {
+    if (t.empty() || t.size() > 12) return false;
+    bool digits = false, point = false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c >= '0' && c <= '9') digits = true;
+        else if (c == '.' && !point) point = true;
+        else if (!(i == 0 && c == '+')) return false;
+    }
+    if (!digits) return false;
+    v = std::strtod(std::string(t).c_str(), nullptr);
+    return true;
+}
+
+// A value in half units (0.5 steps): false when the text is no such number.
+bool read_half_units(std::string_view t, int& halves) {
+    double v = 0;
+    if (!read_decimal(t, v)) return false;
+    const double h = v * 2;
+    if (std::fabs(h - std::round(h)) > 1e-9 || h > 100000) return false;
+    halves = static_cast<int>(std::lround(h));
+    return true;
+}
+
+std::string range_text(int min, int max) { return std::to_string(min) + " to " + std::to_string(max); }
+
+// The table position whose entry the word names; numbers also match by value ("67" is 67.0).
+int table_position(const data::LabelTable& table, std::string_view word) {
+    const std::string w = upper(data::trim_blanks(word));
+    double wanted = 0;
+    const bool numeric = read_decimal(w, wanted);
+    for (int i = 1; i <= table.size; ++i) {
+        const std::string e(data::trim_blanks(table.entry(i)));
+        if (e == w) return i;
+        double v = 0;
+        if (numeric && read_decimal(e, v) && std::fabs(v - wanted) < 1e-6) return i;
+    }
+    return 0;
+}
+
+std::string table_words(const data::LabelTable& table) {
+    std::string out;
+    for (int i = 1; i <= table.size; ++i) {
+        if (i > 1) out += i == table.size ? " or " : ", ";
+        out += std::string(data::trim_blanks(table.entry(i)));
+    }
+    return out;
+}
+
+struct Taken {
+    std::string problem;
+    bool ok() const { return problem.empty(); }
+};
+
+constexpr std::string_view needs_number = "expected a number";
+
+// Words and texts are strings in JSON; YAML takes any scalar as text.
+bool textual(const DocScalar& in) { return !in.null && (in.quoted || !in.json); }
+
+std::string take_integer(const DocScalar& in, int& v, Range range) {
+    if (in.null || in.quoted || !read_integer(in.text, v)) return std::string(needs_number);
+    if (!range.holds(v)) return "takes " + range_text(range.min, range.max);
+    return {};
+}
+
+std::string take_word(const DocScalar& in, const data::LabelTable& table, int& position, std::string_view what) {
+    if (in.null) return "takes " + std::string(what);
+    if (in.json && !in.quoted) {
+        // A JSON number may name a tone by its value; every other word is a string.
+        double d = 0;
+        if (!read_decimal(in.text, d)) return "expected a string";
+    }
+    position = table_position(table, in.text);
+    if (position == 0) {
+        if (table.size > 16) return "is not one of the " + std::string(what);
+        return "takes " + table_words(table);
+    }
+    return {};
+}
+
+}  // namespace
+
+bool read_integer(std::string_view t, int& value) {
+    if (t.empty() || t.size() > 9) return false;
+    std::size_t i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
+    if (i == t.size()) return false;
+    for (std::size_t k = i; k < t.size(); ++k)
+        if (t[k] < '0' || t[k] > '9') return false;
+    value = std::atoi(std::string(t.substr(i)).c_str());
+    if (t[0] == '-') value = -value;
+    return true;
+}
+
+std::string on_off_word(int v) { return v != 0 ? "ENABLE" : "DISABLE"; }
+int on_off_named(std::string_view word) {
+    const std::string w = upper(data::trim_blanks(word));
+    return w == "ENABLE" ? 1 : w == "DISABLE" ? 0 : -1;
+}
+std::string none_if_zero(int v) { return v == 0 ? "(none)" : std::to_string(v); }
+std::string radio_flag_word(bool set) { return set ? "SET" : "CLEAR"; }
+
+std::string kind_name(int system_type) {
+    std::string_view e = data::system_kind_labels().entry(system_type + 1);
+    if (e.empty()) return "kind " + std::to_string(system_type);
+    return std::string(data::trim_blanks(e));
+}
+int kind_named(std::string_view word) {
+    const std::string w = upper(data::trim_blanks(word));
+    for (int k = 0; k <= 2; ++k)
+        if (kind_name(k) == w) return k;
+    return -1;
+}
+
+std::string channel_place(int kind, int k) {
+    return (kind == data::motorola ? "Control Channel " : "Repeater ") + std::to_string(k);
+}
+
+const std::vector<Field>& common_fields() {
+    using R = const FieldRecords&;
+    static const std::vector<Field> fields{
+        {"Systems in use", "", Place::common, 0, Value::number, "", [](R r) { return &r.common->system_count; }},
+        {"Alert Tone", "alert_tone", Place::common, 0, Value::on_off, "", [](R r) { return &r.common->alert_tone; }},
+        {"Failsoft Alert", "failsoft_alert", Place::common, 0, Value::on_off, "",
+         [](R r) { return &r.common->failsoft_alert; }},
+        {"First Digit Delay", "first_digit_delay", Place::common, 0, Value::delay, "sec.",
+         [](R r) { return &r.common->first_digit_delay; }},
+        {"ANI Speed On/Off", "ani_speed", Place::common, 0, Value::ani_speed, "msec.",
+         [](R r) { return &r.common->ani_speed; }},
+        {"ANI code", "ani_code", Place::common, 0, Value::ani_code, "", nullptr},
+    };
+    return fields;
+}
+
+const std::vector<Field>& system_fields() {
+    using R = const FieldRecords&;
+    constexpr unsigned conv = conventional_kind, moto = motorola_kind, ltr = ltr_kind, all = every_kind;
+    constexpr Place S = Place::system, G = Place::group;
+    static const std::vector<Field> fields{
+        // the system editors, in their order
+        {"System ID", "system_id", S, moto, Value::system_id, "", nullptr},
+        {"System ID flag", "system_id_flag", S, moto, Value::system_id_flag, "",
+         [](R r) { return &r.system->system_id_flag; }},
+        {"Connect Tone", "connect_tone", S, moto, Value::connect_tone, "", [](R r) { return &r.system->connect_tone; }},
+        {"Area", "area", S, ltr, Value::number, "", [](R r) { return &r.system->area; }},
+        {"Border Offset", "border_offset", S, all, Value::on_off, "", [](R r) { return &r.system->border_offset; }},
+        {"TX Time-out Timer", "tx_timeout_timer", S, all, Value::on_off, "",
+         [](R r) { return &r.system->tx_timeout_enabled; }},
+        {"TX Time-out Time", "tx_timeout_time", S, all, Value::half_units, "min.",
+         [](R r) { return &r.system->tx_timeout_time; }},
+        {"TX Inhibit", "tx_inhibit", S, all, Value::on_off, "", [](R r) { return &r.system->tx_inhibit; }},
+        {"End Of TX Tone", "end_of_tx_tone", S, all, Value::on_off, "", [](R r) { return &r.system->end_of_tx_tone; }},
+        {"Talk Permit", "talk_permit", S, moto | ltr, Value::on_off, "", [](R r) { return &r.system->talk_permit; }},
+        {"Busy LockOut", "busy_lockout", S, conv | moto, Value::on_off, "", [](R r) { return &r.system->busy_lockout; }},
+        {"Busy Call Back", "busy_call_back", S, ltr, Value::on_off, "", [](R r) { return &r.system->busy_call_back; }},
+        {"Monitor", "monitor", S, conv, Value::on_off, "", [](R r) { return &r.system->monitor_or_decode_time; }},
+        {"Block Decode Time", "block_decode_time", S, ltr, Value::seconds, "sec.",
+         [](R r) { return &r.system->monitor_or_decode_time; }},
+        {"Data Rate", "data_rate", S, ltr, Value::offset, "", [](R r) { return &r.system->data_rate; }},
+        {"5 Channel Restriction", "five_channel_restriction", S, moto, Value::on_off, "",
+         [](R r) { return &r.system->five_channel_restriction; }},
+        {"Quick Access", "quick_access", S, moto, Value::on_off, "", [](R r) { return &r.system->quick_access; }},
+        // the group editors
+        {"FCC Channel Number", "fcc_channel_number", G, conv, Value::fcc_channel, "",
+         [](R r) { return &r.group->fcc_channel(); }},
+        {"Simplex", "simplex", G, conv, Value::on_off, "", [](R r) { return &r.group->simplex(); }},
+        {"RX Tone Type", "rx_tone_type", G, conv, Value::tone_type, "", [](R r) { return &r.group->rx_tone_type(); }},
+        {"RX Tone", "rx_tone", G, conv, Value::rx_tone, "", [](R r) { return &r.group->rx_tone(); }},
+        {"TX Tone Type", "tx_tone_type", G, conv, Value::tone_type, "", [](R r) { return &r.group->tx_tone_type(); }},
+        {"TX Tone", "tx_tone", G, conv, Value::tx_tone, "", [](R r) { return &r.group->tx_tone(); }},
+        {"Tone LockOut", "tone_lockout", G, conv, Value::on_off, "", [](R r) { return &r.group->tone_lockout(); }},
+        {"Squelch Tail Elimination", "squelch_tail_elimination", G, conv, Value::on_off, "",
+         [](R r) { return &r.group->squelch_tail_elimination(); }},
+        {"ANI Transmit Sequence", "ani_transmit_sequence", G, conv, Value::ani_sequence, "",
+         [](R r) { return &r.group->ani_tx_sequence(); }},
+        {"Fleet Number", "fleet_number", G, moto, Value::hex3, "", nullptr},
+        {"Size Code", "size_code", G, moto, Value::size_code, "", [](R r) { return &r.group->size_code; }},
+        {"Unit Number", "unit_number", G, moto, Value::hex3, "", nullptr},
+        {"Subfleet", "subfleet", G, moto, Value::subfleet, "", nullptr},
+        {"Failsoft", "failsoft", G, moto, Value::failsoft, "", nullptr},
+        {"Home Channel", "home_channel", G, ltr, Value::home_channel, "", [](R r) { return &r.group->home_channel(); }},
+        {"TX ID", "tx_id", G, ltr, Value::ltr_id, "", [](R r) { return &r.group->tx_id(); }},
+        {"RX 1 ID", "rx1_id", G, ltr, Value::ltr_id, "", [](R r) { return &r.group->rx1_id(); }},
+        {"RX 2 ID", "rx2_id", G, ltr, Value::ltr_id, "", [](R r) { return &r.group->rx2_id(); }},
+        {"RX 3 ID", "rx3_id", G, ltr, Value::ltr_id, "", [](R r) { return &r.group->rx3_id(); }},
+        {"Start Block Decode ID", "start_block_decode_id", G, ltr, Value::ltr_id, "",
+         [](R r) { return &r.group->start_block_decode_id(); }},
+        {"End Block Decode ID", "end_block_decode_id", G, ltr, Value::ltr_id, "",
+         [](R r) { return &r.group->end_block_decode_id(); }},
+        {"Group Type", "group_type", G, ltr, Value::group_type, "", [](R r) { return &r.group->group_type(); }},
+    };
+    return fields;
+}
+
+const Field* field_by_key(Place place, std::string_view key) {
+    if (key.empty()) return nullptr;
+    for (const Field& f : place == Place::common ? common_fields() : system_fields())
+        if (f.key == key && f.place == place) return &f;
+    return nullptr;
+}
+
+std::string shown_value(const Field& f, const ConstFieldRecords& r) {
+    const int v = stored_word(f, r);
+    switch (f.value) {
+    case Value::on_off: return on_off_word(v);
+    case Value::number:
+    case Value::system_id_flag: return number(v);
+    case Value::half_units: return half_units(v, f.unit);
+    case Value::delay: return v == 0 ? on_off_word(0) : half_units(v, f.unit);
+    case Value::connect_tone: return label(data::connect_tones(), v + 1, v);
+    case Value::ani_speed: {
+        const std::string s = label(data::ani_speeds(), v + 1, v);
+        return s.front() == '(' ? s : s + " " + std::string(f.unit);
+    }
+    case Value::ani_sequence: return label(data::ani_sequences(), v + 1, v);
+    case Value::size_code: return v == 0 ? std::string("(none)") : label(data::size_codes(), v, v);
+    case Value::tone_type: return tone_type(v);
+    case Value::rx_tone:
+    case Value::tx_tone: return tone(tone_type_of(f, r), v);
+    case Value::offset: return offset(v);
+    case Value::seconds: return number(v) + " " + std::string(f.unit);
+    case Value::fcc_channel:
+    case Value::ltr_id: return none_if_zero(v);
+    case Value::home_channel: return v == 0 ? std::string("NONE") : number(v);
+    case Value::group_type: return v != 0 ? "NETWORK" : "DISPATCH";
+    case Value::ani_code:
+    case Value::subfleet: return text(stored_text(f, r));
+    case Value::hex3:
+    case Value::failsoft: return padded_digits(stored_text(f, r));
+    case Value::system_id: return system_id(stored_text(f, r));
+    }
+    return {};
+}
+
+namespace {
+
+DocValue word(std::string w) { return {Shape::word, std::move(w)}; }
+DocValue integer(int v) { return {Shape::integer, std::to_string(v)}; }
+// A table's word, or the raw number for a value outside the table (which no editor takes).
+DocValue table_word(const data::LabelTable& table, int position, int v) {
+    const std::string_view e = table.entry(position);
+    return e.empty() ? integer(v) : word(std::string(data::trim_blanks(e)));
+}
+DocValue decimal_half_units(int v) {
+    return {Shape::decimal, std::to_string(v / 2) + (v % 2 ? ".5" : ".0")};
+}
+
+}  // namespace
+
+DocValue document_value(const Field& f, const ConstFieldRecords& r) {
+    const int v = stored_word(f, r);
+    switch (f.value) {
+    case Value::on_off:
+    case Value::group_type: return word(f.value == Value::on_off ? on_off_word(v) : shown_value(f, r));
+    case Value::number:
+    case Value::system_id_flag:
+    case Value::seconds: return integer(v);
+    case Value::half_units: return decimal_half_units(v);
+    case Value::delay: return v == 0 ? word(on_off_word(0)) : decimal_half_units(v);
+    case Value::connect_tone: return table_word(data::connect_tones(), v + 1, v);
+    case Value::ani_speed: return table_word(data::ani_speeds(), v + 1, v);
+    case Value::ani_sequence: return table_word(data::ani_sequences(), v + 1, v);
+    case Value::size_code: return v == 0 ? DocValue{} : table_word(data::size_codes(), v, v);
+    case Value::tone_type: return v >= 0 && v <= data::last_tone_type ? word(tone_type(v)) : integer(v);
+    case Value::rx_tone:
+    case Value::tx_tone: {
+        const data::LabelTable* t = tone_table(tone_type_of(f, r));
+        return t ? table_word(*t, v, v) : DocValue{};
+    }
+    case Value::offset: {
+        // The editor and the programming take a rate outside the table as no offset.
+        const int o = data_rate_range.holds(v) ? v - no_data_rate_offset : 0;
+        return {Shape::integer, (o > 0 ? "+" : "") + std::to_string(o)};
+    }
+    case Value::fcc_channel:
+    case Value::ltr_id: return v == 0 ? DocValue{} : integer(v);
+    case Value::home_channel: return v == 0 ? word("NONE") : integer(v);
+    case Value::ani_code:
+    case Value::subfleet:
+    case Value::hex3:
+    case Value::failsoft:
+    case Value::system_id: return {Shape::text, std::string(data::trim_blanks(stored_text(f, r)))};
+    }
+    return {};
+}
+
+std::string take_value(const Field& f, const DocScalar& in, const FieldRecords& r) {
+    int16_t* w = f.word ? f.word(r) : nullptr;
+    int v = 0;
+    std::string problem;
+    const auto set = [&](int value) {
+        if (w) *w = static_cast<int16_t>(value);
+        return std::string();
+    };
+    switch (f.value) {
+    case Value::on_off: {
+        const int b = textual(in) ? on_off_named(in.text) : -1;
+        return b < 0 ? "takes ENABLE or DISABLE" : set(b);
+    }
+    case Value::group_type: {
+        const std::string t = textual(in) ? upper(data::trim_blanks(in.text)) : "";
+        if (t == "DISPATCH") return set(0);
+        if (t == "NETWORK") return set(1);
+        return "takes DISPATCH or NETWORK";
+    }
+    case Value::number:
+        problem = take_integer(in, v, area_range);
+        return problem.empty() ? set(v) : problem;
+    case Value::system_id_flag:
+        problem = take_integer(in, v, Range{0, 1});
+        return problem.empty() ? set(v) : problem;
+    case Value::seconds:
+        problem = take_integer(in, v, block_decode_time_range);
+        return problem.empty() ? set(v) : problem;
+    case Value::half_units:
+        if (in.null || in.quoted || !read_half_units(in.text, v)) return "expected a number in steps of 0.5";
+        if (!tx_timeout_time_range.holds(v)) return "takes 0.5 to 127.5";
+        return set(v);
+    case Value::delay:
+        if (textual(in) && on_off_named(in.text) == 0) return set(0);
+        if (in.null || in.quoted || !read_half_units(in.text, v)) return "takes DISABLE or 0.5 to 127.5 in steps of 0.5";
+        if (!first_digit_delay_range.holds(v)) return "takes DISABLE or 0.5 to 127.5";
+        return set(v);
+    case Value::connect_tone:
+        problem = take_word(in, data::connect_tones(), v, "connect tones");
+        return problem.empty() ? set(v - 1) : problem;
+    case Value::ani_speed:
+        problem = take_word(in, data::ani_speeds(), v, "ANI speeds");
+        return problem.empty() ? set(v - 1) : problem;
+    case Value::ani_sequence:
+        problem = take_word(in, data::ani_sequences(), v, "ANI transmit sequences");
+        return problem.empty() ? set(v - 1) : problem;
+    case Value::size_code:
+        if (in.null) return set(0);
+        problem = take_word(in, data::size_codes(), v, "size codes");
+        return problem.empty() ? set(v) : problem;
+    case Value::tone_type: {
+        const std::string t = textual(in) ? upper(data::trim_blanks(in.text)) : "";
+        for (int k = 0; k <= data::last_tone_type; ++k)
+            if (t == tone_type_words[k]) return set(k);
+        return "takes NO TONE, CTCSS, DCS or DCS INVERT";
+    }
+    case Value::rx_tone:
+    case Value::tx_tone: {
+        const int type = f.value == Value::rx_tone ? r.group->rx_tone_type() : r.group->tx_tone_type();
+        const data::LabelTable* t = tone_table(type);
+        if (!t) return "is not used with tone type NO TONE";
+        problem = take_word(in, *t, v, type == data::ctcss ? "CTCSS tones" : "DCS codes");
+        return problem.empty() ? set(v) : problem;
+    }
+    case Value::offset:
+        problem = take_integer(in, v, Range{data_rate_range.min - no_data_rate_offset,
+                                            data_rate_range.max - no_data_rate_offset});
+        return problem.empty() ? set(v + no_data_rate_offset) : problem;
+    case Value::fcc_channel:
+    case Value::ltr_id:
+        if (in.null) return set(0);
+        if (in.quoted || !read_integer(in.text, v)) return std::string(needs_number);
+        // An empty field is the document's null; a typed 0 is refused as the field refuses it.
+        problem = f.value == Value::ltr_id ? ltr_id_problem(v) : fcc_code_problem(FccField::conventional_channel, v);
+        return problem.empty() ? set(v) : problem;
+    case Value::home_channel:
+        if (textual(in) && upper(data::trim_blanks(in.text)) == "NONE") return set(0);
+        if (in.null || in.quoted || !read_integer(in.text, v) || v < 1 || v > home_channel_range.max)
+            return "takes NONE or 1 to 20";
+        return set(v);
+    case Value::ani_code:
+    case Value::subfleet:
+    case Value::hex3:
+    case Value::failsoft:
+    case Value::system_id: {
+        if (!in.null && in.json && !in.quoted) return "expected a string";
+        // The fields upper-case letters as they are typed and trim blanks as they are left.
+        const std::string t(data::trim_blanks(in.null ? std::string() : upper(in.text)));
+        switch (f.value) {
+        case Value::ani_code:
+            if (t.size() > ani_code_length) return "takes at most 16 characters";
+            problem = ani_code_problem(t);
+            if (problem.empty()) problem = ani_blank_problem(t);
+            break;
+        case Value::subfleet: problem = hex_field_problem(t, 1); break;
+        case Value::hex3: problem = hex_field_problem(t, 3); break;
+        case Value::system_id:
+            problem = hex_field_problem(t, 4);
+            if (problem.empty()) problem = system_id_problem(t);
+            break;
+        default: {
+            bool digits = t.size() <= 3;
+            for (char c : t) digits = digits && c >= '0' && c <= '9';
+            if (!digits) problem = "up to 3 digits";
+            else if (!t.empty()) problem = fcc_code_problem(FccField::failsoft, std::atoi(t.c_str()));
+        }
+        }
+        if (!problem.empty()) return problem;
+        store_text(f, r, t);
+        return {};
+    }
+    }
+    return {};
+}
+
+}  // namespace check
