@@ -20,10 +20,12 @@ using Edges = std::map<std::string, std::set<std::string>>;
 
 const Edges& allowed() {
     static const Edges edges = {
-        {"shell", {"cli", "transfer", "jobs", "editors", "check_screens", "file_screens", "print_screens", "files",
+        {"shell", {"cli", "codeplug", "transfer", "jobs", "editors", "check_screens", "file_screens", "print_screens", "files",
                    "print", "option_screens", "records", "link", "fleet", "dialogs", "check", "data", "ui",
                    "platform"}},
-        {"cli", {"jobs", "link", "records", "fleet", "files", "check", "print", "data", "platform"}},
+        {"cli", {"codeplug", "jobs", "link", "records", "fleet", "files", "check", "print", "data", "platform"}},
+        // the text codeplug: the field vocabulary and rules of check/, written as YAML or JSON
+        {"codeplug", {"check", "data"}},
         {"transfer", {"jobs", "link", "records", "fleet", "files", "option_screens", "dialogs", "check", "data", "ui",
                       "platform"}},
         // The screens of the core's subsystems: the data check's boxes, the file dialogs and

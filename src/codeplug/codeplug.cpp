@@ -1,0 +1,287 @@
+#include "codeplug/codeplug.hpp"
+
+#include <yaml-cpp/yaml.h>
+
+#include <algorithm>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "check/field_rules.hpp"
+#include "check/fields.hpp"
+#include "check/fleet_map.hpp"
+#include "data/tables.hpp"
+
+namespace codeplug {
+
+using check::DocScalar;
+using check::DocValue;
+using check::Field;
+using check::Place;
+using check::Shape;
+
+namespace {
+
+int systems_in_use(const data::ProgrammingData& pd) { return std::clamp<int>(pd.common.system_count, 0, data::max_systems); }
+
+int channel_count(int kind) { return kind == data::motorola ? check::control_channel_count : data::max_channels; }
+
+// A field is written for a system when its kind uses it; a tone only with its tone type.
+bool written(const Field& f, int kind, const check::ConstFieldRecords& r) {
+    if (f.key.empty() || !(f.kinds & check::kind_bit(kind))) return false;
+    if (f.value == check::Value::rx_tone) return r.group->rx_tone_type() != data::no_tone;
+    if (f.value == check::Value::tx_tone) return r.group->tx_tone_type() != data::no_tone;
+    // The editor sets the flag whenever it stores a Motorola system: only its absence tells.
+    if (f.value == check::Value::system_id_flag) return r.system->system_id_flag == 0;
+    return true;
+}
+
+// --- the document as a tree, written as YAML or JSON ----------------------------------------
+struct Node {
+    std::string key;
+    DocValue value;                // a leaf when children is empty and !container
+    bool container = false, list = false, flow = false;
+    std::string comment;           // YAML only: a line before a list entry
+    std::vector<Node> children;
+
+    Node& add(std::string k, DocValue v) {
+        Node n;
+        n.key = std::move(k);
+        n.value = std::move(v);
+        children.push_back(std::move(n));
+        return *this;
+    }
+    Node& add_container(std::string k, bool is_list = false) {
+        Node n;
+        n.key = std::move(k);
+        n.container = true;
+        n.list = is_list;
+        children.push_back(std::move(n));
+        return children.back();
+    }
+};
+
+Node document_tree(const data::ProgrammingData& pd) {
+    Node root;
+    root.container = true;
+    root.add(std::string(format_key), {Shape::word, std::string(format_name)});
+    Node& common = root.add_container("common");
+    for (const Field& f : check::common_fields())
+        if (!f.key.empty()) common.add(std::string(f.key), check::document_value(f, {&pd.common}));
+    Node& systems = root.add_container("systems", true);
+    for (int s = 1; s <= systems_in_use(pd); ++s) {
+        const data::SystemRecord& sys = pd.systems[s];
+        const data::GroupRecord& g = pd.groups[s];
+        const check::ConstFieldRecords r{&pd.common, &sys, &g};
+        const int kind = check::kind_of(sys.system_type);
+        Node& n = systems.add_container("");
+        n.comment = "system " + std::to_string(s) + ": " + check::kind_name(kind);
+        n.add(std::string(check::system_type_key), {Shape::word, check::kind_name(kind)});
+        for (const Field& f : check::system_fields())
+            if (f.place == Place::system && written(f, kind, r)) n.add(std::string(f.key), check::document_value(f, r));
+        if (kind != data::conventional) {
+            Node& list = n.add_container(std::string(kind == data::motorola ? check::control_channels_key
+                                                                             : check::repeater_channels_key));
+            for (int k = 1; k <= channel_count(kind); ++k) {
+                const int code = sys.channel_code[static_cast<std::size_t>(k)];
+                if (code == 0) continue;
+                const DocValue fcc{Shape::integer, std::to_string(code)};
+                if (kind == data::motorola) {
+                    list.add(std::to_string(k), fcc);
+                    continue;
+                }
+                const int flags = sys.channel_flags[static_cast<std::size_t>(k)];
+                Node& e = list.add_container(std::to_string(k));
+                e.flow = true;
+                e.add(std::string(check::fcc_code_key), fcc);
+                e.add(std::string(check::network_key), {Shape::word, check::on_off_word(flags & data::channel_network)});
+                if (flags & data::channel_from_radio)
+                    e.add(std::string(check::radio_flag_key), {Shape::word, check::radio_flag_word(true)});
+            }
+        }
+        Node& group = n.add_container(std::string(check::group_key));
+        for (const Field& f : check::system_fields())
+            if (f.place == Place::group && written(f, kind, r)) group.add(std::string(f.key), check::document_value(f, r));
+    }
+    return root;
+}
+
+// Bytes that are not ASCII are taken as Latin-1: only a damaged file brings them.
+std::string latin1_to_utf8(std::string_view s) {
+    std::string out;
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out += ch;
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string yaml_quoted(std::string_view s) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out = "\"";
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20 || c >= 0x7F) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        } else {
+            out += ch;
+        }
+    }
+    return out + "\"";
+}
+
+// A word stays plain unless a YAML reader could take it for a number, a truth value or null.
+bool plain_word(std::string_view w) {
+    if (w.empty() || w.front() == ' ' || w.back() == ' ') return false;
+    for (char c : w)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' || c == '.' ||
+              c == '/' || c == '-' || c == '+'))
+            return false;
+    std::string lower(w);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static const std::string_view special[] = {"null", "true", "false", "yes", "no", "on", "off", "y", "n", "~"};
+    for (std::string_view sp : special)
+        if (lower == sp) return false;
+    return !((w.front() >= '0' && w.front() <= '9') || w.front() == '.' || w.front() == '+' || w.front() == '-');
+}
+
+std::string yaml_scalar(const DocValue& v) {
+    switch (v.shape) {
+    case Shape::null: return "null";
+    case Shape::integer:
+    case Shape::decimal: return v.text;
+    case Shape::word: return plain_word(v.text) ? v.text : yaml_quoted(v.text);
+    case Shape::text: return yaml_quoted(v.text);
+    }
+    return "null";
+}
+
+void write_yaml(const Node& n, int indent, std::string& out) {
+    const std::string pad(static_cast<std::size_t>(indent), ' ');
+    for (const Node& c : n.children) {
+        std::string lead = pad;
+        if (n.list) {
+            if (!c.comment.empty()) out += pad + "# " + c.comment + "\n";
+            lead = pad + "- ";
+        } else {
+            lead += c.key + ":";
+        }
+        if (!c.container) {
+            out += lead + " " + yaml_scalar(c.value) + "\n";
+        } else if (c.flow) {
+            std::string line = lead + " {";
+            for (std::size_t i = 0; i < c.children.size(); ++i)
+                line += (i ? ", " : "") + c.children[i].key + ": " + yaml_scalar(c.children[i].value);
+            out += line + "}\n";
+        } else if (c.children.empty()) {
+            out += lead + (c.list ? " []" : " {}") + "\n";
+        } else if (n.list) {
+            // The first key of a list entry shares the dash's line.
+            std::string entry;
+            write_yaml(c, indent + 2, entry);
+            out += lead + entry.substr(static_cast<std::size_t>(indent) + 2);
+        } else {
+            out += lead + "\n";
+            write_yaml(c, indent + 2, out);
+        }
+    }
+}
+
+nlohmann::ordered_json json_value(const Node& n) {
+    if (n.container) {
+        nlohmann::ordered_json j = n.list ? nlohmann::ordered_json::array() : nlohmann::ordered_json::object();
+        for (const Node& c : n.children) {
+            if (n.list) j.push_back(json_value(c));
+            else j[c.key] = json_value(c);
+        }
+        return j;
+    }
+    switch (n.value.shape) {
+    case Shape::null: return nullptr;
+    case Shape::integer: return std::stoi(n.value.text);
+    case Shape::decimal: return std::stod(n.value.text);
+    case Shape::word:
+    case Shape::text: return latin1_to_utf8(n.value.text);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string export_document(const data::ProgrammingData& pd, Format format) {
+    const Node root = document_tree(pd);
+    if (format == Format::json) return json_value(root).dump(2) + "\n";
+    std::string out = "# KT730R programming data (doc/codeplug.md)\n";
+    write_yaml(root, 0, out);
+    return out;
+}
+
+data::ProgrammingData fresh_start() {
+    data::ProgrammingData pd;
+    data::CommonData& c = pd.common;
+    c.alert_tone = 1;
+    c.failsoft_alert = 0;
+    c.first_digit_delay = 0;
+    c.ani_speed = 0;
+    c.ani_code = "";
+    return pd;
+}
+
+Format format_of_path(std::string_view path) {
+    const auto ends = [&](std::string_view e) {
+        if (path.size() < e.size()) return false;
+        for (std::size_t i = 0; i < e.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(path[path.size() - e.size() + i])) != e[i]) return false;
+        return true;
+    };
+    return ends(".json") ? Format::json : Format::yaml;
+}
+
+bool is_text_codeplug_path(std::string_view path) {
+    std::string lower(path);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (std::string_view e : {".yaml", ".yml", ".json"})
+        if (lower.size() >= e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0) return true;
+    return false;
+}
+
+bool is_data_file_content(std::string_view content) { return content.starts_with("KT730RV"); }
+
+std::string problem_line(std::string_view name, const Problem& p) {
+    std::string out(name);
+    if (p.line > 0) out += ":" + std::to_string(p.line) + ":" + std::to_string(p.column);
+    out += ": ";
+    if (!p.path.empty()) out += p.path + ": ";
+    if (p.has_value) {
+        // The value as given, with what a terminal must not get shown as escapes.
+        std::string v = "\"";
+        for (char ch : p.value) {
+            const auto c = static_cast<unsigned char>(ch);
+            if (c < 0x20 || c == 0x7F) {
+                static const char* hex = "0123456789ABCDEF";
+                v += "\\x";
+                v += hex[c >> 4];
+                v += hex[c & 0xF];
+            } else if (c == '"' || c == '\\') {
+                v += '\\';
+                v += ch;
+            } else {
+                v += ch;
+            }
+        }
+        out += v + "\" ";
+    }
+    return out + p.message;
+}
+
+}  // namespace codeplug

@@ -1,0 +1,53 @@
+#pragma once
+// The text codeplug: the programming data as a YAML or JSON document, for version control,
+// scripts and people (doc/codeplug.md). Names and values are the editors' own, from the
+// one field vocabulary (check/fields.hpp), and every value a document gives is held to the
+// rule of the editor that would have taken it.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/data_check.hpp"
+#include "data/programming_data.hpp"
+
+namespace codeplug {
+
+inline constexpr std::string_view format_key = "format";
+inline constexpr std::string_view format_name = "kt730r-codeplug/1";
+
+enum class Format { yaml, json };
+
+// The document of the data: the systems in use, each with the fields its kind uses.
+std::string export_document(const data::ProgrammingData& pd, Format format);
+
+// The data a document without a base starts from: what Clear leaves, no default.def.
+data::ProgrammingData fresh_start();
+
+// One fault of a document, at its line and column (from 1; 0 when it has no place).
+struct Problem {
+    int line = 0, column = 0;
+    std::string path;     // systems[3].group.unit_number (systems are numbered from 1)
+    std::string value;    // the value as the document gave it; empty for a fault of form
+    bool has_value = false;
+    std::string message;  // one line: the editor's message, or what the place takes
+};
+// "NAME:LINE:COLUMN: path: "value" message"
+std::string problem_line(std::string_view name, const Problem& p);
+
+struct Imported {
+    data::ProgrammingData data;
+    std::vector<Problem> problems;  // by place in the document; empty when every value was taken
+    check::Finding finding;         // the data check of Program, once the values were taken
+};
+// Reads a document. With a base, the document changes only what it gives; without, a field
+// it leaves out keeps its fresh-start value. hint is the format the name suggests; the
+// content decides (a document opening with "{" is JSON when it is valid JSON).
+Imported import_document(std::string_view text, const data::ProgrammingData* base, Format hint);
+
+// The format a path names by its extension (.yaml, .yml, .json; yaml otherwise).
+Format format_of_path(std::string_view path);
+bool is_text_codeplug_path(std::string_view path);
+// A DOS data file opens with its mark; anything else is taken as a text codeplug.
+bool is_data_file_content(std::string_view content);
+
+}  // namespace codeplug
