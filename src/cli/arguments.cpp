@@ -60,6 +60,7 @@ std::string combination_problem(const Subcommand& s, const Options& o) {
     int stdin_readers = (o.plan == "-") + (o.password_file == "-") + (o.protect_file == "-");
     if (!o.files.empty() && o.files[0] == "-") ++stdin_readers;
     if (stdin_readers > 1) return "only one of the data file, --plan, --password-file and --protect-file can be '-'";
+    if (o.base == "-" && !o.files.empty() && o.files[0] == "-") return "only one of the document and --base can be '-'";
     return {};
 }
 

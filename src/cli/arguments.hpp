@@ -10,7 +10,7 @@
 
 namespace cli {
 
-enum class Command { check, show, diff, ports, info, read, program, verify, radios };
+enum class Command { check, show, diff, ports, info, read, program, verify, radios, export_codeplug, import_codeplug };
 
 // The subcommand a first argument names; nothing for anything else (the screens).
 std::optional<Command> command_named(std::string_view word);
@@ -35,6 +35,8 @@ struct Options {
     std::vector<std::string> ports;  // --port DEV, any number ("demo": an emulated radio each)
     std::optional<std::string> output;  // read -o OUT.dat
     std::optional<std::string> title;   // show --title TEXT
+    std::optional<std::string> format;  // export --format yaml|json
+    std::optional<std::string> base;    // import --base BASE.dat
     std::optional<std::string> records_dir;
     bool json = false;
     bool quiet = false;

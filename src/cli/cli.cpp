@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "check/data_check.hpp"
+#include "codeplug/codeplug.hpp"
 #include "cli/commands.hpp"
 #include "check/data_diff.hpp"
 #include "cli/signals.hpp"
@@ -68,7 +69,8 @@ void Context::write_out(std::string_view bytes) const {
 
 bool is_subcommand(std::string_view first_argument) { return command_named(first_argument).has_value(); }
 
-bool load_data_file(const std::string& path, data::ProgrammingData& pd, std::string& error) {
+bool load_data_file(const std::string& path, data::ProgrammingData& pd, std::string& error,
+                    std::vector<std::string>* faults) {
     std::string content;
     platform::FileCondition c = platform::FileCondition::ok;
     if (path == "-") {
@@ -81,12 +83,18 @@ bool load_data_file(const std::string& path, data::ProgrammingData& pd, std::str
         }
         c = platform::read_whole_file(path, content);
     }
-    if (c == platform::FileCondition::ok) c = files::parse_data(content, pd);
+    const std::string name = path == "-" ? std::string("standard input") : path;
     if (c != platform::FileCondition::ok) {
-        error = (path == "-" ? std::string("standard input") : path) + ": " + read_reason(c);
+        error = name + ": " + read_reason(c);
+        if (faults) faults->push_back(error);
         return false;
     }
-    return true;
+    std::vector<std::string> found;
+    if (codeplug::load_content(name, path, content, pd, found)) return true;
+    // One line where one is told (a log, a result line); all of them where there is room.
+    error = found.front() + (found.size() > 1 ? " (and " + std::to_string(found.size() - 1) + " more)" : "");
+    if (faults) *faults = std::move(found);
+    return false;
 }
 
 data::ProgrammingData fresh_data(const std::string& directory) {
@@ -131,8 +139,10 @@ std::string show_text(const data::ProgrammingData& pd, std::string_view title) {
 
 bool load_or_tell(const Context& c, const std::string& path, data::ProgrammingData& pd) {
     std::string error;
-    if (load_data_file(path, pd, error)) return true;
-    c.message(error);
+    std::vector<std::string> faults;
+    if (load_data_file(path, pd, error, &faults)) return true;
+    if (faults.empty()) c.message(error);
+    for (const std::string& f : faults) c.message(f);
     return false;
 }
 
@@ -161,8 +171,10 @@ int run_show(const Context& c) {
     const std::string& file = c.options.files[0];
     data::ProgrammingData pd;
     if (!load_or_tell(c, file, pd)) return exit_status::usage;
-    const std::string title =
-        printout_title(c.options.title ? *c.options.title : std::filesystem::path(file).filename().string());
+    // A text codeplug stands for the data file it makes: its printout is titled as that.
+    std::filesystem::path name = std::filesystem::path(file).filename();
+    if (codeplug::is_text_codeplug_path(file)) name.replace_extension(".dat");
+    const std::string title = printout_title(c.options.title ? *c.options.title : name.string());
     const std::string text = show_text(pd, title);
     if (c.options.json) {
         c.json({{"file", file}, {"operation", "show"}, {"title", title}, {"text", text}});

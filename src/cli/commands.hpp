@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/arguments.hpp"
 #include "cli/json_output.hpp"
@@ -39,9 +40,14 @@ int run_info(const Context& c);
 int run_read(const Context& c);
 int run_program(const Context& c);
 int run_verify(const Context& c);
+int run_export(const Context& c);
+int run_import(const Context& c);
 
 // Loads a data file ("-" is standard input). False with error "FILE: reason".
-bool load_data_file(const std::string& path, data::ProgrammingData& pd, std::string& error);
+// A text codeplug (YAML or JSON) is taken as well, by its content; faults, when given,
+// gets every fault of it, one line each.
+bool load_data_file(const std::string& path, data::ProgrammingData& pd, std::string& error,
+                    std::vector<std::string>* faults = nullptr);
 // The same, telling the error on stderr.
 bool load_or_tell(const Context& c, const std::string& path, data::ProgrammingData& pd);
 

@@ -119,6 +119,17 @@ void Declarations::protection() {
     message->needs(protect);
 }
 
+void Declarations::codeplug_output() {
+    text("-o,--output", o_.output, "OUT", "where export writes (default stdout; .json: JSON)");
+    // The value is checked by export, which names what it takes.
+    text("--format", o_.format, "yaml|json", "the text codeplug's format (default: by OUT, else yaml)");
+}
+
+void Declarations::codeplug_input() {
+    text("-o,--output", o_.output, "OUT.dat", "where import writes the data file (default stdout)");
+    text("--base", o_.base, "BASE.dat", "the data a partial document changes (default: as after File, Clear)");
+}
+
 void Declarations::listing() {
     const auto many = [&](const std::string& name, std::vector<std::string>& target, const std::string& value,
                           const std::string& description) {

@@ -29,6 +29,8 @@ public:
     void identities();     // --plan | --unit-start [--ani-start]
     void protection();     // --protect / --protect-file [--message]
     void listing();        // radios: --records DIR..., --log, --file, --serial, --since, --csv
+    void codeplug_output();  // export -o OUT, --format yaml|json
+    void codeplug_input();   // import -o OUT.dat, --base BASE.dat
 
 private:
     CLI::Option* text(const std::string& names, std::optional<std::string>& target, const std::string& value,

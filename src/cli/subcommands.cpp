@@ -77,6 +77,19 @@ const std::vector<Subcommand>& table() {
              d.identities();
          },
          run_verify, true},
+        {Command::export_codeplug, "export", {"FILE.dat"},
+         "Writes the data file (or a text codeplug) as a text codeplug (doc/codeplug.md, format "
+         "kt730r-codeplug/1): YAML, or JSON with --format json or an OUT ending in .json; without -o (or with "
+         "-o -) to stdout. A value the import would refuse is written as it is, with a warning.",
+         [](Declarations& d) { d.codeplug_output(); }, run_export},
+        {Command::import_codeplug, "import", {"DOC"},
+         "Reads a text codeplug (YAML or JSON, told by its content; DOC - is stdin), holds every value to the "
+         "rule of the editor that would have taken it, runs the data check of Program and writes the data file "
+         "(stdout without -o), whole or not at all. With --base the document changes only the fields it gives; "
+         "without, the others take their values after File, Clear. Each fault is one line "
+         "DOC:LINE:COLUMN: key: \"value\" message. Exit 2 for a document that cannot be read or a value no "
+         "editor takes, 3 when the data check refuses it; a refused document writes nothing.",
+         [](Declarations& d) { d.codeplug_input(); }, run_import},
         {Command::radios, "radios", {},
          "One line per radio (serial) from its latest line in the programming logs: the time, outcome, verified, "
          "data file, identity, port, and how many times it was programmed. Every --records DIR and --log FILE is "

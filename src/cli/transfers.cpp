@@ -26,6 +26,7 @@
 #include "cli/progress.hpp"
 #include "cli/radio_run.hpp"
 #include "cli/signals.hpp"
+#include "codeplug/codeplug.hpp"
 #include "files/file_format.hpp"
 #include "files/settings_files.hpp"
 #include "fleet/identities.hpp"
@@ -623,7 +624,7 @@ int run_read(const Context& c) {
             const std::string out = c.options.output ? *c.options.output : names.take(default_output(report.job.serial));
             const std::string name = out == "-" ? std::string("standard output") : out;
             std::string why;
-            if (platform::write_output(out, files::serialise_data_pieces(*report.job.data), why, c.out) !=
+            if (platform::write_output(out, codeplug::output_pieces(out, *report.job.data), why, c.out) !=
                 platform::FileCondition::ok) {
                 const std::string reason =
                     name + ": " + why + (report.job.backup.empty() ? std::string() : "; the read is kept in " + report.job.backup);

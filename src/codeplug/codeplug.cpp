@@ -11,6 +11,8 @@
 #include "check/fields.hpp"
 #include "check/fleet_map.hpp"
 #include "data/tables.hpp"
+#include "files/file_format.hpp"
+#include "platform/file_errors.hpp"
 
 namespace codeplug {
 
@@ -282,6 +284,33 @@ std::string problem_line(std::string_view name, const Problem& p) {
         out += v + "\" ";
     }
     return out + p.message;
+}
+
+}  // namespace codeplug
+
+namespace codeplug {
+
+bool load_content(std::string_view name, std::string_view path, std::string_view content, data::ProgrammingData& pd,
+                  std::vector<std::string>& faults) {
+    std::string lower(path);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (is_data_file_content(content) || lower.ends_with(".dat")) {
+        const platform::FileCondition c = files::parse_data(content, pd);
+        if (c == platform::FileCondition::ok) return true;
+        const std::string reason = platform::condition_reason(c);
+        faults.push_back(std::string(name) + ": " + (reason.empty() ? "cannot be read" : reason));
+        return false;
+    }
+    Imported im = import_document(content, nullptr, format_of_path(path));
+    for (const Problem& p : im.problems) faults.push_back(problem_line(name, p));
+    if (!faults.empty()) return false;
+    pd = im.data;
+    return true;
+}
+
+std::vector<std::string> output_pieces(std::string_view path, const data::ProgrammingData& pd) {
+    if (is_text_codeplug_path(path)) return {export_document(pd, format_of_path(path))};
+    return files::serialise_data_pieces(pd);
 }
 
 }  // namespace codeplug

@@ -25,7 +25,7 @@ const Edges& allowed() {
                    "platform"}},
         {"cli", {"codeplug", "jobs", "link", "records", "fleet", "files", "check", "print", "data", "platform"}},
         // the text codeplug: the field vocabulary and rules of check/, written as YAML or JSON
-        {"codeplug", {"check", "data"}},
+        {"codeplug", {"files", "check", "data", "platform"}},
         {"transfer", {"jobs", "link", "records", "fleet", "files", "option_screens", "dialogs", "check", "data", "ui",
                       "platform"}},
         // The screens of the core's subsystems: the data check's boxes, the file dialogs and

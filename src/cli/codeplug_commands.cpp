@@ -1,0 +1,81 @@
+// export and import: the programming data as a text codeplug and back.
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+
+#include "check/data_check.hpp"
+#include "cli/commands.hpp"
+#include "codeplug/codeplug.hpp"
+#include "files/file_format.hpp"
+#include "platform/whole_file.hpp"
+
+namespace cli {
+
+namespace {
+
+// Writes an output the user named, or standard output for none and "-".
+bool write_to(const Context& c, const std::optional<std::string>& output, const std::vector<std::string>& pieces) {
+    if (!output || *output == "-") {
+        for (const std::string& p : pieces) c.write_out(p);
+        return true;
+    }
+    std::string why;
+    if (platform::write_output(*output, pieces, why, c.out) == platform::FileCondition::ok) return true;
+    c.message(*output + ": " + why);
+    return false;
+}
+
+std::string shown_name(const std::string& path) { return path == "-" ? std::string("standard input") : path; }
+
+}  // namespace
+
+int run_export(const Context& c) {
+    const std::string& file = c.options.files[0];
+    codeplug::Format format = codeplug::Format::yaml;
+    if (c.options.format) {
+        if (*c.options.format != "yaml" && *c.options.format != "json") {
+            c.message("--format takes yaml or json, not '" + *c.options.format + "'");
+            return exit_status::usage;
+        }
+        format = *c.options.format == "json" ? codeplug::Format::json : codeplug::Format::yaml;
+    } else if (c.options.output && codeplug::is_text_codeplug_path(*c.options.output)) {
+        format = codeplug::format_of_path(*c.options.output);
+    }
+    data::ProgrammingData pd;
+    if (!load_or_tell(c, file, pd)) return exit_status::usage;
+    const std::string text = codeplug::export_document(pd, format);
+    // A file the editors would not have made exports as it is; say what import will refuse.
+    const std::string out_name = c.options.output && *c.options.output != "-" ? *c.options.output : "standard output";
+    for (const codeplug::Problem& p : codeplug::import_document(text, nullptr, format).problems)
+        c.message("warning: " + codeplug::problem_line(out_name, p) + " (import refuses it until it is changed)");
+    return write_to(c, c.options.output, {text}) ? exit_status::done : exit_status::usage;
+}
+
+int run_import(const Context& c) {
+    const std::string& doc = c.options.files[0];
+    std::string content;
+    if (doc == "-") {
+        content.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else if (const platform::FileCondition r = platform::read_whole_file(doc, content); r != platform::FileCondition::ok) {
+        const std::string reason = platform::condition_reason(r);
+        c.message(doc + ": " + (reason.empty() ? "cannot be read" : reason));
+        return exit_status::usage;
+    }
+    data::ProgrammingData base;
+    if (c.options.base && !load_or_tell(c, *c.options.base, base)) return exit_status::usage;
+    const codeplug::Imported im =
+        codeplug::import_document(content, c.options.base ? &base : nullptr, codeplug::format_of_path(doc));
+    // Faults as a compiler gives them, so that an editor can jump to each.
+    for (const codeplug::Problem& p : im.problems)
+        std::fprintf(c.err, "%s\n", codeplug::problem_line(shown_name(doc), p).c_str());
+    if (!im.problems.empty()) return exit_status::usage;
+    if (im.finding.fault != check::Fault::none) {
+        c.message(shown_name(doc) + ": " + check::fault_line(im.finding));
+        return exit_status::check_refused;
+    }
+    const std::vector<std::string> pieces = c.options.output ? codeplug::output_pieces(*c.options.output, im.data)
+                                                             : files::serialise_data_pieces(im.data);
+    return write_to(c, c.options.output, pieces) ? exit_status::done : exit_status::usage;
+}
+
+}  // namespace cli
