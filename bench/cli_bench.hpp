@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +62,23 @@ inline Timing run(const std::vector<std::string>& args) {
 
 // Characters the radio sends for one logged request: the echo of the request and its
 // answer (the program's own characters go out while the echo comes back).
+// The wall times of `runs` runs of a command, sorted; empty when a run ended otherwise
+// than with `status` (told on stderr).
+inline std::vector<double> sorted_wall_ms(const char* name, const std::vector<std::string>& args, int runs,
+                                          int status = 0) {
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        const Timing t = run(args);
+        if (t.status != status) {
+            std::fprintf(stderr, "%s ended with %d\n", name, t.status);
+            return {};
+        }
+        ms.push_back(t.wall_ms);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms;
+}
+
 inline double wire_chars(const std::string& line) {
     const auto arrow = line.find(" -> ");
     if (arrow == std::string::npos) return 0;

@@ -29,16 +29,8 @@ int main(int argc, char** argv) {
     };
     std::printf("%-20s %10s %10s\n", "kt730r, 10 systems", "median ms", "max ms");
     for (const Command& c : commands) {
-        std::vector<double> ms;
-        for (int i = 0; i < runs; ++i) {
-            const cli_bench::Timing t = cli_bench::run(c.args);
-            if (t.status != 0) {
-                std::fprintf(stderr, "%s ended with %d\n", c.name, t.status);
-                return 1;
-            }
-            ms.push_back(t.wall_ms);
-        }
-        std::sort(ms.begin(), ms.end());
+        const std::vector<double> ms = cli_bench::sorted_wall_ms(c.name, c.args, runs);
+        if (ms.empty()) return 1;
         std::printf("%-20s %10.2f %10.2f\n", c.name, ms[ms.size() / 2], ms.back());
     }
     std::filesystem::remove_all(dir);
