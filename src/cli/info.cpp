@@ -1,6 +1,7 @@
 // info: what each radio on the bench is, from reads alone, on every --port at once. The
 // password is never asked for nor read; nothing is written.
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <string>
@@ -72,7 +73,7 @@ void print_json(const Context& c, const PortEnd& p, const std::optional<rl::Info
     // The bytes as the radio holds them, trailing blanks aside; the JSON writer keeps
     // bytes that are not UTF-8 readable.
     o["message"] = info && info->message ? Json(std::string(data::trim_trailing_blanks(*info->message))) : Json(nullptr);
-    o["seconds"] = p.seconds;
+    o["seconds"] = std::round(p.seconds * 1000) / 1000;  // milliseconds, as the transfers give them
     if (!p.end.reason.empty()) o["reason"] = p.end.reason;
     c.json(o);
 }
