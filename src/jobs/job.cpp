@@ -217,7 +217,7 @@ Result program(rl::Link& link, const ProgramJob& job, JobFront& front) {
     } else if ((job.serial_first || decides) && !serial_alone(link, r, noting, decides)) {
         return finish();
     }
-    if (!identify(r, job.identities, job.port, handout)) return finish();
+    if (!identify(r, job.identities, job.plan_port.empty() ? job.port : job.plan_port, handout)) return finish();
 
     const data::ProgrammingData sent = with(*job.data, handout);
     const rl::ProgramResult programmed = rl::program(link, sent, noting);

@@ -32,6 +32,7 @@ struct ProgramJob {
     const data::ProgrammingData* data = nullptr;  // as prepared for the radio
     std::string port;       // for the log
     std::string data_file;  // for the log
+    std::string plan_port;  // how the identity source names the port; port when empty
     bool backup = false;
     bool verify = false;
     // Without a backup, the serial number block alone first, for the records.

@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "data/state.hpp"
 #include "data/text.hpp"
 #include "fleet/identities.hpp"
+#include "jobs/job.hpp"
 #include "link/memory_image.hpp"
 #include "platform/serial_port.hpp"
 #include "transfer/box_lines.hpp"
@@ -38,31 +38,6 @@ std::unique_ptr<fleet::IdentitySource> identity_source(const data::ProgrammingDa
             }
     return std::make_unique<fleet::IdentitySource>(std::move(choice.plan),
                                                    std::filesystem::path(choice.plan_file).filename().string());
-}
-
-// Program's front in a fleet: also notes whether a block went out to the radio.
-class FleetFront : public ProgramFront {
-public:
-    void sending(const radio_link::Exchange& e) override {
-        if (e.request == radio_link::Request::block_write) wrote_ = true;
-        ProgramFront::sending(e);
-    }
-    void next_radio() { wrote_ = false; }
-    bool wrote() const { return wrote_; }
-
-private:
-    bool wrote_ = false;
-};
-
-// The serial number block, read without a box: the fleet's box and log name each radio.
-std::optional<std::string> quiet_serial(radio_link::Link& link) {
-    radio_link::TransferFront silent;
-    radio_link::Exchange e;
-    e.request = radio_link::Request::serial_read;
-    e.address = radio_link::image::serial_number_address;
-    const radio_link::Result r = radio_link::request(link, silent, e);
-    if (!r.ok()) return std::nullopt;
-    return radio_link::image::decode_serial_number(r.data);
 }
 
 // "Next" (true), or "Done" / Esc. used_up: why no radio can be programmed any more; then
@@ -136,94 +111,85 @@ std::string fleet_outcome_line(int radio, TransferOutcome outcome, const std::st
     return line;
 }
 
-void program_fleet() {
-    auto& st = data::state();
-    FleetPlanChoice choice;
-    if (!ask_fleet_plan(st.data, choice)) return;
-    // The changes Program makes to the records before it writes them stay in the data.
-    radio_link::image::prepare_program_data(st.data);
-    const std::string port = platform::com_name(st.com_port);
-    const auto source = identity_source(st.data, std::move(choice), st.com_port);
-    fleet::IdentitySource& identities = *source;
-    FleetFront front;
-    front.reuse_protection_answer = true;
-    // However the run ends, the rows no radio took are told.
-    auto finish = [&] {
-        if (const std::string left = identities.rows_not_taken(); !left.empty()) tell(left, text::rows_not_taken_box);
-    };
-    if (std::string why; identities.used_up(port, why)) {
-        ui::beep();
-        tell(why, text::rows_not_taken_box);
-        return finish();
-    }
+namespace {
 
+// A run of Program fleet: its identities, the front whose protection answer goes to every
+// radio, and the radios' numbers.
+struct FleetRun {
+    FleetRun(fleet::IdentitySource& source, std::string plan_port) : identities(source), port(std::move(plan_port)) {
+        front.reuse_protection_answer = true;
+    }
+    fleet::IdentitySource& identities;
+    std::string port;  // as the plan rows name it: COM1, COM2
+    ProgramFront front;
+    // What a backup keeps of the fields the radio does not carry.
+    const data::ProgrammingData base = jobs::fresh_start();
     // The numbers of the radios of this run that were written, by serial; the identity
     // source knows which were done.
     std::map<std::string, int> numbers;
     // Radios are numbered as they are written to: a radio tried again keeps its number, and
     // one that got nothing leaves its number to the next.
     int next_number = 1;
+};
 
+// The radio on the cable programmed with its own identity, its boxes shown; the first line
+// of the box after it.
+std::string program_next_radio(FleetRun& run) {
+    if (!open_radio_link())
+        return "Radio " + std::to_string(run.next_number) + " failed (the port cannot be opened)";
+    const auto& st = data::state();
+    jobs::ProgramJob job = program_job(st.data, run.base);
+    job.identities = &run.identities;
+    job.plan_port = run.port;
+    job.serial_first = true;  // the fleet's box and log name each radio
+    const jobs::Result r = jobs::program(*current_link(), job, run.front);
+
+    const auto known = r.serial.empty() ? run.numbers.end() : run.numbers.find(r.serial);
+    const int radio = known != run.numbers.end() ? known->second : run.next_number;
+    if (r.stage == jobs::Stage::identity)
+        refuse_radio(r.detail == run.identities.no_row_left() ? std::string() : r.detail);
+    else
+        show_program_end(r, run.front);
+    close_radio_link();
+
+    if (known == run.numbers.end() && identity_used(program_outcome(r), r.written)) {
+        if (!r.serial.empty()) run.numbers[r.serial] = radio;
+        ++run.next_number;
+    }
+    // The radio left on the cable was done already.
+    if (r.stage == jobs::Stage::identity && known != run.numbers.end())
+        return "Radio " + std::to_string(radio) + " " + std::string(text::fleet_programmed_already) + ": " + r.serial;
+    const bool unverified = r.outcome == jobs::Outcome::programmed && r.stage == jobs::Stage::verify;
+    return fleet_outcome_line(radio, program_outcome(r), r.serial, unverified);
+}
+
+}  // namespace
+
+void program_fleet() {
+    auto& st = data::state();
+    FleetPlanChoice choice;
+    if (!ask_fleet_plan(st.data, choice)) return;
+    // The changes Program makes to the records before it writes them stay in the data.
+    radio_link::image::prepare_program_data(st.data);
+    const auto source = identity_source(st.data, std::move(choice), st.com_port);
+    FleetRun run(*source, platform::com_name(st.com_port));
+    // However the run ends, the rows no radio took are told.
+    auto finish = [&] {
+        if (const std::string left = run.identities.rows_not_taken(); !left.empty()) tell(left, text::rows_not_taken_box);
+    };
+    if (std::string why; run.identities.used_up(run.port, why)) {
+        ui::beep();
+        tell(why, text::rows_not_taken_box);
+        return finish();
+    }
     for (;;) {
-        int radio = next_number;
         if (prompt_monitor_button() != 1) return finish();
-        front.next_radio();
-        std::string serial;
-        TransferOutcome outcome = TransferOutcome::no_answer;
-        bool unverified = false;
-        bool repeated = false;  // the radio left on the cable was done already
-        const bool opened = open_radio_link();
-        if (opened) {
-            radio_link::Link& link = *current_link();
-            ProgramSteps steps;
-            steps.verify = st.verify_after_program;
-            BackupTaken taken;
-            std::string records_error;
-            if (st.backup_before_program) {
-                taken = take_backup(link, front, records_error);
-                steps.taken = &taken;
-                if (taken.serial) serial = *taken.serial;
-            } else if (auto s = quiet_serial(link)) {
-                serial = *s;
-            }
-            if (!serial.empty()) steps.serial = serial;
-            std::string why;
-            const auto number = serial.empty() ? numbers.end() : numbers.find(serial);
-            if (number != numbers.end()) radio = number->second;
-            const std::optional<fleet::Handout> id = identities.take(port, serial, why);
-            repeated = !id && number != numbers.end();
-            if (id) {
-                steps.identity = fleet::describe(id->identity);
-                const ProgramReport report = program_with_records(fleet::with_identity(st.data, id->identity), front, steps);
-                outcome = report.outcome;
-                unverified = steps.verify && report.verified == "no";
-                if (!report.serial.empty()) serial = report.serial;
-                const bool used = identity_used(outcome, front.wrote());
-                identities.settle(*id, serial, used, outcome == TransferOutcome::done && !unverified);
-                if (used && !id->again) ++next_number;
-                if ((used || id->again) && !serial.empty()) numbers[serial] = radio;
-            } else {
-                refuse_radio(why);
-                if (repeated)
-                    log_not_programmed(serial, taken.path, why);
-                else
-                    log_not_programmed(serial, taken.path);
-                outcome = TransferOutcome::refused;
-            }
-            close_radio_link();
-        }
-        std::string first_line;
-        if (!opened)
-            first_line = "Radio " + std::to_string(radio) + " failed (the port cannot be opened)";
-        else if (repeated)
-            first_line = "Radio " + std::to_string(radio) + " " + std::string(text::fleet_programmed_already) + ": " + serial;
-        else
-            first_line = fleet_outcome_line(radio, outcome, serial, unverified);
+        const std::string first_line = program_next_radio(run);
         // With nothing left to give, Next ends the run as Done does: the next radio could
         // only be read to be refused.
         std::string used_up;
-        identities.used_up(port, used_up);
-        if (!ask_next(first_line, identities.preview(port), used_up) || !used_up.empty()) return finish();
+        run.identities.used_up(run.port, used_up);
+        if (!ask_next(first_line, run.identities.preview(run.port), used_up) || !used_up.empty()) return finish();
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Transfer, Program fleet: the Fleet plan step, then one Program per radio, each with the
-// same checks and boxes as Program (F6), its records and its own identity, until the
-// dealer chooses Done (or Esc) in the box shown after each radio.
+// same job, checks and boxes as Program (F6), its records and its own identity, until the
+// dealer chooses Done (or Esc) in the box shown after each radio. That box alone says a
+// radio was programmed: F6's success box is not shown in a fleet.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -1,5 +1,6 @@
 #include "transfer/screen_front.hpp"
 
+#include "check/data_check.hpp"
 #include "transfer/read_protection.hpp"
 #include "transfer/screen_link.hpp"
 #include "transfer/transfer_texts.hpp"
@@ -36,6 +37,22 @@ void report_cannot_program() {
     show(text::cannot_program_box, text::cannot_program, text::button_ok);
 }
 
+std::string transfer_reason(radio_link::TransferOutcome o, radio_link::AnswerFault fault) {
+    using radio_link::TransferOutcome;
+    switch (o) {
+    case TransferOutcome::done: return {};
+    case TransferOutcome::differs: return "verify found differences";
+    case TransferOutcome::another_model: return check::one_line(text::not_this_radio);
+    case TransferOutcome::not_acknowledged: return std::string(text::not_acknowledged);
+    case TransferOutcome::no_answer:
+        return check::one_line(text::cannot_program) + " (" + std::string(radio_link::outcome_text(o, fault)) + ")";
+    case TransferOutcome::interrupted: return "interrupted";
+    case TransferOutcome::refused: return "protected against reading";
+    case TransferOutcome::wrong_password: return "wrong password";
+    }
+    return {};
+}
+
 }  // namespace
 
 std::optional<radio_link::Failure>& last_failure() {
@@ -44,6 +61,24 @@ std::optional<radio_link::Failure>& last_failure() {
 }
 
 bool ScreenFront::interrupted() { return escape_pressed(); }
+
+bool ScreenFront::reading_locked() { return read_lockout() != 0; }
+
+std::string ScreenFront::reason(const jobs::Result& r) {
+    switch (r.stage) {
+    case jobs::Stage::none:
+        return r.verified == jobs::Verified::differs || r.outcome == jobs::Outcome::differs
+                   ? transfer_reason(radio_link::TransferOutcome::differs, r.fault)
+                   : std::string();
+    case jobs::Stage::backup:
+        return std::string(text::no_backup.substr(0, text::no_backup.find('|'))) + " (" +
+               std::string(radio_link::outcome_text(r.transfer, r.fault)) + ")";
+    case jobs::Stage::serial:
+    case jobs::Stage::transfer: return transfer_reason(r.transfer, r.fault);
+    case jobs::Stage::verify: return "verify did not finish";
+    default: return default_reason(r);
+    }
+}
 
 void ScreenFront::step_begins(Operation op, Step step) {
     if (step != Step::blocks) return;

@@ -1,15 +1,22 @@
 #pragma once
-// The screens' front of the link's transfers: the status window, the progress row, the
-// failure boxes and the questions, as the screens have always shown them.
+// The screens' front of the jobs and the link's transfers: the status window, the progress
+// row, the failure boxes and the questions, as the screens have always shown them.
 #include <optional>
 #include <string>
 
+#include "jobs/job.hpp"
 #include "link/transfer.hpp"
 
 namespace transfer {
 
-class ScreenFront : public radio_link::TransferFront {
+class ScreenFront : public jobs::JobFront {
 public:
+    // Three wrong passwords lock reading out for the run, a backup's reading too.
+    bool reading_locked() override;
+    // The log's reason in the words of the box that told it; an unanswered request also
+    // says what was heard instead, which the box does not.
+    std::string reason(const jobs::Result& r) override;
+
     // Esc, taken from the keyboard.
     bool interrupted() override;
     // The blocks step runs in the status window; it closes with a beep.

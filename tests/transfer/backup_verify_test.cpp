@@ -80,25 +80,29 @@ TEST_F(BackupVerify, NoBackupMeansNothingIsWritten) {
     EXPECT_EQ(screen->pending(), 0u);
     EXPECT_TRUE(block_writes().empty());
     EXPECT_TRUE(byte_writes().empty());
+    // A radio that does not answer failed, as the command line logs it; it is not refused.
     const auto entries = log();
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_NE(entries[1].find(",refused,no,"), std::string::npos) << entries[1];
+    EXPECT_NE(entries[1].find(",failed,no,"), std::string::npos) << entries[1];
 }
 
-// The box keeps its two lines and says why the backup could not be taken.
+// The box keeps its two lines and says why the backup could not be taken; the log says it
+// in the words the command line uses for the same event.
 TEST_F(BackupVerify, NoBackupSaysWhy) {
     struct Case {
         const char* name;
         std::vector<std::string> radio;
         std::vector<int> keys;  // before the box
         std::string why;
+        std::string logged;
     };
     const Case cases[] = {
-        {"another model", {"--id1", "7F"}, {}, "The backup read failed (another model)"},
-        {"no answer", {"--silent-after", "1"}, {enter}, "The backup read failed (no answer)"},
+        {"another model", {"--id1", "7F"}, {}, "The backup read failed (another model)", ",refused,no,"},
+        {"no answer", {"--silent-after", "1"}, {enter}, "The backup read failed (no answer)", ",failed,no,"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        fs::remove(records() / "programming-log.csv");
         screen = start_patient_user();
         data::state().data.common.system_count = 1;
         conventional_system(1);
@@ -110,6 +114,10 @@ TEST_F(BackupVerify, NoBackupSaysWhy) {
         EXPECT_TRUE(on_screen("Nothing was programmed"));
         EXPECT_TRUE(on_screen(c.why)) << c.why;
         EXPECT_TRUE(block_writes().empty());
+        // The line is in while the box stands.
+        const auto entries = log();
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_NE(entries[1].find(c.logged), std::string::npos) << entries[1];
     }
 }
 
@@ -153,6 +161,7 @@ TEST_F(BackupVerify, AVerifyThatStopsMidwaySaysTheRadioWasNotChecked) {
     EXPECT_TRUE(entries[1].ends_with(",verify did not finish")) << entries[1];
 }
 
+// The screens show the job's list of what differs: the named fields, then the blocks.
 TEST_F(BackupVerify, ARadioHoldingOtherDataNamesTheFieldsThatDiffer) {
     data::state().data.common.system_count = 1;
     motorola_system(1);
@@ -163,21 +172,21 @@ TEST_F(BackupVerify, ARadioHoldingOtherDataNamesTheFieldsThatDiffer) {
 
     // The radio holds the data above; the data now say another unit number.
     data::state().data.groups[1].unit_number = "124";
+    radio_link::image::prepare_program_data(data::state().data);
     reopen();
     transfer::ProgramFront front;
-    transfer::ProgramReport report;
-    report.outcome = TransferOutcome::done;
-    EXPECT_THROW(transfer::verify_programmed(*transfer::current_link(), data::state().data, front, report),
-                 ui::ScriptExhausted);
+    jobs::VerifyJob job;
+    job.data = &data::state().data;
+    const jobs::Result r = jobs::verify(*transfer::current_link(), job, front);
+    ASSERT_EQ(r.verified, jobs::Verified::differs);
+    ASSERT_GE(r.differences.size(), 2u);
+    EXPECT_TRUE(r.differences.front().ends_with("Unit Number 124 -> 123")) << r.differences.front();
+    EXPECT_TRUE(r.differences.back().starts_with("Block ")) << r.differences.back();
+    EXPECT_THROW(transfer::show_program_end(r, front), ui::ScriptExhausted);
     EXPECT_TRUE(on_screen("The radio does not hold what was sent:"));
     EXPECT_TRUE(on_screen("Unit Number 124 -> 123"));
-
-    screen = start_patient_user();
-    reopen();
-    keys({enter});
-    transfer::verify_programmed(*transfer::current_link(), data::state().data, front, report);
-    EXPECT_EQ(report.verified, "differs");
-    EXPECT_EQ(report.outcome, TransferOutcome::differs);
+    EXPECT_TRUE(on_screen(r.differences.back().substr(0, 40))) << "the blocks as the command line lists them";
+    EXPECT_FALSE(on_screen("KT730R radio is programmed"));
 }
 
 TEST_F(BackupVerify, MissingChosenDeviceNamesTheDevicesPresent) {
@@ -330,7 +339,9 @@ TEST_F(FleetPlanStep, BadValuesAreRefusedBeforeAnyRadio) {
         transfer::FleetPlanChoice out;
         EXPECT_THROW(run(out), ui::ScriptExhausted);
         EXPECT_TRUE(shown_whole(c.message)) << c.message;
-        if (c.hidden) EXPECT_FALSE(on_screen(c.hidden)) << c.hidden;
+        if (c.hidden) {
+            EXPECT_FALSE(on_screen(c.hidden)) << c.hidden;
+        }
         // The command line's option names are not the screen's.
         EXPECT_FALSE(on_screen("--ani-start"));
         EXPECT_FALSE(on_screen("--unit-start"));
