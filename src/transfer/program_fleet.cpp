@@ -149,7 +149,7 @@ std::string program_next_radio(FleetRun& run) {
     if (r.stage == jobs::Stage::identity)
         refuse_radio(r.detail == run.identities.no_row_left() ? std::string() : r.detail);
     else
-        show_program_end(r, run.front);
+        show_program_end(r, run.front, true);
     close_radio_link();
 
     if (known == run.numbers.end() && identity_used(program_outcome(r), r.written)) {

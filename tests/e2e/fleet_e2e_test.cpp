@@ -76,8 +76,8 @@ protected:
         t.settle();
     }
 
-    // OK at the Monitor prompt, NO to the protection question when it is asked, then the
-    // success box taken.
+    // OK at the Monitor prompt, NO to the protection question when it is asked; the fleet's
+    // box follows with no success box of F6 before it.
     void program_radio(bool protection_question) {
         ASSERT_TRUE(t.wait_for("Press the Monitor button down while")) << t.dump();
         t.send(keys::enter);
@@ -86,11 +86,11 @@ protected:
             t.send(keys::tab);
             t.send(keys::enter);  // NO
         }
-        ASSERT_TRUE(t.wait_for("KT730R radio is programmed", link_wait_ms)) << t.dump();
+        ASSERT_TRUE(t.wait_for("Connect the next radio, then press Enter", link_wait_ms)) << t.dump();
+        EXPECT_FALSE(t.screen_contains("KT730R radio is programmed")) << t.dump();
         if (!protection_question) {
             EXPECT_FALSE(t.screen_contains("Would you like password protection?"));
         }
-        t.send(keys::enter);
     }
 
     // The fleet's box after a radio, whole once its last button is drawn.

@@ -113,11 +113,10 @@ protected:
         keys({enter, enter, enter, enter});
     }
     // One radio programmed: the Monitor prompt, NO to the protection question (only the
-    // first radio is asked), the success box.
+    // first radio is asked). No success box: the fleet's box after the radio says it.
     void program_keys(bool first) {
         keys({enter});
         if (first) keys({tab, enter});
-        keys({enter});
     }
     void next() { keys({enter}); }
     void done() { keys({esc}); }
