@@ -28,9 +28,9 @@
 #include "link/radio_link.hpp"
 #include "link/transfer.hpp"
 #include "records/records.hpp"
-#include "transfer/read_protection.hpp"
-#include "transfer/screen_link.hpp"
-#include "transfer/transfer_commands.hpp"
+#include "transfer_screens/read_protection.hpp"
+#include "transfer_screens/screen_link.hpp"
+#include "transfer_screens/transfer_commands.hpp"
 #include "platform/serial_port.hpp"
 #include "ui/toolkit.hpp"
 

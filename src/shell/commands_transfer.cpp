@@ -2,9 +2,9 @@
 #include "data/state.hpp"
 #include "editors/system_editors.hpp"
 #include "shell/commands.hpp"
-#include "transfer/program_fleet.hpp"
-#include "transfer/screen_link.hpp"
-#include "transfer/transfer_commands.hpp"
+#include "transfer_screens/program_fleet.hpp"
+#include "transfer_screens/screen_link.hpp"
+#include "transfer_screens/transfer_commands.hpp"
 
 namespace shell {
 

@@ -11,7 +11,7 @@
 #include "shell/serial_ports.hpp"
 #include "file_screens/save_routine.hpp"
 #include "shell/title_box.hpp"
-#include "transfer/screen_link.hpp"
+#include "transfer_screens/screen_link.hpp"
 #include "ui/toolkit.hpp"
 
 namespace shell {

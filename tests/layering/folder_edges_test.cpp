@@ -20,14 +20,14 @@ using Edges = std::map<std::string, std::set<std::string>>;
 
 const Edges& allowed() {
     static const Edges edges = {
-        {"shell", {"cli", "codeplug", "transfer", "jobs", "editors", "check_screens", "file_screens", "print_screens", "files",
+        {"shell", {"cli", "codeplug", "transfer_screens", "jobs", "editors", "check_screens", "file_screens", "print_screens", "files",
                    "print", "option_screens", "records", "link", "fleet", "dialogs", "check", "data", "ui",
                    "platform"}},
         {"cli", {"codeplug", "jobs", "link", "records", "fleet", "files", "check", "print", "data", "platform"}},
         // the text codeplug: the field vocabulary and rules of check/, written as YAML or JSON
         {"codeplug", {"files", "check", "data", "platform"}},
-        {"transfer", {"jobs", "link", "records", "fleet", "files", "option_screens", "dialogs", "check", "data", "ui",
-                      "platform"}},
+        {"transfer_screens", {"jobs", "link", "records", "fleet", "files", "option_screens", "dialogs", "check", "data",
+                              "ui", "platform"}},
         // The screens of the core's subsystems: the data check's boxes, the file dialogs and
         // the file error boxes, the print dialog.
         {"check_screens", {"check", "data", "ui"}},

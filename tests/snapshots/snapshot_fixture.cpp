@@ -13,9 +13,9 @@
 #include "shell/dispatch.hpp"
 #include "shell/serial_ports.hpp"
 #include "shell/session.hpp"
-#include "transfer/read_protection.hpp"
-#include "transfer/screen_link.hpp"
-#include "transfer/screen_front.hpp"
+#include "transfer_screens/read_protection.hpp"
+#include "transfer_screens/screen_link.hpp"
+#include "transfer_screens/screen_front.hpp"
 #include "ui/toolkit.hpp"
 
 namespace snapshot {

@@ -1,11 +1,11 @@
-#include "transfer/read_protection.hpp"
+#include "transfer_screens/read_protection.hpp"
 
 #include "data/state.hpp"
 #include "data/text.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "link/protection_area.hpp"
 #include "option_screens/option_dialogs.hpp"
-#include "transfer/transfer_texts.hpp"
+#include "transfer_screens/transfer_texts.hpp"
 #include "ui/toolkit.hpp"
 
 namespace transfer {

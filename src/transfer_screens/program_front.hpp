@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "transfer/screen_front.hpp"
+#include "transfer_screens/screen_front.hpp"
 
 namespace transfer {
 

@@ -1,4 +1,4 @@
-#include "transfer/program_fixture.hpp"
+#include "transfer_screens/program_fixture.hpp"
 
 #include "shell/commands.hpp"
 

@@ -1,8 +1,8 @@
-#include "transfer/program_fixture.hpp"
+#include "transfer_screens/program_fixture.hpp"
 
 #include <functional>
 
-#include "transfer/transfer_commands.hpp"
+#include "transfer_screens/transfer_commands.hpp"
 
 namespace program_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "transfer/screen_link.hpp"
+#include "transfer_screens/screen_link.hpp"
 
 #include <optional>
 #include <string>
@@ -6,8 +6,8 @@
 
 #include "data/state.hpp"
 #include "platform/serial_devices.hpp"
-#include "transfer/box_lines.hpp"
-#include "transfer/transfer_texts.hpp"
+#include "transfer_screens/box_lines.hpp"
+#include "transfer_screens/transfer_texts.hpp"
 #include "ui/toolkit.hpp"
 
 namespace transfer {

@@ -1,4 +1,4 @@
-#include "transfer/transfer_commands.hpp"
+#include "transfer_screens/transfer_commands.hpp"
 
 #include <algorithm>
 #include <string>
@@ -7,12 +7,12 @@
 #include "data/state.hpp"
 #include "link/memory_image.hpp"
 #include "platform/serial_port.hpp"
-#include "transfer/box_lines.hpp"
-#include "transfer/program_front.hpp"
-#include "transfer/read_protection.hpp"
-#include "transfer/screen_front.hpp"
-#include "transfer/screen_link.hpp"
-#include "transfer/transfer_texts.hpp"
+#include "transfer_screens/box_lines.hpp"
+#include "transfer_screens/program_front.hpp"
+#include "transfer_screens/read_protection.hpp"
+#include "transfer_screens/screen_front.hpp"
+#include "transfer_screens/screen_link.hpp"
+#include "transfer_screens/transfer_texts.hpp"
 #include "ui/toolkit.hpp"
 
 namespace transfer {

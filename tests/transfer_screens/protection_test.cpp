@@ -1,6 +1,6 @@
-#include "transfer/program_fixture.hpp"
+#include "transfer_screens/program_fixture.hpp"
 
-#include "transfer/transfer_commands.hpp"
+#include "transfer_screens/transfer_commands.hpp"
 
 namespace program_test {
 namespace {

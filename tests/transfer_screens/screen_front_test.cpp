@@ -11,8 +11,8 @@
 #include "link/radio_fixture.hpp"
 #include "link/radio_link.hpp"
 #include "link/transfer.hpp"
-#include "transfer/screen_front.hpp"
-#include "transfer/screen_link.hpp"
+#include "transfer_screens/screen_front.hpp"
+#include "transfer_screens/screen_link.hpp"
 #include "ui/toolkit.hpp"
 
 namespace {

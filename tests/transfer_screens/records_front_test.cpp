@@ -1,6 +1,6 @@
 // The records the screens' Program and Read keep: one log line per Program, a backup per
 // successful Read, and one box when the records directory cannot be written.
-#include "transfer/program_fixture.hpp"
+#include "transfer_screens/program_fixture.hpp"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "transfer/box_lines.hpp"
+#include "transfer_screens/box_lines.hpp"
 
 namespace transfer {
 

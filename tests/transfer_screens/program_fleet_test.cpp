@@ -1,16 +1,16 @@
 // Transfer, Program fleet on the scripted screen against emulated radios: the boxes after
 // each radio and for a radio that gets no identity, and which identity each radio gets.
-#include "transfer/program_fleet.hpp"
+#include "transfer_screens/program_fleet.hpp"
 
 #include <functional>
 #include <map>
 
 #include "files/file_format.hpp"
-#include "transfer/box_lines.hpp"
+#include "transfer_screens/box_lines.hpp"
 #include "fleet/plan.hpp"
-#include "transfer/transfer_texts.hpp"
+#include "transfer_screens/transfer_texts.hpp"
 #include "e2e/text_files.hpp"
-#include "transfer/program_fixture.hpp"
+#include "transfer_screens/program_fixture.hpp"
 
 namespace program_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "transfer/fleet_plan_dialog.hpp"
+#include "transfer_screens/fleet_plan_dialog.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -6,7 +6,7 @@
 #include "data/text.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "fleet/plan_file.hpp"
-#include "transfer/box_lines.hpp"
+#include "transfer_screens/box_lines.hpp"
 #include "ui/toolkit.hpp"
 
 namespace transfer {

@@ -1,9 +1,9 @@
-#include "transfer/screen_front.hpp"
+#include "transfer_screens/screen_front.hpp"
 
 #include "check/data_check.hpp"
-#include "transfer/read_protection.hpp"
-#include "transfer/screen_link.hpp"
-#include "transfer/transfer_texts.hpp"
+#include "transfer_screens/read_protection.hpp"
+#include "transfer_screens/screen_link.hpp"
+#include "transfer_screens/transfer_texts.hpp"
 #include "ui/toolkit.hpp"
 
 namespace transfer {

@@ -1,13 +1,13 @@
 // SetUp's Backup before Program and Verify after Program on the screens' Program, the open
 // failure box of a missing chosen device, and the Fleet plan step.
-#include "transfer/program_fixture.hpp"
+#include "transfer_screens/program_fixture.hpp"
 
 #include <filesystem>
 
 #include "files/file_format.hpp"
-#include "transfer/fleet_plan_dialog.hpp"
-#include "transfer/program_front.hpp"
-#include "transfer/transfer_texts.hpp"
+#include "transfer_screens/fleet_plan_dialog.hpp"
+#include "transfer_screens/program_front.hpp"
+#include "transfer_screens/transfer_texts.hpp"
 
 namespace program_test {
 namespace {

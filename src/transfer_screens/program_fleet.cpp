@@ -1,4 +1,4 @@
-#include "transfer/program_fleet.hpp"
+#include "transfer_screens/program_fleet.hpp"
 
 #include <filesystem>
 #include <map>
@@ -11,12 +11,12 @@
 #include "jobs/job.hpp"
 #include "link/memory_image.hpp"
 #include "platform/serial_port.hpp"
-#include "transfer/box_lines.hpp"
-#include "transfer/fleet_plan_dialog.hpp"
-#include "transfer/program_front.hpp"
-#include "transfer/screen_link.hpp"
-#include "transfer/transfer_commands.hpp"
-#include "transfer/transfer_texts.hpp"
+#include "transfer_screens/box_lines.hpp"
+#include "transfer_screens/fleet_plan_dialog.hpp"
+#include "transfer_screens/program_front.hpp"
+#include "transfer_screens/screen_link.hpp"
+#include "transfer_screens/transfer_commands.hpp"
+#include "transfer_screens/transfer_texts.hpp"
 #include "ui/toolkit.hpp"
 
 namespace transfer {
