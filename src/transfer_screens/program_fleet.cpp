@@ -42,20 +42,28 @@ std::unique_ptr<fleet::IdentitySource> identity_source(const data::ProgrammingDa
 
 // "Next" (true), or "Done" / Esc. used_up: why no radio can be programmed any more; then
 // the box says so instead of asking for the next radio.
-bool ask_next(const std::string& first_line, const std::string& next_values, const std::string& used_up) {
+bool ask_next(const std::vector<std::string>& radio_lines, const std::string& next_values, const std::string& used_up) {
     const std::size_t width = static_cast<std::size_t>(text::fleet_box_col2 - text::fleet_box_col1 + 1 - 2);
-    std::vector<std::string> lines = fleet_box_lines(first_line, width);
-    auto add = [&](const std::string& message) {
-        for (auto& l : fleet_box_lines(message, width)) lines.push_back(std::move(l));
+    std::vector<std::string> lines, tail;
+    auto add = [&](std::vector<std::string>& to, const std::string& message) {
+        for (auto& l : fleet_box_lines(message, width)) to.push_back(std::move(l));
     };
+    for (const std::string& line : radio_lines) add(lines, line);
     if (!used_up.empty()) {
-        add(used_up);
-        add(std::string(text::fleet_run_ends));
+        add(tail, used_up);
+        add(tail, std::string(text::fleet_run_ends));
     } else {
-        lines.emplace_back(text::fleet_next_prompt);
-        if (!next_values.empty()) add(std::string(text::fleet_next_values) + next_values);
+        tail.emplace_back(text::fleet_next_prompt);
+        if (!next_values.empty()) add(tail, std::string(text::fleet_next_values) + next_values);
     }
-    if (lines.size() > text::fleet_box_max_lines) lines.resize(text::fleet_box_max_lines);
+    // What the dealer is asked stays whole; a long list of what became of the radio is cut.
+    const std::size_t room = text::fleet_box_max_lines > tail.size() ? text::fleet_box_max_lines - tail.size() : 1;
+    if (lines.size() > room) {
+        const std::size_t more = lines.size() - room + 1;
+        lines.resize(room - 1);
+        lines.push_back("... and " + std::to_string(more) + " more");
+    }
+    lines.insert(lines.end(), tail.begin(), tail.end());
     const int n = static_cast<int>(lines.size());
     for (;;) {
         const int chosen = ui::message_box(ui::print_centred, joined_lines(lines), text::fleet_box_row1,
@@ -77,20 +85,9 @@ void tell(const std::string& message, const text::Box& b) {
 }
 
 // A radio that gets no identity: why, and that it was not programmed.
-void refuse_radio(const std::string& why) {
-    ui::beep();
-    const auto& b = text::no_plan_row_box;
-    const std::size_t width = static_cast<std::size_t>(b.col2 - b.col1 + 1 - 2);
-    std::vector<std::string> lines;
-    if (why.empty()) {
-        lines = fleet_box_lines(text::no_plan_row, width);
-    } else {
-        lines = fleet_box_lines(why, width);
-        lines.emplace_back(text::fleet_not_programmed);
-    }
-    if (lines.size() > text::fleet_box_max_lines) lines.erase(lines.begin() + text::fleet_box_max_lines - 1, lines.end() - 1);
-    const int n = static_cast<int>(lines.size());
-    ui::message_box(ui::print_centred, joined_lines(lines), b.row1, b.col1, b.row1 + n + 2, b.col2, text::button_ok);
+std::vector<std::string> refusal_lines(const std::string& why) {
+    if (why.empty()) return box_lines(text::no_plan_row, 1000);
+    return {why, std::string(text::fleet_not_programmed)};
 }
 
 }  // namespace
@@ -132,35 +129,41 @@ struct FleetRun {
     int next_number = 1;
 };
 
-// The radio on the cable programmed with its own identity, its boxes shown; the first line
-// of the box after it.
-std::string program_next_radio(FleetRun& run) {
-    if (!open_radio_link())
-        return "Radio " + std::to_string(run.next_number) + " failed (the port cannot be opened)";
+// The radio on the cable programmed with its own identity; the lines of the one box after it
+// (what became of it first).
+std::vector<std::string> program_next_radio(FleetRun& run) {
+    if (!open_radio_link()) return {"Radio " + std::to_string(run.next_number) + " failed (the port cannot be opened)"};
     const auto& st = data::state();
     jobs::ProgramJob job = program_job(st.data, run.base);
     job.identities = &run.identities;
     job.plan_port = run.port;
     job.serial_first = true;  // the fleet's box and log name each radio
     const jobs::Result r = jobs::program(*current_link(), job, run.front);
+    close_radio_link();
 
     const auto known = r.serial.empty() ? run.numbers.end() : run.numbers.find(r.serial);
     const int radio = known != run.numbers.end() ? known->second : run.next_number;
-    if (r.stage == jobs::Stage::identity)
-        refuse_radio(r.detail == run.identities.no_row_left() ? std::string() : r.detail);
-    else
-        show_program_end(r, run.front, true);
-    close_radio_link();
-
     if (known == run.numbers.end() && identity_used(program_outcome(r), r.written)) {
         if (!r.serial.empty()) run.numbers[r.serial] = radio;
         ++run.next_number;
     }
-    // The radio left on the cable was done already.
-    if (r.stage == jobs::Stage::identity && known != run.numbers.end())
-        return "Radio " + std::to_string(radio) + " " + std::string(text::fleet_programmed_already) + ": " + r.serial;
     const bool unverified = r.outcome == jobs::Outcome::programmed && r.stage == jobs::Stage::verify;
-    return fleet_outcome_line(radio, program_outcome(r), r.serial, unverified);
+    std::vector<std::string> lines;
+    if (r.stage == jobs::Stage::identity && known != run.numbers.end()) {
+        // The radio left on the cable was done already.
+        lines.push_back("Radio " + std::to_string(radio) + " " + std::string(text::fleet_programmed_already) + ": " +
+                        r.serial);
+    } else {
+        lines.push_back(fleet_outcome_line(radio, program_outcome(r), r.serial, unverified));
+        const std::vector<std::string> more =
+            r.stage == jobs::Stage::identity
+                ? refusal_lines(r.detail == run.identities.no_row_left() ? std::string() : r.detail)
+                : program_end_lines(r);
+        lines.insert(lines.end(), more.begin(), more.end());
+    }
+    if (r.outcome != jobs::Outcome::programmed || r.verified == jobs::Verified::differs || unverified) ui::beep();
+    report_records_error(r);
+    return lines;
 }
 
 }  // namespace
@@ -184,12 +187,12 @@ void program_fleet() {
     }
     for (;;) {
         if (prompt_monitor_button() != 1) return finish();
-        const std::string first_line = program_next_radio(run);
+        const std::vector<std::string> radio_lines = program_next_radio(run);
         // With nothing left to give, Next ends the run as Done does: the next radio could
         // only be read to be refused.
         std::string used_up;
         run.identities.used_up(run.port, used_up);
-        if (!ask_next(first_line, run.identities.preview(run.port), used_up) || !used_up.empty()) return finish();
+        if (!ask_next(radio_lines, run.identities.preview(run.port), used_up) || !used_up.empty()) return finish();
     }
 }
 

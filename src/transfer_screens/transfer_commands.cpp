@@ -82,7 +82,25 @@ TransferOutcome program_outcome(const jobs::Result& r) {
     return r.verified == jobs::Verified::differs ? TransferOutcome::differs : TransferOutcome::done;
 }
 
-void show_program_end(const jobs::Result& r, ScreenFront& front, bool in_fleet) {
+std::vector<std::string> program_end_lines(const jobs::Result& r) {
+    // Unbroken: the fleet's box breaks them to its own width.
+    constexpr std::size_t whole = 1000;
+    if (r.stage == jobs::Stage::backup) return box_lines(text::no_backup, whole);
+    if (r.verified == jobs::Verified::differs) {
+        std::vector<std::string> lines{std::string(text::differs_head)};
+        lines.insert(lines.end(), r.differences.begin(), r.differences.end());
+        return lines;
+    }
+    if (r.stage == jobs::Stage::verify) return box_lines(text::verify_unfinished, whole);
+    if (r.transfer == TransferOutcome::another_model) return box_lines(text::not_this_radio, whole);
+    return {};
+}
+
+void report_records_error(const jobs::Result& r) {
+    if (!r.records_error.empty()) report_records_failure(r.records_error);
+}
+
+void show_program_end(const jobs::Result& r, ScreenFront& front) {
     if (r.stage == jobs::Stage::backup) {
         show_no_backup(r.transfer);
     } else if (r.verified == jobs::Verified::differs) {
@@ -91,10 +109,10 @@ void show_program_end(const jobs::Result& r, ScreenFront& front, bool in_fleet) 
         const auto& b = text::verify_unfinished_box;
         ui::beep();
         ui::message_box(ui::print_centred, text::verify_unfinished, b.row1, b.col1, b.row2, b.col2, text::button_ok);
-    } else if (!in_fleet || r.outcome != jobs::Outcome::programmed) {
+    } else {
         front.report_end(Operation::program, program_outcome(r));
     }
-    if (!r.records_error.empty()) report_records_failure(r.records_error);
+    report_records_error(r);
 }
 
 TransferOutcome program_radio() {

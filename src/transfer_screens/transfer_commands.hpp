@@ -28,10 +28,15 @@ radio_link::TransferOutcome read_radio();
 // backup read keeps of the fields the radio does not carry.
 jobs::ProgramJob program_job(const data::ProgrammingData& prepared, const data::ProgrammingData& base);
 
-// The boxes of how a Program ended: no backup, the differing fields, a verify that did not
-// finish, another model, the success box (F6 only: the fleet's own box says it), and a
-// records failure last.
-void show_program_end(const jobs::Result& r, ScreenFront& front, bool in_fleet = false);
+// The boxes of how F6's Program ended: no backup, the differing fields, a verify that did
+// not finish, another model or the success box, and a records failure last.
+void show_program_end(const jobs::Result& r, ScreenFront& front);
+// What the boxes after a Program would say beyond its outcome, as lines for the one box
+// Program fleet shows after each radio: no backup, the differences, the verify unfinished,
+// another model.
+std::vector<std::string> program_end_lines(const jobs::Result& r);
+// A records directory that could not be written, told in its own box.
+void report_records_error(const jobs::Result& r);
 
 // How a Program ended as the transfers say it: done, differs after the verify, or what broke.
 radio_link::TransferOutcome program_outcome(const jobs::Result& r);

@@ -16,7 +16,7 @@ const Script changing_scripts[] = {
     {"fleet_plan_step", SNAPSHOT_LOAD_FLEET "Alt-T 2xDown Enter Tab Tab Tab Tab BTab Esc "
                         "Alt-T 2xDown Enter Down 'XYZ' Enter Enter Enter Esc Esc",
      -1, "FLEET7.dat"},
-    {"fleet_next_done", SNAPSHOT_LOAD_FLEET "Alt-T 2xDown Enter Enter Enter Tab Enter Enter Enter Enter Esc Enter",
+    {"fleet_next_done", SNAPSHOT_LOAD_FLEET "Alt-T 2xDown Enter Enter Enter Tab Enter Enter Enter Esc Enter",
      -1, "FLEET7.dat", {"--serial", "654321"}},
     {"missing_device", SNAPSHOT_LOAD_FLEET "F6 Enter Enter Alt-S 3xDown Enter F7 Enter Enter", -1, "FLEET7.dat"},
     {"backup_other_model", "Alt-S 7xDown Enter Esc " SNAPSHOT_LOAD_FLEET "F6 Enter Enter Enter Enter", -1, "FLEET7.dat",

@@ -307,8 +307,7 @@ TEST_F(ProgramFleet, ARadioThatIsNotTheOneItsPortIsBoundToIsRefusedWithTheWholeR
     std::vector<std::string> refusal;
     keys({enter});  // the Monitor prompt
     look_next(refusal);
-    keys({enter});  // the refusal
-    done();
+    done();  // the one box after the radio says why it was refused
     std::vector<std::string> end;
     look_next(end);
     keys({enter});  // the row no radio took
@@ -317,8 +316,9 @@ TEST_F(ProgramFleet, ARadioThatIsNotTheOneItsPortIsBoundToIsRefusedWithTheWholeR
 
     // The row named the port by its device; the screens name it as they program on it.
     const std::string why = "plan row 2 is for U999999 on COM1, this radio is U123456";
-    const auto& b = transfer::text::no_plan_row_box;
-    EXPECT_EQ(squeezed(refusal, b.col1, b.col2), without_blanks(why) + "Itwasnotprogrammed<OK>");
+    const std::string box = squeezed(refusal, transfer::text::fleet_box_col1, transfer::text::fleet_box_col2);
+    EXPECT_EQ(box.rfind("Radio1failed(refused):U123456" + without_blanks(why) + "Itwasnotprogrammed", 0), 0u) << box;
+    EXPECT_NE(box.find("<Next>"), std::string::npos) << box;
     EXPECT_TRUE(shows(refusal, "plan row 2 is for U999999 on"));
     EXPECT_TRUE(shows(end, "p.csv: no radio took row 2"));
     EXPECT_TRUE(block_writes().empty());
@@ -413,10 +413,8 @@ TEST_F(ProgramFleet, TheRadioLeftOnTheCableIsNotProgrammedAgain) {
     count_from("070");
     program_keys(true);
     next();
-    std::vector<std::string> refused, second, third;
+    std::vector<std::string> second, third;
     keys({enter});  // the Monitor prompt, the same radio still on the cable
-    look_next(refused);
-    keys({enter});  // its box
     look_next(second);
     next();
     connect_next("5B8D02");
@@ -426,7 +424,6 @@ TEST_F(ProgramFleet, TheRadioLeftOnTheCableIsNotProgrammedAgain) {
     transfer::program_fleet();
     EXPECT_EQ(screen->pending(), 0u);
 
-    EXPECT_TRUE(shows(refused, "U4A7C01 was programmed in this run already"));
     // Still radio 1: radios are numbered as they are programmed, not as they are tried.
     EXPECT_TRUE(shows(second, "Radio 1 was programmed in this run already: U4A7C01"));
     EXPECT_FALSE(shows(second, "Radio 2"));
@@ -459,7 +456,7 @@ TEST_F(ProgramFleet, ARadioTriedAgainKeepsItsNumber) {
     look_next(again);
     next();
     connect_next("6C9E03", {"--id1", "7F"});
-    keys({enter, enter});  // the Monitor prompt, not a KT730R
+    keys({enter});  // the Monitor prompt; the box after it says it is not a KT730R
     look_next(other);
     next();
     connect_next("7DAF04");
@@ -473,6 +470,7 @@ TEST_F(ProgramFleet, ARadioTriedAgainKeepsItsNumber) {
     EXPECT_TRUE(shows(again, "Radio 1 programmed: U4A7C01"));
     EXPECT_TRUE(shows(again, "Next radio: unit 071"));
     EXPECT_TRUE(shows(other, "Radio 2 failed (another model)"));
+    EXPECT_TRUE(shows(other, "This is not a KT730R radio!"));
     EXPECT_TRUE(shows(last, "Radio 2 programmed: U7DAF04"));
     EXPECT_EQ(unit_held("4A7C01", 4), "070");
     EXPECT_EQ(unit_held("7DAF04", 4), "071");
@@ -550,17 +548,14 @@ TEST_F(ProgramFleet, ARadioThatWasWrittenKeepsItsIdentityOneThatWasNotPassesItOn
     });
     count_from("070");
     keys({enter, tab, enter});  // the Monitor prompt, NO to the protection question
-    std::vector<std::string> differs;
-    look_next(differs);
-    keys({enter});  // the differing fields
     std::vector<std::string> first;
-    look_next(first);
+    look_next(first);  // the one box after the radio, the differing fields in it
     next();
     connect_next("5B8D02", {"--nak-block", nak_at});
     keys({enter, enter, enter, enter});  // the Monitor prompt, the two failure boxes, Yes: give up
     next();
     connect_next("6C9E03", {"--id1", "7F"});
-    keys({enter, enter});  // the Monitor prompt, not a KT730R
+    keys({enter});  // the Monitor prompt; the box after it says it is not a KT730R
     std::vector<std::string> third;
     look_next(third);
     next();
@@ -570,7 +565,7 @@ TEST_F(ProgramFleet, ARadioThatWasWrittenKeepsItsIdentityOneThatWasNotPassesItOn
     transfer::program_fleet();
     EXPECT_EQ(screen->pending(), 0u);
 
-    EXPECT_TRUE(shows(differs, "The radio does not hold what was sent:"));
+    EXPECT_TRUE(shows(first, "The radio does not hold what was sent:"));
     EXPECT_TRUE(shows(first, "Radio 1 differs from the data: U4A7C01"));
     EXPECT_TRUE(shows(first, "Next radio: unit 071")) << "the radio put aside keeps unit 070";
     EXPECT_TRUE(shows(third, "Next radio: unit 072")) << "nothing was written to the other model";
