@@ -546,11 +546,29 @@ Imported import_document(std::string_view text, const data::ProgrammingData* bas
     }
     YAML::Node root;
     try {
-        root = YAML::Load(std::string(text));
+        const std::vector<YAML::Node> documents = YAML::LoadAll(std::string(text));
+        // A second document would be read by nobody: say so rather than drop it.
+        if (documents.size() > 1) {
+            const YAML::Mark m = documents[1].Mark();
+            p.line = m.line >= 0 ? m.line + 1 : 0;
+            p.column = m.column >= 0 ? m.column + 1 : 0;
+            p.message = "a second document (after ---): a codeplug is one document";
+            out.problems.push_back(p);
+            return out;
+        }
+        if (!documents.empty()) root = documents.front();
     } catch (const YAML::Exception& e) {
         p.line = e.mark.line >= 0 ? e.mark.line + 1 : 0;
         p.column = e.mark.column >= 0 ? e.mark.column + 1 : 0;
         p.message = "not valid YAML: " + e.msg;
+        out.problems.push_back(p);
+        return out;
+    }
+    // Nothing at all is more likely a wrong or cut file than a wish for blank data.
+    if (!base && root.IsNull()) {
+        p.line = 1;
+        p.column = 1;
+        p.message = "the document is empty; {} is the data after File, Clear";
         out.problems.push_back(p);
         return out;
     }

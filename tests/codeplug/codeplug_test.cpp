@@ -462,3 +462,28 @@ TEST(CodeplugImport, MoreThanTenSystemsAreRefused) {
 }
 
 }  // namespace
+
+// A file that is not one codeplug is refused whole: nothing of it is dropped or guessed.
+TEST(CodeplugImport, AnythingButOneDocumentIsRefused) {
+    struct Case {
+        const char* doc;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"", "d:1:1: the document is empty"},
+        {"# only a comment\n", "d:1:1: the document is empty"},
+        {"---\n", "d:1:1: the document is empty"},
+        {"~\n", "d:1:1: the document is empty"},
+        {"common: {alert_tone: DISABLE}\n---\ncommon: {alert_tone: ENABLE}\n", "d:3:1: a second document"},
+        {"common: {alert_tone: DISABLE}\n...\n---\n{}\n", "d:4:1: a second document"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.doc);
+        const auto im = codeplug::import_document(c.doc, nullptr, Format::yaml);
+        ASSERT_EQ(im.problems.size(), 1u);
+        EXPECT_EQ(codeplug::problem_line("d", im.problems[0]).rfind(c.line, 0), 0u) << codeplug::problem_line("d", im.problems[0]);
+    }
+    // With a base, an empty document changes nothing (above); a second one is still refused.
+    const data::ProgrammingData base = codeplug::fresh_start();
+    EXPECT_FALSE(codeplug::import_document(cases[4].doc, &base, Format::yaml).problems.empty());
+}
