@@ -33,9 +33,18 @@ void read_log_into(const Context& c, const fs::path& path, Sources& s) {
         s.failed = true;
         return;
     }
+    if (read.lines.empty() && !read.unreadable.empty()) {
+        c.message(path.string() + ": not a programming log (no line of it gives a time)");
+        s.failed = true;
+        return;
+    }
     if (!read.unreadable.empty()) {
+        // The first few are enough to find them; a message stays one short line.
+        constexpr std::size_t named = 5;
         std::string lines;
-        for (std::size_t n : read.unreadable) lines += (lines.empty() ? "" : ", ") + std::to_string(n);
+        for (std::size_t i = 0; i < std::min(named, read.unreadable.size()); ++i)
+            lines += (i == 0 ? "" : ", ") + std::to_string(read.unreadable[i]);
+        if (read.unreadable.size() > named) lines += " and " + std::to_string(read.unreadable.size() - named) + " more";
         c.message(path.string() + ": line" + (read.unreadable.size() == 1 ? " " : "s ") + lines +
                   " cannot be read; the other lines are listed");
     }
@@ -262,6 +271,13 @@ int run_radios(const Context& c, const RadiosOptions& o) {
         since = records::parse_utc(*o.since);
         if (!since) {
             c.message("--since takes a UTC date or time such as 2026-12-23 or 2026-12-23T21:30: " + *o.since);
+            return exit_status::usage;
+        }
+    }
+    for (const std::string& serial : o.serials) {
+        const std::string digits = serial.size() == 7 && (serial[0] == 'U' || serial[0] == 'u') ? serial.substr(1) : serial;
+        if (digits.size() != 6 || !std::all_of(digits.begin(), digits.end(), [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)); })) {
+            c.message("--serial takes a radio's serial number, six hexadecimal digits with or without the U: " + serial);
             return exit_status::usage;
         }
     }

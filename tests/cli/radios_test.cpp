@@ -224,6 +224,15 @@ TEST_F(Radios, ASourceThatCannotBeReadIsNamedAndTheRestListed) {
     cli::RadiosOptions bad;
     bad.since = "yesterday";
     EXPECT_EQ(radios(bad).status, 2);
+    // A serial no radio can have is a typing error, not "0 radios".
+    for (const char* serial : {"XYZ", "U12345", "U1234567", ""}) {
+        cli::RadiosOptions o2;
+        o2.records_dirs = {a.string()};
+        o2.serials = {serial};
+        const Out r2 = radios(o2);
+        EXPECT_EQ(r2.status, 2) << serial;
+        EXPECT_NE(r2.err.find("--serial takes"), std::string::npos) << r2.err;
+    }
     cli::RadiosOptions no_file;
     no_file.records_dirs = {a.string()};
     no_file.file = (tmp.path() / "none.dat").string();
@@ -238,6 +247,37 @@ TEST_F(Radios, ALogGivenTwiceCountsOnce) {
     const Out r = radios(o);
     EXPECT_NE(r.out.find("\"serial\":\"U100001\",\"state\":\"programmed and verified\""), std::string::npos);
     EXPECT_NE(r.out.find("\"times_programmed\":1,\"log_lines\":1"), std::string::npos) << r.out;
+}
+
+// A file that is no programming log is named as such (exit 2); stray lines in a log are
+// named in a short line, however many there are.
+TEST_F(Radios, LinesThatAreNoLogLinesAreToldInOneShortLine) {
+    const fs::path passwd = tmp.path() / "not-a-log.csv", mixed = tmp.path() / "mixed.csv";
+    {
+        std::ofstream n(passwd), m(mixed);
+        for (int i = 0; i < 500; ++i) n << "user" << i << ":x:" << i << ":100::/home:/bin/sh\n";
+        m << records::log_header << "\n" << records::log_line(entry(40, "U100010", fleet7, "", "failed", "no")) << "\n";
+        for (int i = 0; i < 500; ++i) m << "stray line " << i << "\n";
+    }
+    struct Case {
+        fs::path log;
+        int status;
+        std::string told;
+        std::size_t radios;
+    } cases[] = {
+        {passwd, 2, "kt730r: " + passwd.string() + ": not a programming log (no line of it gives a time)", 0},
+        {mixed, 0, "kt730r: " + mixed.string() + ": lines 3, 4, 5, 6, 7 and 495 more cannot be read; the other lines are listed", 1},
+    };
+    for (const Case& c : cases) {
+        cli::RadiosOptions o;
+        o.logs = {c.log.string()};
+        o.records_dirs = {a.string()};
+        o.csv = true;
+        const Out r = radios(o);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(lines_of(r.err), std::vector<std::string>{c.told});
+        EXPECT_EQ(lines_of(r.out).size(), 1 + 3 + c.radios) << r.out;  // bench A's three, and the rest
+    }
 }
 
 }  // namespace
