@@ -3,33 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
 #include "cli/arguments.hpp"
+#include "cli/documented_options.hpp"
 #include "cli/subcommands.hpp"
 #include "shell/command_line.hpp"
 
 namespace {
 
-using Names = std::vector<std::vector<std::string>>;
-
-// "--plan" and "-o" as a text names them; roff's "\-" is a dash.
-std::set<std::string> options_named_in(std::string text) {
-    text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
-    std::set<std::string> found;
-    const std::regex option(R"((^|[^A-Za-z0-9_-])(--?[a-zA-Z][a-z0-9-]*[a-z0-9]|-[a-zA-Z]))");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it)
-        found.insert((*it)[2]);
-    return found;
-}
-
-std::set<std::string> flat(const Names& names) {
-    std::set<std::string> out;
-    for (const auto& n : names) out.insert(n.begin(), n.end());
-    return out;
-}
+using docs_test::flat;
+using docs_test::Names;
+using docs_test::options_named_in;
 
 std::string man_page() {
     std::ifstream in(std::string(KT_SOURCE_DIR) + "/doc/kt730r.1");

@@ -26,8 +26,8 @@
 #include <string_view>
 #include <vector>
 
-#include "data/text.hpp"
 #include "link/protection_area.hpp"
+#include "radio/options.hpp"
 
 namespace {
 
@@ -38,163 +38,9 @@ constexpr std::size_t memory_size = 2048;
 constexpr long char_time_ns = 1041667;  // one 10-bit character at 9600 baud
 constexpr std::size_t max_frame_body = 80;
 
-const char* const usage_head =
-    "Usage: kt730r-radio --link PATH [options]\n"
-    "\n"
-    "Emulates a KT730R radio on its programming cable: opens a pseudo-terminal, links its\n"
-    "device at PATH and answers the programmer there (9600 8N1). Stops on SIGTERM, SIGINT\n"
-    "or SIGHUP, saving its memory and removing the link. The programmer may open and close\n"
-    "the port as often as it likes.\n"
-    "\n"
-    "Memory (2048 bytes):\n"
-    "  --memory FILE     load the memory from FILE (when it exists) and save it back there\n"
-    "                    after every write and at exit\n"
-    "  --save FILE       save to FILE instead (after every write and at exit)\n"
-    "                    Without a file the memory starts as all 0xFF except the identity\n"
-    "                    bytes and the serial number, and is not kept.\n"
-    "  --id1 HH          identity byte at 0x001F (default 80)\n"
-    "  --id2 HH          identity byte at 0x0028 (default F0)\n"
-    "  --serial DDDDDD   serial number, six hex digits at 0x0031..0x0033 (default 123456)\n";
+using radio_tool::Options;
 
-// The protection area's places and sizes come from the header the programmer shares.
-const char* const usage_protection =
-    "  --password TEXT   a read-protected radio: password (up to %d characters, blank\n"
-    "                    padded) at 0x%04X, protection flag 0x%02X at 0x%04X\n"
-    "  --message TEXT    identification message (up to %d characters) at 0x%04X\n";
-
-const char* const usage_tail =
-    "                    Given options override a loaded memory file.\n"
-    "\n"
-    "Timing:\n"
-    "  --unpaced         answer at once: the echo and the answer go out in one write\n"
-    "                    (default: every character paced at 9600 baud, about 1.04 ms)\n"
-    "  --late MS         send each answer MS milliseconds after the echo of its request\n"
-    "\n"
-    "Faults:\n"
-    "  --nak-block AAAA  answer NAK to the write of the block at hex address AAAA (the\n"
-    "                    block is not written); may be given more than once\n"
-    "  --silent-after N  answer only the first N requests (a reset counts); later ones are\n"
-    "                    neither answered nor carried out. The echo goes on: the cable\n"
-    "                    makes it, not the radio\n"
-    "  --no-echo         no echo (a cable without the transmit/receive join)\n"
-    "  --garble          garble every answer to a byte or block read (wrong command\n"
-    "                    digit and a non-hex data digit, same length)\n"
-    "\n"
-    "Other:\n"
-    "  --log FILE        one line per request received: command, address, data, answer\n"
-    "  --quiet           no start-up line on stderr\n"
-    "  --with-parent     stop (as on SIGTERM) when the process that started it ends\n"
-    "  --help            this text\n"
-    "\n"
-    "Requests answered: CAN -> ACK; SOH 12 aaaa CR (read byte) -> SOH 12 vv CR;\n"
-    "SOH 11 aaaa vv CR (write byte) -> ACK; SOH 13 aaaa +32 hex CR (write block) -> ACK;\n"
-    "SOH 14 aaaa CR (read block) -> SOH 14 +32 hex CR. A request it cannot carry out (an\n"
-    "address outside the memory, a block address that is no multiple of 16, lower-case or\n"
-    "missing digits, an unknown command) gets NAK.\n";
-
-std::string usage_text() {
-    char protection_lines[512];
-    std::snprintf(protection_lines, sizeof protection_lines, usage_protection, protection::password_length,
-                  unsigned{protection::password_address}, unsigned{protection::protected_flag},
-                  unsigned{protection::flag_address}, protection::message_length,
-                  unsigned{protection::message_address});
-    return std::string(usage_head) + protection_lines + usage_tail;
-}
-
-struct Options {
-    std::string link;
-    std::string memory_file;
-    std::string save_file;
-    std::string log_file;
-    std::optional<uint8_t> id1, id2;
-    std::optional<std::string> serial;
-    std::optional<std::string> password, message;
-    std::vector<unsigned> nak_blocks;
-    long silent_after = -1;
-    int late_ms = 0;
-    bool unpaced = false, no_echo = false, garble = false, quiet = false, with_parent = false;
-};
-
-[[noreturn]] void die_usage(const std::string& why) {
-    std::fprintf(stderr, "kt730r-radio: %s\nTry 'kt730r-radio --help'.\n", why.c_str());
-    std::exit(2);
-}
-
-bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
-int hex_value(char c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
-bool all_hex(std::string_view s) {
-    for (char c : s)
-        if (!is_hex(c)) return false;
-    return true;
-}
-
-unsigned parse_hex(std::string_view text, std::size_t max_digits, const char* option) {
-    std::string s = data::upper(text);
-    if (s.rfind("0X", 0) == 0) s = s.substr(2);
-    if (s.empty() || s.size() > max_digits || !all_hex(s)) die_usage(std::string("bad value for ") + option + ": " + std::string(text));
-    return static_cast<unsigned>(std::stoul(s, nullptr, 16));
-}
-
-Options parse_options(int argc, char** argv) {
-    Options o;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string value;
-        bool has_inline = false;
-        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg = arg.substr(0, eq);
-            has_inline = true;
-        }
-        auto take = [&]() -> std::string {
-            if (has_inline) return value;
-            if (i + 1 >= argc) die_usage("option " + arg + " needs a value");
-            return argv[++i];
-        };
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(usage_text().c_str(), stdout);
-            std::exit(0);
-        } else if (arg == "--link") o.link = take();
-        else if (arg == "--memory") o.memory_file = take();
-        else if (arg == "--save") o.save_file = take();
-        else if (arg == "--log") o.log_file = take();
-        else if (arg == "--id1") o.id1 = static_cast<uint8_t>(parse_hex(take(), 2, "--id1"));
-        else if (arg == "--id2") o.id2 = static_cast<uint8_t>(parse_hex(take(), 2, "--id2"));
-        else if (arg == "--serial") {
-            std::string s = take();
-            if (s.size() != 6 || !all_hex(s)) die_usage("--serial takes six upper-case hex digits: " + s);
-            o.serial = s;
-        } else if (arg == "--password") {
-            std::string s = take();
-            if (s.size() > 8) die_usage("--password takes up to 8 characters");
-            o.password = s;
-        } else if (arg == "--message") {
-            std::string s = take();
-            if (s.size() > 23) die_usage("--message takes up to 23 characters");
-            o.message = s;
-        } else if (arg == "--nak-block") o.nak_blocks.push_back(parse_hex(take(), 4, "--nak-block"));
-        else if (arg == "--silent-after") {
-            std::string s = take();
-            char* end = nullptr;
-            long n = std::strtol(s.c_str(), &end, 10);
-            if (s.empty() || *end || n < 0) die_usage("--silent-after takes a count: " + s);
-            o.silent_after = n;
-        } else if (arg == "--late") {
-            std::string s = take();
-            char* end = nullptr;
-            long n = std::strtol(s.c_str(), &end, 10);
-            if (s.empty() || *end || n < 0 || n > 600000) die_usage("--late takes milliseconds: " + s);
-            o.late_ms = static_cast<int>(n);
-        } else if (arg == "--unpaced" && !has_inline) o.unpaced = true;
-        else if (arg == "--no-echo" && !has_inline) o.no_echo = true;
-        else if (arg == "--garble" && !has_inline) o.garble = true;
-        else if (arg == "--quiet" && !has_inline) o.quiet = true;
-        else if (arg == "--with-parent" && !has_inline) o.with_parent = true;
-        else die_usage("unknown option " + arg);
-    }
-    if (o.link.empty()) die_usage("--link PATH is required");
-    return o;
-}
+bool all_hex(std::string_view s) { return radio_tool::is_upper_hex(s); }
 
 // --- stopping -------------------------------------------------------------------------
 volatile sig_atomic_t g_stop = 0;
@@ -251,9 +97,9 @@ public:
 
     bool load() {
         memory_.fill(0xFF);
-        memory_[0x001F] = 0x80;
-        memory_[0x0028] = 0xF0;
-        set_serial("123456");
+        memory_[radio_tool::id1_address] = radio_tool::default_id1;
+        memory_[radio_tool::id2_address] = radio_tool::default_id2;
+        set_serial(radio_tool::default_serial);
         if (!o_.memory_file.empty()) {
             FILE* f = std::fopen(o_.memory_file.c_str(), "rb");
             if (f) {
@@ -270,8 +116,8 @@ public:
                 return false;
             }
         }
-        if (o_.id1) memory_[0x001F] = *o_.id1;
-        if (o_.id2) memory_[0x0028] = *o_.id2;
+        if (o_.id1) memory_[radio_tool::id1_address] = *o_.id1;
+        if (o_.id2) memory_[radio_tool::id2_address] = *o_.id2;
         if (o_.serial) set_serial(*o_.serial);
         if (o_.password) {
             put_text(protection::password_address, *o_.password, protection::password_length);
@@ -331,9 +177,8 @@ public:
     }
 
 private:
-    void set_serial(const std::string& digits) {
-        for (int k = 0; k < 3; ++k)
-            memory_[0x0031 + k] = static_cast<uint8_t>(hex_value(digits[2 * k]) * 16 + hex_value(digits[2 * k + 1]));
+    void set_serial(const std::array<uint8_t, 3>& bytes) {
+        std::copy(bytes.begin(), bytes.end(), memory_.begin() + radio_tool::serial_address);
     }
     void put_text(unsigned at, const std::string& text, std::size_t width) {
         for (std::size_t k = 0; k < width; ++k)
@@ -522,7 +367,16 @@ void remove_link() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options o = parse_options(argc, argv);
+    const radio_tool::Parsed parsed = radio_tool::parse_options(std::vector<std::string>(argv + 1, argv + argc));
+    if (parsed.help) {
+        std::fputs(radio_tool::usage_text().c_str(), stdout);
+        return 0;
+    }
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "kt730r-radio: %s (try 'kt730r-radio --help')\n", parsed.error.c_str());
+        return 2;
+    }
+    const Options& o = parsed.options;
     const pid_t parent = ::getppid();
     install_signals();
     // A programmer killed without its clean exit must not leave its demo radio behind.
