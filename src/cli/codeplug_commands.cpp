@@ -41,6 +41,11 @@ int run_export(const Context& c) {
     } else if (c.options.output && codeplug::is_text_codeplug_path(*c.options.output)) {
         format = codeplug::format_of_path(*c.options.output);
     }
+    // Every loader takes a .dat for a data file, so text under that name would load nowhere.
+    if (c.options.output && codeplug::is_data_file_path(*c.options.output)) {
+        c.message(*c.options.output + ": export writes a text codeplug (.yaml, .yml or .json); import makes a .dat");
+        return exit_status::usage;
+    }
     data::ProgrammingData pd;
     if (!load_or_tell(c, file, pd)) return exit_status::usage;
     const std::string text = codeplug::export_document(pd, format);

@@ -80,7 +80,8 @@ const std::vector<Subcommand>& table() {
         {Command::export_codeplug, "export", {"FILE.dat"},
          "Writes the data file (or a text codeplug) as a text codeplug (doc/codeplug.md, format "
          "kt730r-codeplug/1): YAML, or JSON with --format json or an OUT ending in .json; without -o (or with "
-         "-o -) to stdout. A value the import would refuse is written as it is, with a warning.",
+         "-o -) to stdout; an OUT ending in .dat is refused (import makes one). A value the import would refuse "
+         "is written as it is, with a warning.",
          [](Declarations& d) { d.codeplug_output(); }, run_export},
         {Command::import_codeplug, "import", {"DOC"},
          "Reads a text codeplug (YAML or JSON, told by its content; DOC - is stdin), holds every value to the "

@@ -257,6 +257,12 @@ bool is_text_codeplug_path(std::string_view path) {
     return false;
 }
 
+bool is_data_file_path(std::string_view path) {
+    std::string lower(path);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.ends_with(".dat");
+}
+
 bool is_data_file_content(std::string_view content) { return content.starts_with("KT730RV"); }
 
 std::string problem_line(std::string_view name, const Problem& p) {
@@ -292,9 +298,7 @@ namespace codeplug {
 
 bool load_content(std::string_view name, std::string_view path, std::string_view content, data::ProgrammingData& pd,
                   std::vector<std::string>& faults) {
-    std::string lower(path);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (is_data_file_content(content) || lower.ends_with(".dat")) {
+    if (is_data_file_content(content) || is_data_file_path(path)) {
         const platform::FileCondition c = files::parse_data(content, pd);
         if (c == platform::FileCondition::ok) return true;
         const std::string reason = platform::condition_reason(c);

@@ -108,6 +108,9 @@ TEST_F(CliCodeplug, ARefusedDocumentLeavesTheOutputAsItWas) {
         {"D.json", "{\"common\": {\"alert_tone\": ENABLE}}", 2, "D.json:1:27: not valid JSON"},
         {"D.json", "{\"common\": {\"alert_tone\": \"ENABLE\", \"alert_tone\": \"ENABLE\"}}", 2,
          "D.json:1:37: common.alert_tone: duplicate key, first given at line 1, column 13"},
+        {"D.yaml", "common: {alert_tone: DISABLE}\n---\ncommon: {alert_tone: ENABLE}\n", 2,
+         "D.yaml:3:1: a second document (after ---): a codeplug is one document"},
+        {"D.yaml", "", 2, "D.yaml:1:1: the document is empty"},
         {"D.yaml", "systems: [{system_type: LTR TRUNK.}]", 3,
          "kt730r: D.yaml: system 1: Blank system is not allowed / Please enter Repeater channel"},
     };
@@ -120,6 +123,15 @@ TEST_F(CliCodeplug, ARefusedDocumentLeavesTheOutputAsItWas) {
         EXPECT_EQ(r.err.rfind(c.line, 0), 0u) << r.err;
         EXPECT_EQ(read_file(here() / "OUT.dat"), "old");
         EXPECT_EQ(r.out, "");
+    }
+    // Text under a data file's name would be a file nothing loads: export refuses it.
+    for (const char* out : {"OUT.dat", "OUT.DAT"}) {
+        write(here() / out, "old");
+        const CliRun r = run({"export", f, "-o", out});
+        EXPECT_EQ(r.status, 2) << out;
+        EXPECT_EQ(r.err, std::string("kt730r: ") + out +
+                             ": export writes a text codeplug (.yaml, .yml or .json); import makes a .dat\n");
+        EXPECT_EQ(read_file(here() / out), "old");
     }
     // With a base, a partial document is enough.
     write(here() / "P.yaml", "common: {ani_code: \"24680\"}\n");
