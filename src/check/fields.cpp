@@ -164,8 +164,12 @@ constexpr std::string_view needs_number = "expected a number";
 // Words and texts are strings in JSON; YAML takes any scalar as text.
 bool textual(const DocScalar& in) { return !in.null && (in.quoted || !in.json); }
 
+// Quotes make a text of a number: say so, as "expected a number" alone puzzles over "612".
+constexpr std::string_view quoted_number = "expected a number, not a quoted text";
+
 std::string take_integer(const DocScalar& in, int& v, Range range) {
-    if (in.null || in.quoted || !read_integer(in.text, v)) return std::string(needs_number);
+    if (in.quoted) return std::string(quoted_number);
+    if (in.null || !read_integer(in.text, v)) return std::string(needs_number);
     if (!range.holds(v)) return "takes " + range_text(range.min, range.max);
     return {};
 }
@@ -419,11 +423,13 @@ std::string take_value(const Field& f, const DocScalar& in, const FieldRecords& 
         problem = take_integer(in, v, block_decode_time_range);
         return problem.empty() ? set(v) : problem;
     case Value::half_units:
-        if (in.null || in.quoted || !read_half_units(in.text, v)) return "expected a number in steps of 0.5";
+        if (in.quoted) return std::string(quoted_number);
+        if (in.null || !read_half_units(in.text, v)) return "expected a number in steps of 0.5";
         if (!tx_timeout_time_range.holds(v)) return "takes 0.5 to 127.5";
         return set(v);
     case Value::delay:
         if (textual(in) && on_off_named(in.text) == 0) return set(0);
+        if (in.quoted && read_half_units(in.text, v)) return "expected DISABLE or a number, not a quoted text";
         if (in.null || in.quoted || !read_half_units(in.text, v)) return "takes DISABLE or 0.5 to 127.5 in steps of 0.5";
         if (!first_digit_delay_range.holds(v)) return "takes DISABLE or 0.5 to 127.5";
         return set(v);
@@ -461,7 +467,8 @@ std::string take_value(const Field& f, const DocScalar& in, const FieldRecords& 
     case Value::fcc_channel:
     case Value::ltr_id:
         if (in.null) return set(0);
-        if (in.quoted || !read_integer(in.text, v)) return std::string(needs_number);
+        if (in.quoted) return std::string(quoted_number);
+        if (!read_integer(in.text, v)) return std::string(needs_number);
         // An empty field is the document's null; a typed 0 is refused as the field refuses it.
         problem = f.value == Value::ltr_id ? ltr_id_problem(v) : fcc_code_problem(FccField::conventional_channel, v);
         return problem.empty() ? set(v) : problem;
