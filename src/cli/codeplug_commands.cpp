@@ -38,6 +38,9 @@ int run_export(const Context& c) {
             return exit_status::usage;
         }
         format = *c.options.format == "json" ? codeplug::Format::json : codeplug::Format::yaml;
+    } else if (c.options.json) {
+        // The common option asks for JSON on stdout: the codeplug is that JSON.
+        format = codeplug::Format::json;
     } else if (c.options.output && codeplug::is_text_codeplug_path(*c.options.output)) {
         format = codeplug::format_of_path(*c.options.output);
     }

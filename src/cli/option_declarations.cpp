@@ -122,7 +122,7 @@ void Declarations::protection() {
 void Declarations::codeplug_output() {
     text("-o,--output", o_.output, "OUT", "where export writes (default stdout; .json: JSON)");
     // The value is checked by export, which names what it takes.
-    text("--format", o_.format, "yaml|json", "the text codeplug's format (default: by OUT, else yaml)");
+    text("--format", o_.format, "yaml|json", "the text codeplug's format (default: json with --json, else by OUT, else yaml)");
 }
 
 void Declarations::codeplug_input() {

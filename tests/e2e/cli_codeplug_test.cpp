@@ -42,6 +42,9 @@ TEST_F(CliCodeplug, ATextCodeplugGoesEverywhereADataFileGoes) {
     ASSERT_EQ(run({"export", f, "-o", "F.yaml"}).status, 0);
     ASSERT_EQ(run({"export", f, "-o", "F.txt", "--format", "json"}).status, 0);
     EXPECT_EQ(read_file(here() / "F.txt").front(), '{');
+    // --json asks for JSON as every subcommand takes it; --format says it otherwise.
+    EXPECT_EQ(run({"export", f, "--json"}).out, read_file(here() / "F.txt"));
+    EXPECT_EQ(run({"export", f, "--json", "--format", "yaml"}).out, read_file(here() / "F.yaml"));
     for (const char* doc : {"F.yaml", "F.txt"}) {
         SCOPED_TRACE(doc);
         const CliRun imported = run({"import", doc, "-o", "G.dat"});
