@@ -25,7 +25,7 @@ bool data_checked() {
 void command_program() {
     if (!data_checked()) return;
     if (transfer::prompt_monitor_button() != 1) return;
-    if (!transfer::open_radio_link()) return;
+    if (!transfer::open_radio_link()) return transfer::log_unopened_program();
     transfer::program_radio();
     transfer::close_radio_link();
 }

@@ -96,14 +96,15 @@ bool identity_used(TransferOutcome outcome, bool blocks_sent) {
     return blocks_sent || outcome == TransferOutcome::done || outcome == TransferOutcome::differs;
 }
 
-std::string fleet_outcome_line(int radio, TransferOutcome outcome, const std::string& serial, bool unverified) {
+std::string fleet_outcome_line(int radio, TransferOutcome outcome, const std::string& serial, bool unverified,
+                               radio_link::AnswerFault fault) {
     std::string line = "Radio " + std::to_string(radio) + " ";
     if (outcome == TransferOutcome::done)
         line += unverified ? "programmed, not verified" : "programmed";
     else if (outcome == TransferOutcome::differs)
         line += "differs from the data";
     else
-        line += "failed (" + std::string(radio_link::outcome_text(outcome)) + ")";
+        line += "failed (" + std::string(radio_link::outcome_text(outcome, fault)) + ")";
     if (!serial.empty()) line += ": " + serial;
     return line;
 }
@@ -132,7 +133,10 @@ struct FleetRun {
 // The radio on the cable programmed with its own identity; the lines of the one box after it
 // (what became of it first).
 std::vector<std::string> program_next_radio(FleetRun& run) {
-    if (!open_radio_link()) return {"Radio " + std::to_string(run.next_number) + " failed (the port cannot be opened)"};
+    if (!open_radio_link()) {
+        log_unopened_program();
+        return {"Radio " + std::to_string(run.next_number) + " failed (the port cannot be opened)"};
+    }
     const auto& st = data::state();
     jobs::ProgramJob job = program_job(st.data, run.base);
     job.identities = &run.identities;
@@ -154,7 +158,7 @@ std::vector<std::string> program_next_radio(FleetRun& run) {
         lines.push_back("Radio " + std::to_string(radio) + " " + std::string(text::fleet_programmed_already) + ": " +
                         r.serial);
     } else {
-        lines.push_back(fleet_outcome_line(radio, program_outcome(r), r.serial, unverified));
+        lines.push_back(fleet_outcome_line(radio, program_outcome(r), r.serial, unverified, r.fault));
         const std::vector<std::string> more =
             r.stage == jobs::Stage::identity
                 ? refusal_lines(r.detail == run.identities.no_row_left() ? std::string() : r.detail)

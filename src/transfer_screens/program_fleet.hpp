@@ -21,8 +21,10 @@ void program_fleet();
 bool identity_used(radio_link::TransferOutcome outcome, bool blocks_sent);
 
 // The first line of the box after a radio: "Radio 3 programmed: U4A7C01" ("programmed, not
-// verified" when its verify did not finish).
+// verified" when its verify did not finish). A radio that did not answer is named by what was
+// heard instead: silence, a garbled answer, no echo.
 std::string fleet_outcome_line(int radio, radio_link::TransferOutcome outcome, const std::string& serial,
-                               bool unverified = false);
+                               bool unverified = false,
+                               radio_link::AnswerFault fault = radio_link::AnswerFault::silence);
 
 }  // namespace transfer

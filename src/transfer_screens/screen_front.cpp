@@ -75,7 +75,8 @@ std::string ScreenFront::reason(const jobs::Result& r) {
                std::string(radio_link::outcome_text(r.transfer, r.fault)) + ")";
     case jobs::Stage::serial:
     case jobs::Stage::transfer: return transfer_reason(r.transfer, r.fault);
-    case jobs::Stage::verify: return "verify did not finish";
+    case jobs::Stage::verify:
+        return "verify did not finish (" + std::string(radio_link::outcome_text(r.transfer, r.fault)) + ")";
     default: return default_reason(r);
     }
 }

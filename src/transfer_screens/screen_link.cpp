@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "check/data_check.hpp"
 #include "data/state.hpp"
 #include "platform/serial_devices.hpp"
 #include "transfer_screens/box_lines.hpp"
@@ -17,6 +18,7 @@ namespace {
 struct Session {
     std::optional<radio_link::Link> link;
     bool pointer_hidden = false;
+    std::string open_failure;
 };
 
 Session& session() {
@@ -50,10 +52,14 @@ std::string missing_choice_lines(int port, const std::string& path, const platfo
     return lines;
 }
 
+std::string open_failure_head(int port, const std::string& path, const platform::PortError& error) {
+    return std::string(text::cannot_open_head) + platform::com_name(port) + " (" + path + ")|" +
+           platform::port_failure_reason(error);
+}
+
 void show_open_failure(int port, const std::string& path, const platform::PortError& error) {
     const int width = text::open_failure_col2 - text::open_failure_col1 + 1 - 2;
-    std::string message = std::string(text::cannot_open_head) + platform::com_name(port) + " (" + path + ")|" +
-                          platform::port_failure_reason(error) + missing_choice_lines(port, path, error);
+    std::string message = open_failure_head(port, path, error) + missing_choice_lines(port, path, error);
     // Long device names and lists break over lines; the box grows to hold them, up to the
     // screen's last row.
     std::vector<std::string> broken = box_lines(message, static_cast<std::size_t>(width));
@@ -85,6 +91,7 @@ bool escape_pressed() { return ui::read_key_nowait() == ui::key::esc; }
 bool open_radio_link() {
     Session& s = session();
     s.link.reset();
+    s.open_failure.clear();
     if (!s.pointer_hidden) {
         ui::mouse_hide();
         s.pointer_hidden = true;
@@ -100,8 +107,10 @@ bool open_radio_link() {
         return true;
     }
     if (path.empty()) {
+        s.open_failure = text::no_port;
         report_no_port();
     } else {
+        s.open_failure = check::one_line(open_failure_head(port, path, error));
         ui::beep();
         show_open_failure(port, path, error);
     }
@@ -109,6 +118,8 @@ bool open_radio_link() {
     s.pointer_hidden = false;
     return false;
 }
+
+const std::string& open_failure_line() { return session().open_failure; }
 
 void close_radio_link() {
     Session& s = session();

@@ -15,6 +15,9 @@ namespace transfer {
 // device is missing, the box names the serial devices that are present, and says so when
 // it is the one chosen in SetUp, Serial ports.
 bool open_radio_link();
+// Why the last open_radio_link failed, in one line as its box said it; empty after one that
+// opened.
+const std::string& open_failure_line();
 void close_radio_link();  // safe to call when nothing is open
 // The devices named then: this machine's; tests give a fake list (an empty function goes
 // back to this machine's).

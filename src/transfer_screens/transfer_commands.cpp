@@ -1,6 +1,7 @@
 #include "transfer_screens/transfer_commands.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,19 @@ void show_program_end(const jobs::Result& r, ScreenFront& front) {
         front.report_end(Operation::program, program_outcome(r));
     }
     report_records_error(r);
+}
+
+void log_unopened_program() {
+    const auto& st = data::state();
+    const jobs::ProgramJob job = program_job(st.data, st.data);
+    jobs::Result r;
+    r.outcome = jobs::Outcome::failed;
+    r.verified = jobs::Verified::no;
+    r.stage = jobs::Stage::port;
+    r.detail = r.reason = open_failure_line();
+    std::string error;
+    if (!jobs::log_program(r, {job.port, job.data_file}, std::chrono::system_clock::now(), error))
+        report_records_failure(error);
 }
 
 TransferOutcome program_radio() {

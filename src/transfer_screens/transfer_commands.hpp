@@ -22,6 +22,10 @@ radio_link::TransferOutcome program_radio();
 // the serial number with what the radio holds and keeps a backup of it.
 radio_link::TransferOutcome read_radio();
 
+// A Program whose port could not be opened (its box was shown): its line in the programming
+// log, failed, with the box's reason.
+void log_unopened_program();
+
 // --- the pieces Program and Program fleet share ------------------------------------------
 
 // A Program of prepared with SetUp's switches, the port and the file in use; base is what a

@@ -158,7 +158,8 @@ TEST_F(BackupVerify, AVerifyThatStopsMidwaySaysTheRadioWasNotChecked) {
     const auto entries = log();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_NE(entries[1].find(",programmed,no,"), std::string::npos) << entries[1];
-    EXPECT_TRUE(entries[1].ends_with(",verify did not finish")) << entries[1];
+    // The log says why, as it does for a Program that fails.
+    EXPECT_TRUE(entries[1].ends_with(",verify did not finish (no answer)")) << entries[1];
 }
 
 // The screens show the job's list of what differs: the named fields, then the blocks.

@@ -7,7 +7,7 @@ namespace {
 
 using ui::key::enter;
 
-class TransferCommands : public LinkFlow {};
+class TransferCommands : public RecordsFlow {};
 
 TEST_F(TransferCommands, DataCheckFaultOpensTheFailingSystemWithoutTouchingTheRadio) {
     auto& d = data::state().data;
@@ -36,6 +36,26 @@ TEST_F(TransferCommands, CancelAtTheMonitorPromptSendsNothing) {
     EXPECT_EQ(screen->pending(), 0u);
     EXPECT_TRUE(log_lines().empty());
     EXPECT_FALSE(transfer::radio_link_open());
+}
+
+// A Program whose port cannot be opened is in the programming log, failed, with the box's
+// reason, as the command line logs it; a Read keeps no log.
+TEST_F(TransferCommands, AProgramWhosePortCannotBeOpenedIsLogged) {
+    data::state().data.common.system_count = 1;
+    conventional_system(1);
+    const std::string gone = dir.file("ttyUSB9");
+    platform::set_com_path(1, gone);
+    data::state().com_port = 1;
+    keys({enter, enter});  // Monitor prompt; Cancel to "Cannot open COM1"
+    shell::command_program();
+    keys({enter, enter});
+    shell::command_read();
+    platform::set_com_path(1, platform::default_com1_path);
+    EXPECT_EQ(screen->pending(), 0u);
+    const auto lines = log();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[1].find("," + gone + ","), std::string::npos) << lines[1];
+    EXPECT_TRUE(lines[1].ends_with(",failed,no,0.0,,,Cannot open COM1 (" + gone + ") / No such device.")) << lines[1];
 }
 
 TEST_F(TransferCommands, ProgramThenReadOverTheirOwnLinks) {

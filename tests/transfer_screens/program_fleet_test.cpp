@@ -476,6 +476,59 @@ TEST_F(ProgramFleet, ARadioTriedAgainKeepsItsNumber) {
     EXPECT_EQ(unit_held("7DAF04", 4), "071");
 }
 
+// A radio that answers with noise, or a cable without the loopback, is told apart from
+// silence in the box after it and in its log line: the dealer checks another thing.
+TEST_F(ProgramFleet, TheBoxNamesWhatWasHeardInsteadOfAnAnswer) {
+    const struct {
+        const char* fault;
+        const char* line;
+    } cases[] = {
+        {"--garble", "Radio 1 failed (garbled answer)"},
+        {"--no-echo", "Radio 1 failed (no echo of the request"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        std::filesystem::remove(records() / "programming-log.csv");
+        connect("4A7C01", {c.fault});
+        count_from("070");
+        // The Monitor prompt; Yes to the identity's "Communication failed".
+        keys({enter, enter});
+        std::vector<std::string> box;
+        look_next(box);
+        done();
+        transfer::program_fleet();
+        EXPECT_EQ(screen->pending(), 0u);
+        EXPECT_TRUE(shows(box, c.line));
+        const auto lines = log();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_NE(lines[1].find(std::string(c.line).substr(std::string("Radio 1 failed (").size())), std::string::npos)
+            << lines[1];
+    }
+}
+
+// A port that cannot be opened is a radio of the run too: in the log as failed, with the
+// reason its box gave, as the command line logs it.
+TEST_F(ProgramFleet, APortThatCannotBeOpenedIsLogged) {
+    count_from("070");
+    const std::string gone = dir.file("ttyUSB9");
+    platform::set_com_path(1, gone);
+    data::state().com_port = 1;
+    keys({enter, enter});  // the Monitor prompt; Cancel to "Cannot open COM1"
+    std::vector<std::string> box;
+    look_next(box);
+    done();
+    transfer::program_fleet();
+    platform::set_com_path(1, platform::default_com1_path);
+    EXPECT_EQ(screen->pending(), 0u);
+    EXPECT_TRUE(shows(box, "Radio 1 failed (the port cannot be opened)"));
+    const auto lines = log();
+    ASSERT_EQ(lines.size(), 2u);
+    const auto fields = e2e::csv_fields(lines[1]);
+    EXPECT_EQ(fields.at(1), gone);
+    EXPECT_EQ(fields.at(5), "failed");
+    EXPECT_EQ(fields.at(10), "Cannot open COM1 (" + gone + ") / No such device.");
+}
+
 // The box after a radio has its help, as the Fleet plan step has; after the help the box
 // stands again.
 TEST_F(ProgramFleet, TheNextOrDoneBoxHasItsHelp) {
@@ -511,15 +564,19 @@ TEST(FleetOutcomeLine, SaysWhatBecameOfTheRadio) {
         bool unverified;
         const char* serial;
         const char* line;
+        radio_link::AnswerFault fault = radio_link::AnswerFault::silence;
     };
     const Case cases[] = {
         {TransferOutcome::done, false, "U4A7C01", "Radio 3 programmed: U4A7C01"},
         {TransferOutcome::done, true, "U4A7C01", "Radio 3 programmed, not verified: U4A7C01"},
         {TransferOutcome::differs, false, "U4A7C01", "Radio 3 differs from the data: U4A7C01"},
         {TransferOutcome::no_answer, false, "", "Radio 3 failed (no answer)"},
+        {TransferOutcome::no_answer, false, "", "Radio 3 failed (garbled answer)", radio_link::AnswerFault::garbled},
+        {TransferOutcome::not_acknowledged, false, "U4A7C01", "Radio 3 failed (not acknowledged): U4A7C01",
+         radio_link::AnswerFault::garbled},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(transfer::fleet_outcome_line(3, c.outcome, c.serial, c.unverified), c.line);
+        EXPECT_EQ(transfer::fleet_outcome_line(3, c.outcome, c.serial, c.unverified, c.fault), c.line);
 }
 
 // Four radios counted from 070, verify on: one that holds other data after the verify, one
