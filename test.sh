@@ -20,6 +20,8 @@ cmake --build build-fuzz -j"$jobs" --target fuzzers
 for f in build-fuzz/fuzz/fuzz_*; do
   [ -x "$f" ] || continue
   echo "fuzzing $(basename "$f")"
-  "$f" -max_total_time="${FUZZ_SECONDS:-10}" -print_final_stats=0 >/dev/null 2>"$f.log" || { tail -40 "$f.log"; exit 1; }
+  # A slow or swelling input is a finding, and no target may hold the run up past its time.
+  timeout --kill-after=10 $(( ${FUZZ_SECONDS:-10} + 120 )) "$f" -max_total_time="${FUZZ_SECONDS:-10}" \
+    -timeout=20 -rss_limit_mb=1024 -print_final_stats=0 >/dev/null 2>"$f.log" || { tail -40 "$f.log"; exit 1; }
 done
 echo "all tests passed"

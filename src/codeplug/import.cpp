@@ -2,10 +2,13 @@
 // node's line and column and every duplicated key; a JSON document is first held to
 // JSON's own grammar by nlohmann-json, so that what YAML alone would let through (single
 // quotes, comments, bare words) is refused as JSON refuses it.
+#include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "check/data_check.hpp"
@@ -524,6 +527,37 @@ bool json_fault(std::string_view text, Problem& p) {
 
 }  // namespace
 
+namespace {
+
+// Where the documents of a YAML stream start, the events inside them unheard.
+struct DocumentStarts : YAML::EventHandler {
+    std::vector<YAML::Mark> starts;
+    void OnDocumentStart(const YAML::Mark& mark) override { starts.push_back(mark); }
+    void OnDocumentEnd() override {}
+    void OnNull(const YAML::Mark&, YAML::anchor_t) override {}
+    void OnAlias(const YAML::Mark&, YAML::anchor_t) override {}
+    void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t, const std::string&) override {}
+    void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+    void OnSequenceEnd() override {}
+    void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+    void OnMapEnd() override {}
+};
+
+// The start of a second document, if the text holds one. The parser is asked for two
+// documents at the most: yaml-cpp's LoadAll never ends on a stray ',' outside a flow, which
+// it reads as one empty document after another.
+std::optional<YAML::Mark> second_document_at(std::string_view text) {
+    std::istringstream in{std::string(text)};
+    YAML::Parser parser(in);
+    DocumentStarts documents;
+    for (int n = 0; n < 2 && parser.HandleNextDocument(documents); ++n) {
+    }
+    if (documents.starts.size() < 2) return std::nullopt;
+    return documents.starts[1];
+}
+
+}  // namespace
+
 Imported import_document(std::string_view text, const data::ProgrammingData* base, Format hint) {
     Imported out;
     Problem p;
@@ -546,17 +580,18 @@ Imported import_document(std::string_view text, const data::ProgrammingData* bas
     }
     YAML::Node root;
     try {
-        const std::vector<YAML::Node> documents = YAML::LoadAll(std::string(text));
         // A second document would be read by nobody: say so rather than drop it.
-        if (documents.size() > 1) {
-            const YAML::Mark m = documents[1].Mark();
-            p.line = m.line >= 0 ? m.line + 1 : 0;
-            p.column = m.column >= 0 ? m.column + 1 : 0;
-            p.message = "a second document (after ---): a codeplug is one document";
+        if (const auto second = second_document_at(text)) {
+            p.line = second->line >= 0 ? second->line + 1 : 0;
+            p.column = second->column >= 0 ? second->column + 1 : 0;
+            const bool marked = second->pos >= 0 && text.substr(static_cast<std::size_t>(second->pos), 3) == "---";
+            p.message = marked ? "a second document (after ---): a codeplug is one document"
+                               : "not valid YAML: '" + std::string(1, text[static_cast<std::size_t>(second->pos)]) +
+                                     "' after the end of the document";
             out.problems.push_back(p);
             return out;
         }
-        if (!documents.empty()) root = documents.front();
+        root = YAML::Load(std::string(text));
     } catch (const YAML::Exception& e) {
         p.line = e.mark.line >= 0 ? e.mark.line + 1 : 0;
         p.column = e.mark.column >= 0 ? e.mark.column + 1 : 0;

@@ -477,8 +477,12 @@ TEST(CodeplugImport, AnythingButOneDocumentIsRefused) {
         {"# only a comment\n", "d:1:1: the document is empty"},
         {"---\n", "d:1:1: the document is empty"},
         {"~\n", "d:1:1: the document is empty"},
-        {"common: {alert_tone: DISABLE}\n---\ncommon: {alert_tone: ENABLE}\n", "d:3:1: a second document"},
-        {"common: {alert_tone: DISABLE}\n...\n---\n{}\n", "d:4:1: a second document"},
+        // Told at the --- that opens the second one.
+        {"common: {alert_tone: DISABLE}\n---\ncommon: {alert_tone: ENABLE}\n", "d:2:1: a second document"},
+        {"common: {alert_tone: DISABLE}\n...\n---\n{}\n", "d:3:1: a second document"},
+        // A stray flow comma, which yaml-cpp's LoadAll reads as empty documents without end.
+        {",", "d:1:1: not valid YAML: ','"},
+        {"common: {alert_tone: DISABLE}\n,\n", "d:2:1: not valid YAML"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.doc);

@@ -112,7 +112,7 @@ TEST_F(CliCodeplug, ARefusedDocumentLeavesTheOutputAsItWas) {
         {"D.json", "{\"common\": {\"alert_tone\": \"ENABLE\", \"alert_tone\": \"ENABLE\"}}", 2,
          "D.json:1:37: common.alert_tone: duplicate key, first given at line 1, column 13"},
         {"D.yaml", "common: {alert_tone: DISABLE}\n---\ncommon: {alert_tone: ENABLE}\n", 2,
-         "D.yaml:3:1: a second document (after ---): a codeplug is one document"},
+         "D.yaml:2:1: a second document (after ---): a codeplug is one document"},
         {"D.yaml", "", 2, "D.yaml:1:1: the document is empty"},
         {"D.yaml", "systems: [{system_type: LTR TRUNK.}]", 3,
          "kt730r: D.yaml: system 1: Blank system is not allowed / Please enter Repeater channel"},
