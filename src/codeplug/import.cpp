@@ -501,10 +501,33 @@ private:
 };
 
 // A JSON grammar fault at its line and column.
+// The line and column of byte at of text, counted from 1.
+void place_at(std::string_view text, std::size_t at, Problem& p) {
+    p.line = 1;
+    p.column = 1;
+    for (std::size_t i = 0; i < at && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++p.line;
+            p.column = 1;
+        } else {
+            ++p.column;
+        }
+    }
+}
+
 bool json_fault(std::string_view text, Problem& p) {
     try {
         const nlohmann::json parsed = nlohmann::json::parse(text.begin(), text.end());
         return parsed.is_discarded();
+    } catch (const nlohmann::json::out_of_range& e) {
+        // A number no double holds (1e999): the library names it, not where it stands.
+        std::string what = e.what();
+        const std::size_t open = what.find('\''), close = what.rfind('\'');
+        const std::string number = open < close ? what.substr(open + 1, close - open - 1) : std::string();
+        const std::size_t at = number.empty() ? std::string_view::npos : text.find(number);
+        place_at(text, at == std::string_view::npos ? 0 : at, p);
+        p.message = "not valid JSON: a number out of range" + (number.empty() ? std::string() : ": " + number);
+        return true;
     } catch (const nlohmann::json::parse_error& e) {
         std::size_t at = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
         p.line = 1;

@@ -440,6 +440,7 @@ TEST(CodeplugImport, JsonIsHeldToJsonAndToTheSameRules) {
         {"\"alert_tone\": \"ENABLE\"", "'alert_tone': 'ENABLE'", "not valid JSON"},
         {"\"alert_tone\": \"ENABLE\",", "\"alert_tone\": \"ENABLE\", \"alert_tone\": \"ENABLE\",", "duplicate key"},
         {"\"size_code\": \"M\"", "\"size_cod\": \"M\"", "unknown key, did you mean \"size_code\"?"},
+        {"\"tx_id\": 250", "\"tx_id\": -88E666666", "not valid JSON: a number out of range: -88E666666"},
     };
     EXPECT_TRUE(codeplug::import_document(json, nullptr, Format::json).problems.empty());
     for (const Case& c : cases) {
