@@ -103,8 +103,12 @@ std::string fleet_outcome_line(int radio, TransferOutcome outcome, const std::st
         line += unverified ? "programmed, not verified" : "programmed";
     else if (outcome == TransferOutcome::differs)
         line += "differs from the data";
-    else
-        line += "failed (" + std::string(radio_link::outcome_text(outcome, fault)) + ")";
+    else {
+        // The log's word for it (failed, refused, interrupted), then what was heard.
+        const std::string_view word = jobs::word(jobs::ended_by(outcome));
+        const std::string_view why = radio_link::outcome_text(outcome, fault);
+        line += std::string(word) + (why == word ? std::string() : " (" + std::string(why) + ")");
+    }
     if (!serial.empty()) line += ": " + serial;
     return line;
 }

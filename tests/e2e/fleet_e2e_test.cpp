@@ -184,7 +184,7 @@ TEST_F(FleetRun, ARadioThatFailsDoesNotEndTheRun) {
     ASSERT_TRUE(t.wait_for("Press the Monitor button down while")) << t.dump();
     t.send(keys::enter);
     // One box after the radio: what failed and why, with Next and Done.
-    ASSERT_NO_FATAL_FAILURE(wait_for_fleet_box("Radio 1 failed (another model)"));
+    ASSERT_NO_FATAL_FAILURE(wait_for_fleet_box("Radio 1 refused (another model)"));
     EXPECT_TRUE(t.wait_for("This is not a KT730R radio!")) << t.dump();
 
     // Next goes on with a good radio.

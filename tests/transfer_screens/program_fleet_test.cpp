@@ -317,7 +317,7 @@ TEST_F(ProgramFleet, ARadioThatIsNotTheOneItsPortIsBoundToIsRefusedWithTheWholeR
     // The row named the port by its device; the screens name it as they program on it.
     const std::string why = "plan row 2 is for U999999 on COM1, this radio is U123456";
     const std::string box = squeezed(refusal, transfer::text::fleet_box_col1, transfer::text::fleet_box_col2);
-    EXPECT_EQ(box.rfind("Radio1failed(refused):U123456" + without_blanks(why) + "Itwasnotprogrammed", 0), 0u) << box;
+    EXPECT_EQ(box.rfind("Radio1refused:U123456" + without_blanks(why) + "Itwasnotprogrammed", 0), 0u) << box;
     EXPECT_NE(box.find("<Next>"), std::string::npos) << box;
     EXPECT_TRUE(shows(refusal, "plan row 2 is for U999999 on"));
     EXPECT_TRUE(shows(end, "p.csv: no radio took row 2"));
@@ -469,7 +469,7 @@ TEST_F(ProgramFleet, ARadioTriedAgainKeepsItsNumber) {
     EXPECT_TRUE(shows(failed, "Radio 1 failed (not acknowledged): U4A7C01"));
     EXPECT_TRUE(shows(again, "Radio 1 programmed: U4A7C01"));
     EXPECT_TRUE(shows(again, "Next radio: unit 071"));
-    EXPECT_TRUE(shows(other, "Radio 2 failed (another model)"));
+    EXPECT_TRUE(shows(other, "Radio 2 refused (another model)"));
     EXPECT_TRUE(shows(other, "This is not a KT730R radio!"));
     EXPECT_TRUE(shows(last, "Radio 2 programmed: U7DAF04"));
     EXPECT_EQ(unit_held("4A7C01", 4), "070");
@@ -574,6 +574,9 @@ TEST(FleetOutcomeLine, SaysWhatBecameOfTheRadio) {
         {TransferOutcome::no_answer, false, "", "Radio 3 failed (garbled answer)", radio_link::AnswerFault::garbled},
         {TransferOutcome::not_acknowledged, false, "U4A7C01", "Radio 3 failed (not acknowledged): U4A7C01",
          radio_link::AnswerFault::garbled},
+        // The log's own word, as the log line of the same radio has it.
+        {TransferOutcome::another_model, false, "", "Radio 3 refused (another model)"},
+        {TransferOutcome::interrupted, false, "U4A7C01", "Radio 3 interrupted: U4A7C01"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(transfer::fleet_outcome_line(3, c.outcome, c.serial, c.unverified, c.fault), c.line);
