@@ -1,6 +1,6 @@
 // Time from start to the complete first screen: the program is started in a 25 x 80
 // pseudo-terminal in an empty directory, and the clock stops when the title box text (drawn
-// after the menu bar) has arrived. Goal: under 50 ms.
+// after the menu bar) has arrived. Goal: under 30 ms.
 //
 //   build/bench/bench_startup [runs]
 #include <algorithm>
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
         p.wait_exit(2000);
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("start-up to first screen over %d runs: min %.1f ms, median %.1f ms, max %.1f ms (goal < 50 ms)\n",
+    std::printf("start-up to first screen over %d runs: min %.1f ms, median %.1f ms, max %.1f ms (goal < 30 ms)\n",
                 runs, ms.front(), ms[ms.size() / 2], ms.back());
     return 0;
 }
