@@ -7,6 +7,7 @@
 #include "cli/commands.hpp"
 #include "codeplug/codeplug.hpp"
 #include "files/file_format.hpp"
+#include "files/file_paths.hpp"
 #include "platform/whole_file.hpp"
 
 namespace cli {
@@ -45,7 +46,7 @@ int run_export(const Context& c) {
         format = codeplug::format_of_path(*c.options.output);
     }
     // Every loader takes a .dat for a data file, so text under that name would load nowhere.
-    if (c.options.output && codeplug::is_data_file_path(*c.options.output)) {
+    if (c.options.output && files::matches_data_pattern(*c.options.output)) {
         c.message(*c.options.output + ": export writes a text codeplug (.yaml, .yml or .json); import makes a .dat");
         return exit_status::usage;
     }

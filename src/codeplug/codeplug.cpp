@@ -11,7 +11,9 @@
 #include "check/fields.hpp"
 #include "check/fleet_map.hpp"
 #include "data/tables.hpp"
+#include "data/text.hpp"
 #include "files/file_format.hpp"
+#include "files/file_paths.hpp"
 #include "platform/file_errors.hpp"
 
 namespace codeplug {
@@ -149,8 +151,7 @@ bool plain_word(std::string_view w) {
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' || c == '.' ||
               c == '/' || c == '-' || c == '+'))
             return false;
-    std::string lower(w);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = data::lower(w);
     static const std::string_view special[] = {"null", "true", "false", "yes", "no", "on", "off", "y", "n", "~"};
     for (std::string_view sp : special)
         if (lower == sp) return false;
@@ -240,27 +241,13 @@ data::ProgrammingData fresh_start() {
 }
 
 Format format_of_path(std::string_view path) {
-    const auto ends = [&](std::string_view e) {
-        if (path.size() < e.size()) return false;
-        for (std::size_t i = 0; i < e.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(path[path.size() - e.size() + i])) != e[i]) return false;
-        return true;
-    };
-    return ends(".json") ? Format::json : Format::yaml;
+    return data::ends_with_any_case(path, ".json") ? Format::json : Format::yaml;
 }
 
 bool is_text_codeplug_path(std::string_view path) {
-    std::string lower(path);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (std::string_view e : {".yaml", ".yml", ".json"})
-        if (lower.size() >= e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0) return true;
+        if (data::ends_with_any_case(path, e)) return true;
     return false;
-}
-
-bool is_data_file_path(std::string_view path) {
-    std::string lower(path);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower.ends_with(".dat");
 }
 
 bool is_data_file_content(std::string_view content) { return content.starts_with("KT730RV"); }
@@ -298,7 +285,7 @@ namespace codeplug {
 
 bool load_content(std::string_view name, std::string_view path, std::string_view content, data::ProgrammingData& pd,
                   std::vector<std::string>& faults) {
-    if (is_data_file_content(content) || is_data_file_path(path)) {
+    if (is_data_file_content(content) || files::matches_data_pattern(path)) {
         const platform::FileCondition c = files::parse_data(content, pd);
         if (c == platform::FileCondition::ok) return true;
         const std::string reason = platform::condition_reason(c);

@@ -49,8 +49,6 @@ Format format_of_path(std::string_view path);
 bool is_text_codeplug_path(std::string_view path);
 // A DOS data file opens with its mark; anything else is taken as a text codeplug.
 bool is_data_file_content(std::string_view content);
-// A name that every loader takes for a DOS data file.
-bool is_data_file_path(std::string_view path);
 
 }  // namespace codeplug
 

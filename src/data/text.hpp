@@ -1,5 +1,5 @@
 #pragma once
-// Trimming and upper case for the program's texts, in one place: blanks are the DOS
+// Trimming and letter case for the program's texts, in one place: blanks are the DOS
 // release's padding, and letters are compared and saved upper-cased byte by byte.
 #include <cctype>
 #include <string>
@@ -24,6 +24,17 @@ inline std::string upper(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
+}
+
+inline std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Whether s ends with suffix (given in lower case) in any letter case: file name extensions.
+inline bool ends_with_any_case(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && lower(s.substr(s.size() - suffix.size())) == suffix;
 }
 
 }  // namespace data

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "data/fixed_text.hpp"
+#include "data/text.hpp"
 
 namespace files {
 
@@ -50,13 +51,7 @@ std::string join_path(std::string_view dir, std::string_view name) {
     return out;
 }
 
-bool matches_data_pattern(std::string_view file_name) {
-    if (file_name.size() < 4) return false;
-    std::string_view ext = file_name.substr(file_name.size() - 4);
-    return ext[0] == '.' && std::tolower(static_cast<unsigned char>(ext[1])) == 'd' &&
-           std::tolower(static_cast<unsigned char>(ext[2])) == 'a' &&
-           std::tolower(static_cast<unsigned char>(ext[3])) == 't';
-}
+bool matches_data_pattern(std::string_view file_name) { return data::ends_with_any_case(file_name, ".dat"); }
 
 std::vector<std::string> directory_levels(std::string_view path) {
     std::vector<std::string> levels;

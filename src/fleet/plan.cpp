@@ -27,11 +27,6 @@ std::string squeezed_line(std::string_view message) {
 // A plan is a text file from anywhere: tabs and the CR of CR LF lines are blanks too.
 constexpr std::string_view plan_blanks = " \t\r";
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool is_motorola_in_use(const data::ProgrammingData& d, int s) {
     return s >= 1 && s <= d.common.system_count && s <= data::max_systems &&
            data::system_kind(d.systems[s].system_type) == data::motorola;
@@ -165,7 +160,7 @@ struct Header {
 
 MaybeFault parse_column(const std::string& raw, const data::ProgrammingData& d, bool has_motorola, Header& header) {
     // Names in any letter case; messages keep the file's spelling.
-    const std::string h = lower(raw);
+    const std::string h = data::lower(raw);
     ColumnDef c{Column::port, 0, raw};
     if (h == "ani_code") {
         c.kind = Column::ani_code;
@@ -189,7 +184,7 @@ MaybeFault parse_column(const std::string& raw, const data::ProgrammingData& d, 
         return Fault{raw.empty() ? "(empty)" : raw, "unknown column"};
     }
     for (const auto& other : header.columns)
-        if (lower(other.name) == h) return Fault{raw, "column given twice"};
+        if (data::lower(other.name) == h) return Fault{raw, "column given twice"};
     header.columns.push_back(c);
     return std::nullopt;
 }
