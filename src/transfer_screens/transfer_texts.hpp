@@ -154,7 +154,6 @@ constexpr std::string_view fleet_next_help =
     " tried again keeps its number|";
 constexpr Box fleet_next_help_box{7, 12, 16, 68};
 constexpr std::string_view no_plan_row = "No row of the plan is left for this radio|It was not programmed";
-constexpr Box no_plan_row_box{8, 10, 12, 70};  // grows by the lines of why
 constexpr std::string_view fleet_not_programmed = "It was not programmed";
 constexpr std::string_view fleet_row_of_its_serial = fleet::row_of_its_serial;
 // No radio can get an identity any more: the box after a radio says why, and that the run
