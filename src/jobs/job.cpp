@@ -25,6 +25,12 @@ class Noting : public rl::TransferFront {
 public:
     explicit Noting(JobFront& front) : f_(front) {}
     bool wrote = false;
+    // The Program's failed passes as the front was asked about them, and what it answered.
+    struct Asked {
+        rl::Failure failure;
+        bool again = false;
+    };
+    std::vector<Asked> program_failures;
 
     bool interrupted() override { return f_.interrupted(); }
     bool cancelled() override { return f_.cancelled(); }
@@ -38,7 +44,11 @@ public:
     bool retry_identity(rl::Operation op) override { return f_.retry_identity(op); }
     rl::ProtectionChoice protection(const std::string& flag) override { return f_.protection(flag); }
     rl::Clearance clearance(const rl::ProtectionArea& area) override { return f_.clearance(area); }
-    bool retry(rl::Operation op, const rl::Failure& failure) override { return f_.retry(op, failure); }
+    bool retry(rl::Operation op, const rl::Failure& failure) override {
+        const bool again = f_.retry(op, failure);
+        if (op == rl::Operation::program) program_failures.push_back({failure, again});
+        return again;
+    }
 
 private:
     JobFront& f_;
@@ -118,6 +128,22 @@ void read_back(rl::Link& link, Result& r, const data::ProgrammingData& sent, rl:
 
 bool link_fault(TransferOutcome o) { return o == TransferOutcome::no_answer || o == TransferOutcome::not_acknowledged; }
 
+// "not acknowledged at 0090": a failure in the link's words, at the block it broke on.
+std::string failure_words(const rl::Failure& f) {
+    std::string words(rl::outcome_text(f.outcome, f.fault));
+    if (f.request == rl::Request::block_write) words += " at " + rl::address_text(f.address);
+    return words;
+}
+
+// A Program tried again and ended broken: the first fault is what the dealer saw go
+// wrong, the last what ended it; one reason alone would hide the other.
+std::string retried_reason(const std::vector<Noting::Asked>& asked, const Result& r) {
+    if (asked.empty() || !asked.front().again) return {};
+    const std::string last = asked.back().again ? std::string(rl::outcome_text(r.transfer, r.fault))
+                                                : failure_words(asked.back().failure);
+    return failure_words(asked.front().failure) + "; then " + last;
+}
+
 }  // namespace
 
 std::string transfer_words(const Result& r, std::string_view interrupted) {
@@ -195,6 +221,8 @@ Result program(rl::Link& link, const ProgramJob& job, JobFront& front) {
         r.written = noting.wrote;
         r.seconds = seconds_since(start);
         r.reason = front.reason(r);
+        if (r.stage == Stage::transfer)
+            if (std::string both = retried_reason(noting.program_failures, r); !both.empty()) r.reason = std::move(both);
         std::string error;
         if (job.log && !log_program(r, {job.port, job.data_file}, began, error) && r.records_error.empty())
             r.records_error = error;
@@ -221,8 +249,13 @@ Result program(rl::Link& link, const ProgramJob& job, JobFront& front) {
 
     const data::ProgrammingData sent = with(*job.data, handout);
     const rl::ProgramResult programmed = rl::program(link, sent, noting);
-    // A radio that got no frame has no digest: nothing of the data went into it.
-    if (!programmed.sent.empty()) r.frames_sha256 = records::frames_digest(programmed.sent);
+    // A radio that got no frame has no digest: nothing of the data went into it. One that got
+    // any, in any pass, is named by the data's frames, as a whole Program of them is.
+    if (noting.wrote) {
+        std::vector<std::string> frames;
+        for (const rl::image::Frame& frame : programmed.frames) frames.push_back(rl::wire_frame(frame));
+        r.frames_sha256 = records::frames_digest(frames);
+    }
     if (programmed.outcome != TransferOutcome::done) {
         end(r, ended_by(programmed.outcome), Stage::transfer, programmed.outcome, programmed.detail, programmed.fault);
         return finish();

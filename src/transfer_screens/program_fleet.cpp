@@ -97,7 +97,7 @@ bool identity_used(TransferOutcome outcome, bool blocks_sent) {
 }
 
 std::string fleet_outcome_line(int radio, TransferOutcome outcome, const std::string& serial, bool unverified,
-                               radio_link::AnswerFault fault) {
+                               radio_link::AnswerFault fault, const std::string& identity) {
     std::string line = "Radio " + std::to_string(radio) + " ";
     if (outcome == TransferOutcome::done)
         line += unverified ? "programmed, not verified" : "programmed";
@@ -109,7 +109,10 @@ std::string fleet_outcome_line(int radio, TransferOutcome outcome, const std::st
         const std::string_view why = radio_link::outcome_text(outcome, fault);
         line += std::string(word) + (why == word ? std::string() : " (" + std::string(why) + ")");
     }
-    if (!serial.empty()) line += ": " + serial;
+    if (!serial.empty() || !identity.empty()) line += ": ";
+    line += serial;
+    if (!serial.empty() && !identity.empty()) line += ", ";
+    line += identity;
     return line;
 }
 
@@ -126,11 +129,11 @@ struct FleetRun {
     ProgramFront front;
     // What a backup keeps of the fields the radio does not carry.
     const data::ProgrammingData base = jobs::fresh_start();
-    // The numbers of the radios of this run that were written, by serial; the identity
-    // source knows which were done.
+    // The numbers of the radios of this run, by serial; the identity source knows which
+    // were done.
     std::map<std::string, int> numbers;
-    // Radios are numbered as they are written to: a radio tried again keeps its number, and
-    // one that got nothing leaves its number to the next.
+    // Each radio a box names gets the next number: a radio tried again (its serial known)
+    // keeps its own, and no other radio takes one that was shown.
     int next_number = 1;
 };
 
@@ -139,22 +142,25 @@ struct FleetRun {
 std::vector<std::string> program_next_radio(FleetRun& run) {
     if (!open_radio_link()) {
         log_unopened_program();
-        return {"Radio " + std::to_string(run.next_number) + " failed (the port cannot be opened)"};
+        return {"Radio " + std::to_string(run.next_number++) + " failed (the port cannot be opened)"};
     }
     const auto& st = data::state();
     jobs::ProgramJob job = program_job(st.data, run.base);
     job.identities = &run.identities;
     job.plan_port = run.port;
-    job.serial_first = true;  // the fleet's box and log name each radio
     const jobs::Result r = jobs::program(*current_link(), job, run.front);
     close_radio_link();
 
     const auto known = r.serial.empty() ? run.numbers.end() : run.numbers.find(r.serial);
     const int radio = known != run.numbers.end() ? known->second : run.next_number;
-    if (known == run.numbers.end() && identity_used(program_outcome(r), r.written)) {
+    if (known == run.numbers.end()) {
         if (!r.serial.empty()) run.numbers[r.serial] = radio;
         ++run.next_number;
     }
+    // The identity it keeps; one given back went to nobody.
+    const std::string identity = r.identity && identity_used(program_outcome(r), r.written)
+                                     ? fleet::describe(*r.identity)
+                                     : std::string();
     const bool unverified = r.outcome == jobs::Outcome::programmed && r.stage == jobs::Stage::verify;
     std::vector<std::string> lines;
     if (r.stage == jobs::Stage::identity && known != run.numbers.end()) {
@@ -162,7 +168,7 @@ std::vector<std::string> program_next_radio(FleetRun& run) {
         lines.push_back("Radio " + std::to_string(radio) + " " + std::string(text::fleet_programmed_already) + ": " +
                         r.serial);
     } else {
-        lines.push_back(fleet_outcome_line(radio, program_outcome(r), r.serial, unverified, r.fault));
+        lines.push_back(fleet_outcome_line(radio, program_outcome(r), r.serial, unverified, r.fault, identity));
         const std::vector<std::string> more =
             r.stage == jobs::Stage::identity
                 ? refusal_lines(r.detail == run.identities.no_row_left() ? std::string() : r.detail)
@@ -172,6 +178,14 @@ std::vector<std::string> program_next_radio(FleetRun& run) {
     if (r.outcome != jobs::Outcome::programmed || r.verified == jobs::Verified::differs || unverified) ui::beep();
     report_records_error(r);
     return lines;
+}
+
+// What the next radio will get. A plan that binds serials gives a radio of its own its row
+// and any other the next free one: the box cannot know which comes.
+std::string next_values(const FleetRun& run) {
+    std::string values = run.identities.preview(run.port);
+    if (run.identities.needs_serial() && values != text::fleet_row_of_its_serial) return std::string(text::fleet_next_depends);
+    return values;
 }
 
 }  // namespace
@@ -200,7 +214,7 @@ void program_fleet() {
         // only be read to be refused.
         std::string used_up;
         run.identities.used_up(run.port, used_up);
-        if (!ask_next(radio_lines, run.identities.preview(run.port), used_up) || !used_up.empty()) return finish();
+        if (!ask_next(radio_lines, next_values(run), used_up) || !used_up.empty()) return finish();
     }
 }
 

@@ -20,11 +20,13 @@ void program_fleet();
 // got nothing written passes its identity on to the next radio.
 bool identity_used(radio_link::TransferOutcome outcome, bool blocks_sent);
 
-// The first line of the box after a radio: "Radio 3 programmed: U4A7C01" ("programmed, not
-// verified" when its verify did not finish). A radio that did not answer is named by what was
-// heard instead: silence, a garbled answer, no echo.
+// The first line of the box after a radio: "Radio 3 programmed: U4A7C01, ANI 7001" ("programmed,
+// not verified" when its verify did not finish), with the identity it keeps when it got one. A
+// radio that did not answer is named by what was heard instead: silence, a garbled answer, no
+// echo.
 std::string fleet_outcome_line(int radio, radio_link::TransferOutcome outcome, const std::string& serial,
                                bool unverified = false,
-                               radio_link::AnswerFault fault = radio_link::AnswerFault::silence);
+                               radio_link::AnswerFault fault = radio_link::AnswerFault::silence,
+                               const std::string& identity = {});
 
 }  // namespace transfer

@@ -53,11 +53,11 @@ void show_differences(const std::vector<std::string>& lines) {
 }
 
 // Nothing is written without the copy the dealer asked for: the box says why.
-void show_no_backup(TransferOutcome outcome) {
+void show_no_backup(TransferOutcome outcome, radio_link::AnswerFault fault) {
     const auto& b = text::no_backup_box;
     const std::vector<std::string> lines = box_lines(std::string(text::no_backup) + "|" +
                                                          std::string(text::no_backup_why) + " (" +
-                                                         std::string(radio_link::outcome_text(outcome)) + ")",
+                                                         std::string(radio_link::outcome_text(outcome, fault)) + ")",
                                                      static_cast<std::size_t>(b.col2 - b.col1 + 1 - 2));
     ui::beep();
     ui::message_box(ui::print_centred, joined_lines(lines), b.row1, b.col1,
@@ -75,6 +75,8 @@ jobs::ProgramJob program_job(const data::ProgrammingData& prepared, const data::
     job.data_file = st.data_file_in_use;
     job.backup = st.backup_before_program;
     job.verify = st.verify_after_program;
+    // Without a backup the serial number block alone first, so that the log names the radio.
+    job.serial_first = true;
     return job;
 }
 
@@ -103,7 +105,7 @@ void report_records_error(const jobs::Result& r) {
 
 void show_program_end(const jobs::Result& r, ScreenFront& front) {
     if (r.stage == jobs::Stage::backup) {
-        show_no_backup(r.transfer);
+        show_no_backup(r.transfer, r.fault);
     } else if (r.verified == jobs::Verified::differs) {
         show_differences(r.differences);
     } else if (r.stage == jobs::Stage::verify) {

@@ -140,6 +140,8 @@ constexpr std::string_view fleet_next_prompt = "Connect the next radio, then pre
 // After the serial: the radio left on the cable was programmed in this run already.
 constexpr std::string_view fleet_programmed_already = fleet::programmed_already;
 constexpr std::string_view fleet_next_values = "Next radio: ";
+// After the head above, for a plan that binds serials.
+constexpr std::string_view fleet_next_depends = "depends on which radio comes";
 constexpr int fleet_box_row1 = 8, fleet_box_col1 = 12, fleet_box_col2 = 68;
 constexpr std::string_view button_next = "Next";
 constexpr std::string_view button_done = "Done";

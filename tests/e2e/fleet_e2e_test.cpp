@@ -193,10 +193,10 @@ TEST_F(FleetRun, ARadioThatFailsDoesNotEndTheRun) {
     ASSERT_TRUE(second.up());
     t.send(keys::enter);  // Next
     ASSERT_NO_FATAL_FAILURE(program_radio(true));
-    // Nothing was written to the other model: the good radio is the first one programmed.
-    ASSERT_NO_FATAL_FAILURE(wait_for_fleet_box("Radio 1 programmed: U5B8D02"));
+    // The other model's box showed number 1: the good radio is the second.
+    ASSERT_NO_FATAL_FAILURE(wait_for_fleet_box("Radio 2 programmed: U5B8D02"));
     t.send(keys::esc);
-    ASSERT_TRUE(t.wait_gone("Radio 1 programmed")) << t.dump();
+    ASSERT_TRUE(t.wait_gone("Radio 2 programmed")) << t.dump();
     ASSERT_NO_FATAL_FAILURE(e2e::quit(t));
 
     // Both radios are in the log: the other model first, refused with nothing sent to it.

@@ -18,15 +18,22 @@ using ui::key::enter;
 
 class BackupVerify : public RecordsFlow {};
 
-TEST_F(BackupVerify, BothOffProgramMakesNoReadAtAll) {
+// Without a backup only the serial number block is read, before anything else, so that the
+// log line names the radio.
+TEST_F(BackupVerify, BothOffProgramReadsTheSerialNumberAlone) {
     data::state().data.common.system_count = 1;
     conventional_system(1);
-    start_radio({});
+    start_radio({"--serial", "4A7C01"});
     choose_second();  // NO to the inquiry
     keys({enter});    // programmed
     EXPECT_EQ(transfer::program_radio(), TransferOutcome::done);
-    EXPECT_EQ(count_lines("14 "), 0);
+    EXPECT_EQ(count_lines("14 "), 1);
+    ASSERT_FALSE(log_lines().empty());
+    EXPECT_EQ(log_lines()[0].substr(0, 7), "14 0030");
     EXPECT_TRUE(backups().empty());
+    const auto lines = log();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[1].find(",U4A7C01,"), std::string::npos) << lines[1];
 }
 
 TEST_F(BackupVerify, BackupIsReadFirstKeptByTheSerialAndNamedInTheLog) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -93,10 +94,12 @@ inline void common_data() {
 class PatientUser : public ui::ScriptedBackend {
 public:
     ui::InputEvent wait_input(int timeout_ms) override {
-        if (timeout_ms == 0 && !polls_see_keys) return {};
+        if (timeout_ms == 0 && (!polls_see_keys || (keys_seen_from && !keys_seen_from()))) return {};
         return ScriptedBackend::wait_input(timeout_ms);
     }
     bool polls_see_keys = false;
+    // When set, polls see keys only once it holds: the user presses Esc at that point.
+    std::function<bool()> keys_seen_from;
 };
 
 inline PatientUser* start_patient_user() {

@@ -439,7 +439,8 @@ TEST_F(ProgramFleet, TheRadioLeftOnTheCableIsNotProgrammedAgain) {
 }
 
 // A radio that failed part-way and is put on the cable again keeps its number and its
-// identity; so does a radio that got nothing written, for the radio after it.
+// identity. A radio that got nothing written passes its identity to the radio after it, but
+// not the number its box showed.
 TEST_F(ProgramFleet, ARadioTriedAgainKeepsItsNumber) {
     const auto frames = frames_for_unit(0x070);
     ASSERT_GE(frames.size(), 3u);
@@ -466,12 +467,13 @@ TEST_F(ProgramFleet, ARadioTriedAgainKeepsItsNumber) {
     transfer::program_fleet();
     EXPECT_EQ(screen->pending(), 0u);
 
-    EXPECT_TRUE(shows(failed, "Radio 1 failed (not acknowledged): U4A7C01"));
-    EXPECT_TRUE(shows(again, "Radio 1 programmed: U4A7C01"));
+    EXPECT_TRUE(shows(failed, "Radio 1 failed (not acknowledged): U4A7C01, unit 070"));
+    EXPECT_TRUE(shows(again, "Radio 1 programmed: U4A7C01, unit 070"));
     EXPECT_TRUE(shows(again, "Next radio: unit 071"));
-    EXPECT_TRUE(shows(other, "Radio 2 refused (another model)"));
+    EXPECT_TRUE(shows(other, "Radio 2 refused (another model): U6C9E03"));
+    EXPECT_FALSE(shows(other, "U6C9E03, unit")) << "the other model gave its identity back";
     EXPECT_TRUE(shows(other, "This is not a KT730R radio!"));
-    EXPECT_TRUE(shows(last, "Radio 2 programmed: U7DAF04"));
+    EXPECT_TRUE(shows(last, "Radio 3 programmed: U7DAF04, unit 071"));
     EXPECT_EQ(unit_held("4A7C01", 4), "070");
     EXPECT_EQ(unit_held("7DAF04", 4), "071");
 }

@@ -62,12 +62,14 @@ TEST_P(ProgramFrames, WritesTheImageInOrder) {
     for (int a = 0x07C0; a <= 0x07DF; ++a) expected[a] = 0xFF;
     EXPECT_EQ(memory(), expected);
 
-    // The identity and flag reads, the password area's resets and writes, one reset, blocks.
+    // The serial number for the log, the identity and flag reads, the password area's
+    // resets and writes, one reset, blocks.
     const auto lines = log_lines();
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[0].substr(0, 7), "12 001F");
-    EXPECT_EQ(lines[1].substr(0, 7), "12 0028");
-    EXPECT_EQ(lines[2].substr(0, 7), "12 07C8");
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0].substr(0, 7), "14 0030");
+    EXPECT_EQ(lines[1].substr(0, 7), "12 001F");
+    EXPECT_EQ(lines[2].substr(0, 7), "12 0028");
+    EXPECT_EQ(lines[3].substr(0, 7), "12 07C8");
     EXPECT_EQ(count_lines("CAN"), 33 + 1);
     std::size_t first_block = 0;
     while (first_block < lines.size() && lines[first_block].rfind("13 ", 0) != 0) ++first_block;
@@ -185,9 +187,9 @@ TEST_F(ProgramRadio, NoToTheAbortQuestionProgramsAgainAndYesEnds) {
 TEST_F(ProgramRadio, SilenceIsReportedAsCannotProgram) {
     data::state().data.common.system_count = 1;
     motorola_system(1);
-    // Protected: NO to the acknowledgement writes nothing. Three reads, the reset and two
-    // blocks are answered; the third block is not.
-    start_radio({"--password", "KEY", "--silent-after", "6"});
+    // Protected: NO to the acknowledgement writes nothing. The serial number, three reads, the
+    // reset and two blocks are answered; the third block is not.
+    start_radio({"--password", "KEY", "--silent-after", "7"});
     choose_second();
     EXPECT_THROW(transfer::program_radio(), ui::ScriptExhausted);
     EXPECT_TRUE(on_screen("Cannot program the KT730R"));
@@ -211,6 +213,8 @@ TEST_P(ProgramEscape, EndsTheSequenceWithTheAbortQuestion) {
     radio_link::set_pass_length_ms(c.pass_ms);
     start_radio(c.options);
     screen->polls_see_keys = true;
+    // Esc comes after the serial number read, whose late answer would see it first.
+    screen->keys_seen_from = [this] { return count_lines("12 07C8") > 0; };
     choose_second();  // NO to the acknowledgement: nothing written
     keys({esc});
     EXPECT_THROW(transfer::program_radio(), ui::ScriptExhausted);

@@ -36,7 +36,7 @@ TEST_F(ScreenRecords, ProgramAppendsOneLineWithoutThePassword) {
     std::vector<std::string> sent;
     for (const auto& f : radio_link::image::program_frames(data::state().data))
         sent.push_back(radio_link::write_block_frame(radio_link::address_text(f.address), f.digits));
-    EXPECT_NE(lines[1].find("," + radio_->link_path() + ",,," + records::frames_digest(sent) + ",programmed,no,"),
+    EXPECT_NE(lines[1].find("," + radio_->link_path() + ",U123456,," + records::frames_digest(sent) + ",programmed,no,"),
               std::string::npos)
         << lines[1];
     EXPECT_EQ(lines[1].find("SECRET"), std::string::npos);
