@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "data/state.hpp"
@@ -26,16 +27,20 @@ namespace {
 using radio_link::TransferOutcome;
 
 // The identities of the run, from the one source both fronts draw from. The screens program
-// on COM1 or COM2: a plan row names its port so, or by its device.
+// on COM1 or COM2: a plan row names its port so, or by its device. serial_rows: the rows a
+// radio on this port gets only by its serial.
 std::unique_ptr<fleet::IdentitySource> identity_source(const data::ProgrammingData& d, FleetPlanChoice choice,
-                                                       int com_port) {
+                                                       int com_port, std::set<int>& serial_rows) {
     if (choice.plan_file.empty()) return std::make_unique<fleet::IdentitySource>(d, choice.counting);
-    for (fleet::PlanRow& row : choice.plan.rows)
+    for (fleet::PlanRow& row : choice.plan.rows) {
         for (const int p : {com_port, 3 - com_port})
             if (data::upper(row.port) == platform::com_name(p) || row.port == platform::com_path(p)) {
                 row.port = platform::com_name(p);
                 break;
             }
+        if (!row.serial.empty() && (row.port.empty() || row.port == platform::com_name(com_port)))
+            serial_rows.insert(row.row);
+    }
     return std::make_unique<fleet::IdentitySource>(std::move(choice.plan),
                                                    std::filesystem::path(choice.plan_file).filename().string());
 }
@@ -126,6 +131,7 @@ struct FleetRun {
     }
     fleet::IdentitySource& identities;
     std::string port;  // as the plan rows name it: COM1, COM2
+    std::set<int> serial_rows;  // the plan's rows bound to a serial, for a radio on this port
     ProgramFront front;
     // What a backup keeps of the fields the radio does not carry.
     const data::ProgrammingData base = jobs::fresh_start();
@@ -180,11 +186,13 @@ std::vector<std::string> program_next_radio(FleetRun& run) {
     return lines;
 }
 
-// What the next radio will get. A plan that binds serials gives a radio of its own its row
-// and any other the next free one: the box cannot know which comes.
+// What the next radio will get. While a row bound to a serial is left, a radio of that
+// serial gets it and any other the next free row: the box cannot know which comes.
 std::string next_values(const FleetRun& run) {
     std::string values = run.identities.preview(run.port);
-    if (run.identities.needs_serial() && values != text::fleet_row_of_its_serial) return std::string(text::fleet_next_depends);
+    if (values == text::fleet_row_of_its_serial) return values;
+    for (const int row : run.identities.rows_left())
+        if (run.serial_rows.count(row)) return std::string(text::fleet_next_depends);
     return values;
 }
 
@@ -196,8 +204,10 @@ void program_fleet() {
     if (!ask_fleet_plan(st.data, choice)) return;
     // The changes Program makes to the records before it writes them stay in the data.
     radio_link::image::prepare_program_data(st.data);
-    const auto source = identity_source(st.data, std::move(choice), st.com_port);
+    std::set<int> serial_rows;
+    const auto source = identity_source(st.data, std::move(choice), st.com_port, serial_rows);
     FleetRun run(*source, platform::com_name(st.com_port));
+    run.serial_rows = std::move(serial_rows);
     // However the run ends, the rows no radio took are told.
     auto finish = [&] {
         if (const std::string left = run.identities.rows_not_taken(); !left.empty()) tell(left, text::rows_not_taken_box);

@@ -106,6 +106,7 @@ TEST_F(BackupVerify, NoBackupSaysWhy) {
     const Case cases[] = {
         {"another model", {"--id1", "7F"}, {}, "The backup read failed (another model)", ",refused,no,"},
         {"no answer", {"--silent-after", "1"}, {enter}, "The backup read failed (no answer)", ",failed,no,"},
+        {"garbled answer", {"--garble"}, {enter}, "The backup read failed (garbled answer)", ",failed,no,"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,6 +126,8 @@ TEST_F(BackupVerify, NoBackupSaysWhy) {
         const auto entries = log();
         ASSERT_EQ(entries.size(), 2u);
         EXPECT_NE(entries[1].find(c.logged), std::string::npos) << entries[1];
+        // The box and the log line name what was heard in the same words.
+        EXPECT_TRUE(entries[1].ends_with(c.why.substr(c.why.find('(')))) << entries[1];
     }
 }
 

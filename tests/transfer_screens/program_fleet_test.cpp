@@ -259,6 +259,35 @@ TEST_F(ProgramFleet, WhenEveryRowIsUsedNextEndsTheRunWithoutTouchingARadio) {
     EXPECT_TRUE(backups().empty());
 }
 
+// A plan that binds serials: while its bound row is left, the next radio's values depend on
+// which radio comes; the box after each radio names the identity it got.
+TEST_F(ProgramFleet, ABoxForecastsOnlyWhatTheNextRadioWillReallyGet) {
+    connect("00F001");
+    plan("ani_code,serial\n7001,U00F002\n7002,\n7003,\n");
+    program_keys(true);
+    std::vector<std::string> first, second, third;
+    look_next(first);
+    next();
+    connect_next("00F002");
+    program_keys(false);
+    look_next(second);
+    next();
+    connect_next("00F003");
+    program_keys(false);
+    look_next(third);
+    done();
+    transfer::program_fleet();
+    EXPECT_EQ(screen->pending(), 0u);
+
+    EXPECT_TRUE(shows(first, "Radio 1 programmed: U00F001, ANI 7002"));
+    EXPECT_TRUE(shows(first, "Next radio: depends on which radio comes"));
+    EXPECT_TRUE(shows(second, "Radio 2 programmed: U00F002, ANI 7001"));
+    EXPECT_TRUE(shows(second, "Next radio: ANI 7003")) << "no bound row is left";
+    EXPECT_TRUE(shows(third, "Radio 3 programmed: U00F003, ANI 7003"));
+    EXPECT_TRUE(shows(third, "Every row of the plan is used"));
+    EXPECT_EQ(identities_logged(), (std::vector<std::string>{"ANI 7002", "ANI 7001", "ANI 7003"}));
+}
+
 // At the end, however it comes, the rows no radio took are told as the command line tells
 // them; a run that used every row ends without that box.
 TEST_F(ProgramFleet, TheEndTellsTheRowsNoRadioTook) {
@@ -567,6 +596,7 @@ TEST(FleetOutcomeLine, SaysWhatBecameOfTheRadio) {
         const char* serial;
         const char* line;
         radio_link::AnswerFault fault = radio_link::AnswerFault::silence;
+        const char* identity = "";
     };
     const Case cases[] = {
         {TransferOutcome::done, false, "U4A7C01", "Radio 3 programmed: U4A7C01"},
@@ -579,9 +609,12 @@ TEST(FleetOutcomeLine, SaysWhatBecameOfTheRadio) {
         // The log's own word, as the log line of the same radio has it.
         {TransferOutcome::another_model, false, "", "Radio 3 refused (another model)"},
         {TransferOutcome::interrupted, false, "U4A7C01", "Radio 3 interrupted: U4A7C01"},
+        // The identity it kept follows its serial, or stands alone.
+        {TransferOutcome::done, false, "U4A7C01", "Radio 3 programmed: U4A7C01, ANI 7001", {}, "ANI 7001"},
+        {TransferOutcome::no_answer, false, "", "Radio 3 failed (no answer): ANI 7001", {}, "ANI 7001"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(transfer::fleet_outcome_line(3, c.outcome, c.serial, c.unverified, c.fault), c.line);
+        EXPECT_EQ(transfer::fleet_outcome_line(3, c.outcome, c.serial, c.unverified, c.fault, c.identity), c.line);
 }
 
 // Four radios counted from 070, verify on: one that holds other data after the verify, one

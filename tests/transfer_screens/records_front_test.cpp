@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "e2e/text_files.hpp"
 #include "files/file_format.hpp"
 
 namespace program_test {
@@ -56,6 +57,43 @@ TEST_F(ScreenRecords, FailedProgramIsLoggedToo) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[1].find(",failed,no,"), std::string::npos) << lines[1];
     EXPECT_TRUE(lines[1].ends_with(",Not Acknowledgment")) << "the box's words as the reason: " << lines[1];
+}
+
+// A Program tried again after a NAK whose retry gets no answer: the line keeps the digest of
+// the data's frames, as a whole Program of them logs, and both faults in its reason.
+TEST_F(ScreenRecords, AProgramTriedAgainLogsItsFramesAndBothFaults) {
+    data::state().data.common.system_count = 1;
+    conventional_system(1);
+    // How many requests the first pass makes, up to the NAK: the radio falls silent after.
+    start_radio({"--nak-block", "0090"});
+    choose_second();       // NO to the inquiry
+    keys({enter, enter});  // Not Acknowledgment, Cannot program
+    choose_first();        // Yes: give up
+    EXPECT_EQ(transfer::program_radio(), TransferOutcome::not_acknowledged);
+    ASSERT_EQ(count_lines("13 0090"), 1);
+    const std::string first_pass = std::to_string(log_lines().size());
+    fs::remove(records() / "programming-log.csv");
+    clear_log();
+
+    start_radio({"--nak-block", "0090", "--silent-after", first_pass});
+    choose_second();       // NO to the inquiry
+    keys({enter, enter});  // Not Acknowledgment, Cannot program
+    choose_second();       // No: try again
+    choose_first();        // Communication failed | Abort programming process: Yes
+    EXPECT_EQ(transfer::program_radio(), TransferOutcome::no_answer);
+    EXPECT_EQ(screen->pending(), 0u);
+    std::vector<uint16_t> written;
+    for (const auto& frame : block_writes()) written.push_back(frame.address);
+    EXPECT_EQ(written, (std::vector<uint16_t>{0x0040, 0x0050, 0x0060, 0x0070, 0x0080, 0x0090}));
+
+    const auto lines = log();
+    ASSERT_EQ(lines.size(), 2u);
+    const auto fields = e2e::csv_fields(lines[1]);
+    ASSERT_EQ(fields.size(), 11u) << lines[1];
+    EXPECT_EQ(fields[2], "U123456");
+    EXPECT_EQ(fields[4], records::frames_digest(radio_link::program_sent_frames(data::state().data)));
+    EXPECT_EQ(fields[5], "failed");
+    EXPECT_EQ(fields[10], "not acknowledged at 0090; then no answer");
 }
 
 // The boxes stay as they are; the log line says what was heard instead of the answer.
