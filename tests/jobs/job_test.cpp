@@ -129,6 +129,28 @@ INSTANTIATE_TEST_SUITE_P(
                     Stage::verify, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A front that tries a failed Program once more: the result and its line keep the first
+// fault with the last, and the digest of the data's frames.
+TEST_F(Jobs, AProgramTriedAgainKeepsItsFirstFaultWithItsLast) {
+    class OnceMore : public QuietFront {
+    public:
+        int asked = 0;
+        bool retry(radio_link::Operation, const radio_link::Failure&) override { return ++asked == 1; }
+    };
+    radio_link::Link& link = start({"--nak-block", "0090"});
+    OnceMore front;
+    const jobs::Result r = jobs::program(link, program_job(false, false), front);
+    EXPECT_EQ(front.asked, 2);
+    EXPECT_EQ(r.outcome, Outcome::failed);
+    EXPECT_TRUE(r.written);
+    EXPECT_EQ(r.reason, "not acknowledged at 0090; then not acknowledged at 0090");
+    EXPECT_EQ(r.frames_sha256, records::frames_digest(radio_link::program_sent_frames(data)));
+    const auto rows = log_rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][4], r.frames_sha256);
+    EXPECT_EQ(rows[0][10], r.reason);
+}
+
 TEST_F(Jobs, AVerifyOfOtherDataNamesTheFieldsThenTheBlocks) {
     // The sample's image with the alert tone bit of common block A turned over.
     auto sample = kt_test::load_sample_data("FLEET42.dat");

@@ -168,6 +168,7 @@ TEST_F(BackupVerify, AVerifyThatStopsMidwaySaysTheRadioWasNotChecked) {
     const auto entries = log();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_NE(entries[1].find(",programmed,no,"), std::string::npos) << entries[1];
+    EXPECT_NE(entries[1].find(",U123456,"), std::string::npos) << "the radio is named: " << entries[1];
     // The log says why, as it does for a Program that fails.
     EXPECT_TRUE(entries[1].ends_with(",verify did not finish (no answer)")) << entries[1];
 }
