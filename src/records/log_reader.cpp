@@ -123,12 +123,14 @@ std::optional<Clock::time_point> utc_of(int y, int mo, int d, int h, int mi, int
 
 // Where a line of the log begins inside text after from: a time followed by its comma.
 // A crash that cut a line short leaves the next line written right after it.
+bool time_at(std::string_view text, std::size_t p) {
+    return p + 21 <= text.size() && text[p + 4] == '-' && text[p + 10] == 'T' && text[p + 19] == 'Z' &&
+           text[p + 20] == ',' && parse_utc(text.substr(p, 20));
+}
+
 std::size_t next_time_in(std::string_view text, std::size_t from) {
-    for (std::size_t p = from; p + 21 <= text.size(); ++p) {
-        if (text[p + 4] == '-' && text[p + 10] == 'T' && text[p + 19] == 'Z' && text[p + 20] == ',' &&
-            parse_utc(text.substr(p, 20)))
-            return p;
-    }
+    for (std::size_t p = from; p + 21 <= text.size(); ++p)
+        if (time_at(text, p)) return p;
     return std::string_view::npos;
 }
 
@@ -138,11 +140,12 @@ bool is_header(std::string_view line) { return line.substr(0, 5) == "time," || l
 // newline, then another log): "time,port," and column names up to the line end or up to
 // a line glued after the header in turn.
 std::size_t glued_header_in(std::string_view line) {
+    auto in_name = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == ','; };
     for (std::size_t p = line.find("time,port,", 1); p != std::string_view::npos; p = line.find("time,port,", p + 1)) {
-        const std::string_view header = line.substr(p, next_time_in(line, p + 1) - p);
-        if (std::all_of(header.begin(), header.end(),
-                        [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == ','; }))
-            return p;
+        std::size_t end = p;
+        while (end < line.size() && in_name(line[end])) ++end;
+        // A glued time's year reads as part of the last name, up to its first '-'.
+        if (end == line.size() || (end >= p + 14 && time_at(line, end - 4))) return p;
     }
     return std::string_view::npos;
 }
