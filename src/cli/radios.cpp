@@ -3,7 +3,12 @@
 #include "cli/radios.hpp"
 
 #include <algorithm>
+#include <locale.h>
+#include <wchar.h>
+
 #include <cctype>
+#include <cwchar>
+#include <cwctype>
 #include <filesystem>
 #include <map>
 
@@ -109,11 +114,93 @@ std::string last_part(const std::string& path) {
     return name.empty() ? path : name;
 }
 
-// What the table shows of a text from the log: printable ASCII only.
-std::string shown(std::string s) {
-    for (char& ch : s)
-        if (static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) > 0x7E) ch = '?';
-    return s.empty() ? "-" : s;
+// The table is in the terminal's own character set, taken from the environment as the
+// screens take it; the rest of the command line keeps the C locale.
+class TerminalCharset {
+public:
+    TerminalCharset() : locale_(::newlocale(LC_CTYPE_MASK, "", locale_t{})) {
+        if (locale_) previous_ = ::uselocale(locale_);
+    }
+    ~TerminalCharset() {
+        if (!locale_) return;
+        ::uselocale(previous_);
+        ::freelocale(locale_);
+    }
+    TerminalCharset(const TerminalCharset&) = delete;
+    TerminalCharset& operator=(const TerminalCharset&) = delete;
+
+private:
+    locale_t locale_;
+    locale_t previous_{};
+};
+
+// One character as the terminal shows it, and the columns it takes.
+struct Glyph {
+    std::string bytes;
+    std::size_t width = 1;
+};
+using Cell = std::vector<Glyph>;
+
+Cell ascii_cell(const std::string& s) {
+    Cell cell;
+    for (char ch : s) cell.push_back({std::string(1, ch), 1});
+    return cell;
+}
+
+// What the table shows of a text from the log: the characters the locale can show, a '?'
+// for each other character or byte that is none.
+Cell shown(const std::string& s) {
+    if (s.empty()) return ascii_cell("-");
+    Cell cell;
+    std::mbstate_t state{};
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char byte = static_cast<unsigned char>(s[i]);
+        if (byte < 0x80) {
+            cell.push_back({std::string(1, byte >= 0x20 && byte < 0x7F ? s[i] : '?'), 1});
+            ++i;
+            continue;
+        }
+        wchar_t wc = 0;
+        const std::size_t n = std::mbrtowc(&wc, s.data() + i, s.size() - i, &state);
+        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2) || n == 0) {
+            state = {};
+            cell.push_back({"?", 1});
+            ++i;
+            continue;
+        }
+        const int width = std::iswprint(static_cast<wint_t>(wc)) ? ::wcwidth(wc) : -1;
+        if (width < 0) cell.push_back({"?", 1});
+        else if (width == 0 && !cell.empty()) cell.back().bytes.append(s, i, n);  // a mark on the one before
+        else if (width == 0) cell.push_back({"?", 1});
+        else cell.push_back({s.substr(i, n), static_cast<std::size_t>(width)});
+        i += n;
+    }
+    return cell;
+}
+
+std::size_t width_of(const Cell& cell) {
+    std::size_t w = 0;
+    for (const Glyph& g : cell) w += g.width;
+    return w;
+}
+
+// Names differ at either end (cust_a_v1.dat, ...-port0): the middle goes, for a '~'.
+std::string cut_to(const Cell& cell, std::size_t width) {
+    std::string out;
+    if (width_of(cell) <= width) {
+        for (const Glyph& g : cell) out += g.bytes;
+        return out;
+    }
+    const std::size_t head = (width - 1) / 2, tail = width - 1 - head;
+    std::size_t used = 0, i = 0;
+    for (; i < cell.size() && used + cell[i].width <= head; ++i) used += cell[i].width;
+    for (std::size_t k = 0; k < i; ++k) out += cell[k].bytes;
+    std::size_t tail_used = 0, j = cell.size();
+    while (j > i && tail_used + cell[j - 1].width <= tail) tail_used += cell[--j].width;
+    // A wide character that does not fit at the cut leaves a blank.
+    out += "~" + std::string(head + tail - used - tail_used, ' ');
+    for (; j < cell.size(); ++j) out += cell[j].bytes;
+    return out;
 }
 
 struct Row {
@@ -123,30 +210,31 @@ struct Row {
 
 // The table fits 80 columns: the file, identity and port columns give way, cut with '~'.
 void print_table(const Context& c, const std::vector<Row>& rows, bool with_file) {
+    const TerminalCharset charset;
     std::vector<std::string> header = {"SERIAL", "LAST (UTC)", "OUTCOME", "VERIFY", "FILE", "IDENTITY", "PORT", "#"};
     if (with_file) header.push_back("HOLDS");
     const std::vector<std::size_t> flexible = {4, 5, 6};
-    std::vector<std::vector<std::string>> cells;
+    std::vector<std::vector<Cell>> cells;
     for (const Row& row : rows) {
         const records::RadioRecord& r = *row.radio;
         const records::LoggedProgram* l = r.latest ? &*r.latest : nullptr;
-        std::vector<std::string> line = {
+        std::vector<Cell> line = {
             shown(r.serial),
-            table_time(last_seen(r)),
-            l ? shown(l->outcome) : "read",
-            l ? shown(l->verified) : "-",
-            l ? shown(last_part(l->data_file)) : "-",
-            l ? shown(l->identity) : "-",
-            l ? shown(last_part(l->port)) : "-",
-            std::to_string(r.times_programmed),
+            ascii_cell(table_time(last_seen(r))),
+            l ? shown(l->outcome) : ascii_cell("read"),
+            l ? shown(l->verified) : ascii_cell("-"),
+            l ? shown(last_part(l->data_file)) : ascii_cell("-"),
+            l ? shown(l->identity) : ascii_cell("-"),
+            l ? shown(last_part(l->port)) : ascii_cell("-"),
+            ascii_cell(std::to_string(r.times_programmed)),
         };
-        if (with_file) line.push_back(*row.holds ? "yes" : "no");
+        if (with_file) line.push_back(ascii_cell(*row.holds ? "yes" : "no"));
         cells.push_back(std::move(line));
     }
     std::vector<std::size_t> width(header.size());
     for (std::size_t i = 0; i < header.size(); ++i) {
         width[i] = header[i].size();
-        for (const auto& line : cells) width[i] = std::max(width[i], line[i].size());
+        for (const auto& line : cells) width[i] = std::max(width[i], width_of(line[i]));
     }
     auto total = [&] {
         std::size_t t = width.size() - 1;
@@ -162,25 +250,23 @@ void print_table(const Context& c, const std::vector<Row>& rows, bool with_file)
         if (width[widest] <= std::max<std::size_t>(header[widest].size(), 4)) break;
         --width[widest];
     }
-    auto print_line = [&](const std::vector<std::string>& line) {
+    auto print_line = [&](const std::vector<Cell>& line) {
         std::string out;
         for (std::size_t i = 0; i < line.size(); ++i) {
-            std::string cell = line[i];
-            // Names differ at either end (cust_a_v1.dat, ...-port0): the middle goes.
-            if (cell.size() > width[i]) {
-                const std::size_t head = (width[i] - 1) / 2;
-                cell = cell.substr(0, head) + "~" + cell.substr(cell.size() - (width[i] - 1 - head));
-            }
+            const std::string cell = cut_to(line[i], width[i]);
+            const std::string pad(width[i] - std::min(width[i], width_of(line[i])), ' ');
             const bool last = i + 1 == line.size();
             // The count is a number: to the right.
-            if (i == 7) cell = std::string(width[i] - cell.size(), ' ') + cell;
-            else if (!last) cell += std::string(width[i] - cell.size(), ' ');
-            out += (i ? " " : "") + cell;
+            out += i ? " " : "";
+            if (i == 7) out += pad + cell;
+            else out += last ? cell : cell + pad;
         }
         while (!out.empty() && out.back() == ' ') out.pop_back();
         c.print(out);
     };
-    print_line(header);
+    std::vector<Cell> header_cells;
+    for (const std::string& h : header) header_cells.push_back(ascii_cell(h));
+    print_line(header_cells);
     for (const auto& line : cells) print_line(line);
 }
 
@@ -188,14 +274,14 @@ void print_table(const Context& c, const std::vector<Row>& rows, bool with_file)
 // then with --file how many hold it.
 std::vector<std::string> count_lines(const std::vector<Row>& rows, const std::optional<std::string>& file) {
     std::map<std::string, int> counts;
-    int holding = 0;
+    int holding = 0, refusals = 0;
     for (const Row& row : rows) {
         ++counts[records::state_of(*row.radio)];
+        refusals += row.radio->refusals_sent_nothing;
         if (row.holds && *row.holds) ++holding;
     }
     const std::string radios = std::to_string(rows.size()) + (rows.size() == 1 ? " radio" : " radios");
-    std::vector<std::string> lines = {radios};
-    bool first = true;
+    std::vector<std::pair<std::string, std::string>> parts;  // each with what joins it to the one before
     for (const char* state : {"programmed and verified", "programmed", "differs", "failed", "interrupted", "refused",
                               "unknown", "read"}) {
         const int n = counts[state];
@@ -205,18 +291,23 @@ std::vector<std::string> count_lines(const std::vector<Row>& rows, const std::op
         else if (label == "differs" && n > 1) label = "differ";
         else if (label == "read") label = "only read";
         else if (label == "unknown") label = "of unknown outcome";
-        const std::string part = std::to_string(n) + " " + label;
-        const std::string joint = first ? ": " : ", ";
+        parts.emplace_back(parts.empty() ? ": " : ", ", std::to_string(n) + " " + label);
+    }
+    // Lines, not radios: they left the radios as their states say.
+    if (refusals > 0)
+        parts.emplace_back("; ", std::to_string(refusals) + (refusals == 1 ? " refusal" : " refusals") +
+                                     " that sent nothing");
+    std::vector<std::string> lines = {radios};
+    for (const auto& [joint, part] : parts) {
         if (lines.back().size() + joint.size() + part.size() + 1 > 80) {
             lines.back() += joint.substr(0, 1);
             lines.push_back("  " + part);
         } else {
             lines.back() += joint + part;
         }
-        first = false;
     }
     if (file)
-        lines.push_back(std::to_string(holding) + " of " + radios + (holding == 1 && rows.size() != 1 ? " holds " : " hold ") +
+        lines.push_back(std::to_string(holding) + " of " + radios + (holding == 1 ? " holds " : " hold ") +
                         last_part(*file));
     return lines;
 }
@@ -254,6 +345,7 @@ void print_json(const Context& c, const std::vector<Row>& rows, const std::vecto
                   {"port", text_or_null(p.port)},
                   {"times_programmed", r.times_programmed},
                   {"log_lines", r.log_lines},
+                  {"refusals_sent_nothing", r.refusals_sent_nothing},
                   {"frames_sha256", text_or_null(p.frames_sha256)},
                   {"backup", text_or_null(backup_of(r))},
                   {"reason", text_or_null(p.reason)},
@@ -309,8 +401,8 @@ int run_radios(const Context& c, const RadiosOptions& o) {
         rows.push_back(row);
     }
     if (fleet.unnamed_lines > 0)
-        c.result("kt730r: " + std::to_string(fleet.unnamed_lines) + " log line" + (fleet.unnamed_lines == 1 ? "" : "s") +
-                 " name no radio (it never gave its serial number)");
+        c.result("kt730r: " + std::to_string(fleet.unnamed_lines) + (fleet.unnamed_lines == 1 ? " log line names" : " log lines name") +
+                 " no radio (it never gave its serial number)");
     if (o.json) print_json(c, rows, sources.log_names);
     else if (o.csv) print_csv(c, rows, o.file.has_value());
     else {

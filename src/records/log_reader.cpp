@@ -112,16 +112,40 @@ std::optional<Clock::time_point> utc_of(int y, int mo, int d, int h, int mi, int
     const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
     if (mo == 2 && d == 29 && !leap) return std::nullopt;
     const long long t = days_from_civil(y, mo, d) * 86400LL + h * 3600LL + mi * 60LL + s;
-    return Clock::time_point(std::chrono::seconds(t));
+    // The clock counts finer than seconds and holds about 292 years either side of 1970: a
+    // time past that is none the clock can give, not one to wrap into another.
+    using std::chrono::seconds;
+    constexpr long long latest = std::chrono::duration_cast<seconds>(Clock::duration::max()).count();
+    constexpr long long earliest = std::chrono::duration_cast<seconds>(Clock::duration::min()).count();
+    if (t > latest || t < earliest) return std::nullopt;
+    return Clock::time_point(seconds(t));
 }
 
 // Where a line of the log begins inside text after from: a time followed by its comma.
 // A crash that cut a line short leaves the next line written right after it.
+bool time_at(std::string_view text, std::size_t p) {
+    return p + 21 <= text.size() && text[p + 4] == '-' && text[p + 10] == 'T' && text[p + 19] == 'Z' &&
+           text[p + 20] == ',' && parse_utc(text.substr(p, 20));
+}
+
 std::size_t next_time_in(std::string_view text, std::size_t from) {
-    for (std::size_t p = from; p + 21 <= text.size(); ++p) {
-        if (text[p + 4] == '-' && text[p + 10] == 'T' && text[p + 19] == 'Z' && text[p + 20] == ',' &&
-            parse_utc(text.substr(p, 20)))
-            return p;
+    for (std::size_t p = from; p + 21 <= text.size(); ++p)
+        if (time_at(text, p)) return p;
+    return std::string_view::npos;
+}
+
+bool is_header(std::string_view line) { return line.substr(0, 5) == "time," || line == "time"; }
+
+// Where a header written right after a line begins (cat of a log that lacks its last
+// newline, then another log): "time,port," and column names up to the line end or up to
+// a line glued after the header in turn.
+std::size_t glued_header_in(std::string_view line) {
+    auto in_name = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == ','; };
+    for (std::size_t p = line.find("time,port,", 1); p != std::string_view::npos; p = line.find("time,port,", p + 1)) {
+        std::size_t end = p;
+        while (end < line.size() && in_name(line[end])) ++end;
+        // A glued time's year reads as part of the last name, up to its first '-'.
+        if (end == line.size() || (end >= p + 14 && time_at(line, end - 4))) return p;
     }
     return std::string_view::npos;
 }
@@ -209,11 +233,20 @@ LogRead parse_log(std::string_view text) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty()) continue;
-        if (line.substr(0, 5) == "time," || line == "time") {
-            cols = header_columns(split_fields(line, true));
-            continue;
+        if (!is_header(line)) {
+            const std::size_t header = glued_header_in(line);
+            // A line ended by a header glued to it lost its newline: what came last may be cut.
+            const bool read = read_line(line.substr(0, header), header == std::string_view::npos && ended, number,
+                                        cols, out);
+            if (!read) out.unreadable.push_back(number);
+            if (header == std::string_view::npos) continue;
+            line.remove_prefix(header);
         }
-        if (!read_line(line, ended, number, cols, out)) out.unreadable.push_back(number);
+        // A header without its newline has the next line glued to it.
+        const std::size_t glued = next_time_in(line, 1);
+        cols = header_columns(split_fields(line.substr(0, glued), true));
+        if (glued != std::string_view::npos && !read_line(line.substr(glued), ended, number, cols, out))
+            out.unreadable.push_back(number);
     }
     return out;
 }

@@ -41,7 +41,7 @@ Fleet fleet_from(const std::vector<LogRead>& logs, const std::vector<BackupFile>
     // The lines are copied once, at the end: a radio's latest line changes many times.
     struct Latest {
         const Place* latest = nullptr;
-        const Place* holding = nullptr;
+        bool touched = false;  // latest is a line that may have changed what it holds
     };
     std::map<std::string, RadioRecord> by_serial;
     std::map<std::string, Latest> lines_of;
@@ -61,8 +61,9 @@ Fleet fleet_from(const std::vector<LogRead>& logs, const std::vector<BackupFile>
         RadioRecord& r = it->second;
         if (fresh) r.serial = p.line->serial;
         Latest& latest = lines_of[p.line->serial];
-        latest.latest = &p;
-        if (!sent_nothing(*p.line)) latest.holding = &p;
+        const bool touched = !sent_nothing(*p.line);
+        if (touched || !latest.touched) latest = {&p, touched};
+        if (!touched) ++r.refusals_sent_nothing;
         ++r.log_lines;
         if (p.line->outcome == "programmed") ++r.times_programmed;
     }
@@ -70,7 +71,6 @@ Fleet fleet_from(const std::vector<LogRead>& logs, const std::vector<BackupFile>
         RadioRecord& r = by_serial[serial];
         r.latest = *latest.latest->line;
         r.latest_log = latest.latest->log;
-        if (latest.holding) r.holding = *latest.holding->line;
     }
     for (const BackupFile& b : backups) {
         if (b.serial.empty() || b.serial == "UNKNOWN") continue;
@@ -99,8 +99,8 @@ std::string state_of(const RadioRecord& radio) {
 }
 
 bool holds_file(const RadioRecord& radio, const FileDigests& digests) {
-    if (!radio.holding) return false;
-    const LoggedProgram& l = *radio.holding;
+    if (!radio.latest) return false;
+    const LoggedProgram& l = *radio.latest;
     if (l.outcome != "programmed" || l.verified == "differs" || l.frames_sha256.empty()) return false;
     const std::vector<std::string> wanted = digests(l.identity);
     return std::find(wanted.begin(), wanted.end(), l.frames_sha256) != wanted.end();

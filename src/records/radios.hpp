@@ -1,6 +1,6 @@
 #pragma once
 // The fleet's state from the records: one entry per radio (serial) from its latest log
-// line across every log given, several benches' logs merged by time.
+// line that touched it across every log given, several benches' logs merged by time.
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,13 +12,14 @@ namespace records {
 
 struct RadioRecord {
     std::string serial;
-    std::optional<LoggedProgram> latest;  // its latest log line; none for a radio only read
-    std::size_t latest_log = 0;           // which of the logs given that line is in
-    // The latest line that may have changed what the radio holds: a refusal that sent
-    // nothing (no digest) left the radio as it was.
-    std::optional<LoggedProgram> holding;
-    int times_programmed = 0;  // lines with the outcome programmed
-    int log_lines = 0;         // every Program of it the logs hold
+    // The line its state comes from: its latest line that may have changed what it holds
+    // (a refusal that sent nothing, with no digest, left it as it was), else its latest
+    // line; none for a radio only read.
+    std::optional<LoggedProgram> latest;
+    std::size_t latest_log = 0;  // which of the logs given that line is in
+    int times_programmed = 0;       // lines with the outcome programmed
+    int refusals_sent_nothing = 0;  // refused lines without a digest, counted apart from the state
+    int log_lines = 0;              // every Program of it the logs hold
     std::optional<BackupFile> latest_backup;
 };
 
@@ -33,15 +34,16 @@ struct Fleet {
 Fleet fleet_from(const std::vector<LogRead>& logs, const std::vector<BackupFile>& backups);
 
 // What the radio is, for the count: "programmed and verified", "programmed" (not
-// verified), "differs", "failed", "interrupted", "refused", "read" (never programmed), or "unknown" (a line cut
-// short before its outcome).
+// verified), "differs", "failed", "interrupted", "refused" (only ever refused before a
+// frame went out), "read" (never programmed), or "unknown" (a line cut short before its
+// outcome).
 std::string state_of(const RadioRecord& radio);
 
 // The digests of the frames a file gives with the identity a log line names ("ANI 1001,
 // unit 101"); several when the words leave open which systems got a unit number.
 using FileDigests = std::function<std::vector<std::string>(const std::string& identity)>;
 
-// Whether the radio holds the file now: the line that decides what it holds programmed it,
+// Whether the radio holds the file now: the line its state comes from programmed it,
 // the verify did not find it holding other data, and the frames sent are the file's with
 // that radio's identity.
 bool holds_file(const RadioRecord& radio, const FileDigests& digests);

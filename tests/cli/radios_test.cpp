@@ -281,3 +281,198 @@ TEST_F(Radios, LinesThatAreNoLogLinesAreToldInOneShortLine) {
 }
 
 }  // namespace
+
+// Logs joined with cat when one lacked its last newline: the header is glued to a line.
+TEST_F(Radios, ALineGluedToAHeaderIsRead) {
+    const std::string header(records::log_header);
+    const std::string failed = records::log_line(entry(30, "U100020", fleet7, "", "failed", "no"));
+    const std::string again = records::log_line(entry(31, "U100020", fleet7, digest_of(fleet7), "programmed", "yes"));
+    const struct {
+        const char* name;
+        std::string text;
+        std::string count;
+    } cases[] = {
+        {"a header without its newline", header + failed + "\n", "1 radio: 1 failed"},
+        {"two logs, the first without its last newline", header + "\n" + failed + header + "\n" + again + "\n",
+         "1 radio: 1 programmed and verified"},
+        {"both at once", header + "\n" + failed + header + again + "\n", "1 radio: 1 programmed and verified"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path log = tmp.path() / "joined.csv";
+        std::ofstream(log, std::ios::trunc) << c.text;
+        cli::RadiosOptions o;
+        o.logs = {log.string()};
+        const Out r = radios(o);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        const auto lines = lines_of(r.out);
+        ASSERT_EQ(lines.size(), 3u) << r.out;
+        EXPECT_EQ(lines[2], c.count);
+    }
+}
+
+// Next without changing the radio in Program fleet: the refusal sent nothing, so the
+// radio stays as programmed and verified; the refusals are counted apart.
+TEST_F(Radios, ARefusalThatSentNothingIsCountedApart) {
+    const std::string again = "was programmed in this run already";
+    const struct {
+        const char* name;
+        int refusals;
+        std::string count;
+    } cases[] = {
+        {"one refusal", 1, "1 radio: 1 programmed and verified; 1 refusal that sent nothing"},
+        {"two refusals", 2, "1 radio: 1 programmed and verified; 2 refusals that sent nothing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir bench;
+        log(bench.path(), 10, "U100030", fleet7, digest_of(fleet7), "programmed", "yes");
+        for (int i = 0; i < c.refusals; ++i) log(bench.path(), 11 + i, "U100030", fleet7, "", "refused", "no", "", again);
+        cli::RadiosOptions o;
+        o.records_dirs = {bench.path().string()};
+        o.file = fleet7;
+        const Out table = radios(o);
+        EXPECT_EQ(table.status, 0) << table.err;
+        const auto lines = lines_of(table.out);
+        ASSERT_EQ(lines.size(), 4u) << table.out;
+        EXPECT_EQ(lines[1].substr(0, 40), "U100030 2026-12-23 21:40 programmed yes ") << lines[1];
+        EXPECT_EQ(lines[2], c.count);
+        EXPECT_EQ(lines[3], "1 of 1 radio holds FLEET7.dat");
+
+        o.json = true;
+        const Out json = radios(o);
+        EXPECT_NE(json.out.find("\"state\":\"programmed and verified\",\"time\":\"2026-12-23T21:40:00Z\","
+                                "\"outcome\":\"programmed\",\"verified\":\"yes\""),
+                  std::string::npos)
+            << json.out;
+        EXPECT_NE(json.out.find("\"log_lines\":" + std::to_string(1 + c.refusals) +
+                                ",\"refusals_sent_nothing\":" + std::to_string(c.refusals) + ","),
+                  std::string::npos)
+            << json.out;
+        EXPECT_NE(json.out.find("\"reason\":null"), std::string::npos) << json.out;
+    }
+    // A radio only ever refused (another model, before any write) is refused.
+    TempDir other;
+    log(other.path(), 10, "U100031", fleet7, "", "refused", "no", "", "another model");
+    cli::RadiosOptions o;
+    o.records_dirs = {other.path().string()};
+    const auto lines = lines_of(radios(o).out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "1 radio: 1 refused; 1 refusal that sent nothing");
+}
+
+// A time the clock cannot hold was once shown as another date; it is a stray line.
+TEST_F(Radios, ATimePastTheClockIsAStrayLine) {
+    const fs::path log = tmp.path() / "far.csv", only = tmp.path() / "only-far.csv";
+    std::string far = records::log_line(entry(30, "U100040", fleet7, "", "failed", "no"));
+    far.replace(0, 20, "5555-01-03T15:18:30Z");
+    std::ofstream(log) << records::log_header << "\n"
+                       << records::log_line(entry(31, "U100041", fleet7, "", "failed", "no")) << "\n"
+                       << far << "\n";
+    std::ofstream(only) << records::log_header << "\n" << far << "\n";
+    const struct {
+        fs::path log;
+        int status;
+        std::string told;
+        std::size_t lines;
+    } cases[] = {
+        {log, 0, "kt730r: " + log.string() + ": line 3 cannot be read; the other lines are listed", 3},
+        {only, 2, "kt730r: " + only.string() + ": not a programming log (no line of it gives a time)", 1},
+    };
+    for (const auto& c : cases) {
+        cli::RadiosOptions o;
+        o.logs = {c.log.string()};
+        const Out r = radios(o);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(lines_of(r.err), std::vector<std::string>{c.told});
+        EXPECT_EQ(lines_of(r.out).size(), c.lines) << r.out;
+        EXPECT_EQ(r.out.find("U100040"), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(Radios, CountsTakeTheirPlural) {
+    const struct {
+        int unnamed, holding, other;
+        std::string unnamed_told, holds;
+    } cases[] = {
+        {1, 1, 0, "kt730r: 1 log line names no radio (it never gave its serial number)", "1 of 1 radio holds FLEET7.dat"},
+        {2, 0, 1, "kt730r: 2 log lines name no radio (it never gave its serial number)", "0 of 1 radio hold FLEET7.dat"},
+        {1, 1, 1, "kt730r: 1 log line names no radio (it never gave its serial number)", "1 of 2 radios holds FLEET7.dat"},
+        {2, 2, 0, "kt730r: 2 log lines name no radio (it never gave its serial number)", "2 of 2 radios hold FLEET7.dat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.holds);
+        TempDir bench;
+        for (int i = 0; i < c.unnamed; ++i) log(bench.path(), i, "", fleet7, "", "failed", "no");
+        for (int i = 0; i < c.holding; ++i) log(bench.path(), 10 + i, "U10005" + std::to_string(i), fleet7, digest_of(fleet7), "programmed", "yes");
+        for (int i = 0; i < c.other; ++i) log(bench.path(), 20 + i, "U10006" + std::to_string(i), fleet42, digest_of(fleet42), "programmed", "yes");
+        cli::RadiosOptions o;
+        o.records_dirs = {bench.path().string()};
+        o.file = fleet7;
+        const Out r = radios(o);
+        EXPECT_EQ(lines_of(r.err), std::vector<std::string>{c.unnamed_told});
+        const auto lines = lines_of(r.out);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), c.holds);
+    }
+}
+
+// The table writes what the terminal's character set can show, in the columns it takes.
+TEST_F(Radios, TheTableShowsWhatTheLocaleCan) {
+    const char* before = std::getenv("LC_ALL");
+    const std::string kept = before ? before : "";
+    const std::string wide = "/srv/\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe9\x9d\x9e\xe5\xb8\xb8\xe3\x81\xab"
+                             "\xe9\x95\xb7\xe3\x81\x84\xe5\x90\x8d\xe5\x89\x8d\xe3\x81\xae\xe3\x83\x95\xe3\x82\xa1"
+                             "\xe3\x82\xa4\xe3\x83\xab_v2.dat";
+    const struct {
+        const char* locale;
+        std::string data_file, shown;
+    } cases[] = {
+        {"C.UTF-8", "/srv/caf\xc3\xa9.dat", "caf\xc3\xa9.dat"},
+        {"C", "/srv/caf\xc3\xa9.dat", "caf??.dat"},
+        {"C.UTF-8", "/srv/caf\xe9.dat", "caf?.dat"},            // not UTF-8
+        {"C.UTF-8", "/srv/a\xc2\x85z.dat", "a?z.dat"},           // a C1 control
+        {"C.UTF-8", "/srv/cafe\xcc\x81.dat", "cafe\xcc\x81.dat"},  // a combining accent takes no column
+        // Two columns a character; cut in the middle without splitting one.
+        {"C.UTF-8", wide, "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e~_v2.dat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ::setenv("LC_ALL", c.locale, 1);
+        const fs::path log = tmp.path() / "named.csv";
+        records::LogEntry e = entry(30, "U100070", c.data_file, "", "failed", "no");
+        e.identity = "ANI 12345678, unit 1: 101, 3: 102";
+        std::ofstream(log, std::ios::trunc) << records::log_header << "\n"
+                                            << records::log_line(e) << "\n"
+                                            << records::log_line(entry(31, "U100071", "/srv/plain.dat", "", "failed", "no"))
+                                            << "\n";
+        cli::RadiosOptions o;
+        o.logs = {log.string()};
+        const Out r = radios(o);
+        const auto lines = lines_of(r.out);
+        ASSERT_EQ(lines.size(), 4u) << r.out;
+        const std::size_t file_at = lines[0].find("FILE");
+        ASSERT_NE(lines[1].find(c.shown), std::string::npos) << lines[1];
+        // The columns after it stand where the header's do: the file is as wide on screen
+        // as it was counted.
+        const std::size_t identity_at = lines[0].find("IDENTITY");
+        const std::string before_identity = lines[1].substr(0, lines[1].find(" ANI ") + 1);
+        // Counted by the lead bytes of the characters these cases hold: a combining accent
+        // (0xCC) takes no column, the CJK ones (0xE3..0xE9) two; every character is whole.
+        std::size_t columns = 0;
+        for (std::size_t i = 0; i < before_identity.size();) {
+            const unsigned char lead = static_cast<unsigned char>(before_identity[i]);
+            const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
+            ASSERT_NE(lead & 0xC0, 0x80) << "a character split at " << i << ": " << lines[1];
+            for (std::size_t k = 1; k < n; ++k)
+                ASSERT_EQ(static_cast<unsigned char>(before_identity[i + k]) & 0xC0, 0x80) << lines[1];
+            columns += lead == 0xCC ? 0 : lead >= 0xE3 && lead <= 0xE9 ? 2 : 1;
+            i += n;
+        }
+        EXPECT_EQ(columns, identity_at) << lines[1];
+        EXPECT_EQ(lines[2].find("plain.dat"), file_at) << lines[2];
+    }
+    if (before) ::setenv("LC_ALL", kept.c_str(), 1);
+    else ::unsetenv("LC_ALL");
+}

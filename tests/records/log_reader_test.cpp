@@ -30,6 +30,15 @@ TEST(ParseUtc, TheLogsTheBackupsAndAPersonsForms) {
         {"2026/12/23", std::nullopt},
         {"", std::nullopt},
         {"time", std::nullopt},
+        // The clock holds 1677-09-21T00:12:44 to 2262-04-11T23:47:16; past that is no time.
+        {"2262-04-11T23:47:16Z", 9223372036},
+        {"2262-04-11T23:47:17Z", std::nullopt},
+        {"1677-09-21T00:12:44Z", -9223372036},
+        {"1677-09-21T00:12:43Z", std::nullopt},
+        {"5555-01-03T15:18:30Z", std::nullopt},
+        {"55550103T151830Z", std::nullopt},
+        {"9999-12-31", std::nullopt},
+        {"0000-01-01", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -118,6 +127,33 @@ TEST(ParseLog, OldColumnsCutLinesAndJoinedLogs) {
         {"a line that is no log line is named, the rest read",
          std::string(records::log_header) + "\ngarbage\n2026-01-02T10:00:00Z,demo,U000011,a.dat,,failed,no,0,,,\n",
          {{"U000011", "failed"}}, {2}},
+        {"a header without its newline: the line glued to it is read",
+         std::string(records::log_header) + "2026-01-02T10:00:00Z,demo,U000012,a.dat,,failed,no,0.0,,,x\n",
+         {{"U000012", "failed"}}, {}},
+        {"an older header without its newline",
+         "time,port,serial,data_file,frames_sha256,outcome,verified,seconds,backup"
+         "2026-01-02T10:00:00Z,demo,U000013,a.dat,,failed,no,0.0,\n",
+         {{"U000013", "failed"}}, {}},
+        {"a log without its last newline, then another log with older columns",
+         std::string(records::log_header) + "\n2026-01-02T10:00:00Z,demo,U000014,a.dat," + sha +
+             ",programmed,yes,3.0,,,time,port,serial,data_file,frames_sha256,outcome,verified,seconds,backup\n"
+             "2026-01-02T11:00:00Z,demo,U000015,a.dat,,refused,no,0.0,b.dat\n",
+         {{"U000014", "programmed"}, {"U000015", "refused"}}, {}},
+        {"a cut line, the next log's header glued to it and its first line glued to that",
+         std::string(records::log_header) + "\n2026-01-02T10:00:00Z,demo,U000016,a.dat," + sha + ",progr" +
+             std::string(records::log_header) + "2026-01-02T11:00:00Z,demo,U000017,a.dat,,failed,no,0.0,,,\n",
+         {{"U000016", ""}, {"U000017", "failed"}}, {}},
+        {"a stray line with a header glued to it",
+         "garbage" + std::string(records::log_header) + "\n2026-01-02T10:00:00Z,demo,U000018,a.dat,,failed,no,0,,,\n",
+         {{"U000018", "failed"}}, {1}},
+        {"a reason in the header's words is no header",
+         std::string(records::log_header) +
+             "\n2026-01-02T10:00:00Z,demo,U000019,a.dat,,failed,no,0.0,,,\"time,port,serial\"\n",
+         {{"U000019", "failed"}}, {}},
+        {"a time past what the clock holds is a stray line",
+         std::string(records::log_header) + "\n5555-01-03T15:18:30Z,demo,U000020,a.dat,,failed,no,0.0,,,\n"
+             "2026-01-02T10:00:00Z,demo,U000021,a.dat,,failed,no,0.0,,,\n",
+         {{"U000021", "failed"}}, {2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,6 +173,17 @@ TEST(ParseLog, OldColumnsCutLinesAndJoinedLogs) {
     EXPECT_EQ(joined.lines[1].reason, "y");
     EXPECT_EQ(joined.lines[1].identity, "x");
     EXPECT_EQ(joined.lines[0].reason, "");
+    // The line glued to a header takes that header's columns; the line a header was glued to
+    // lost its newline, so its last field may be cut.
+    const auto glued = records::parse_log(cases[10].text);
+    EXPECT_EQ(glued.lines[0].reason, "x");
+    EXPECT_EQ(glued.lines[0].line, 1u);
+    const auto other_log = records::parse_log(cases[12].text);
+    EXPECT_TRUE(other_log.lines[0].cut_short);
+    EXPECT_EQ(other_log.lines[0].frames_sha256, sha);
+    EXPECT_EQ(other_log.lines[1].backup, "b.dat");
+    EXPECT_EQ(other_log.lines[1].line, 3u);
+    EXPECT_EQ(records::parse_log(cases[15].text).lines[0].reason, "time,port,serial");
 }
 
 TEST(BackupNamed, TheNamesKeepBackupGives) {

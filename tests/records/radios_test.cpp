@@ -58,14 +58,15 @@ TEST(FleetFrom, TwoBenchesMergedByTime) {
     const struct {
         const char* serial;
         const char* state;
-        int times_programmed, log_lines;
+        int times_programmed, refusals_sent_nothing, log_lines;
         std::size_t latest_log;
-        int holding_minute;  // -1: none
+        int latest_minute;  // -1: none
     } expected[] = {
-        {"U1", "refused", 2, 4, 1, 50},
-        {"U2", "failed", 1, 2, 0, 30},
-        {"U3", "programmed and verified", 1, 1, 0, 40},
-        {"U4", "read", 0, 0, 0, -1},
+        // Its refusal at 60 sent nothing: the verify at 50 that found other data stands.
+        {"U1", "differs", 2, 1, 4, 1, 50},
+        {"U2", "failed", 1, 0, 2, 0, 30},
+        {"U3", "programmed and verified", 1, 0, 1, 0, 40},
+        {"U4", "read", 0, 0, 0, 0, -1},
     };
     for (const auto& e : expected) {
         SCOPED_TRACE(e.serial);
@@ -73,16 +74,55 @@ TEST(FleetFrom, TwoBenchesMergedByTime) {
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(records::state_of(*r), e.state);
         EXPECT_EQ(r->times_programmed, e.times_programmed);
+        EXPECT_EQ(r->refusals_sent_nothing, e.refusals_sent_nothing);
         EXPECT_EQ(r->log_lines, e.log_lines);
+        ASSERT_EQ(r->latest.has_value(), e.latest_minute >= 0);
         if (r->latest) {
             EXPECT_EQ(r->latest_log, e.latest_log);
-        }
-        ASSERT_EQ(r->holding.has_value(), e.holding_minute >= 0);
-        if (r->holding) {
-            EXPECT_EQ(r->holding->when, Clock::time_point(std::chrono::minutes(e.holding_minute)));
+            EXPECT_EQ(r->latest->when, Clock::time_point(std::chrono::minutes(e.latest_minute)));
         }
     }
     EXPECT_TRUE(radio(fleet, "U4")->latest_backup.has_value());
+}
+
+// The state is that of the latest line that touched the radio; a refusal that sent
+// nothing (no digest) is counted apart, and only stands when nothing else does.
+TEST(FleetFrom, ARefusalThatSentNothingLeavesTheStateAsItWas) {
+    const struct {
+        const char* name;
+        std::vector<std::vector<std::string>> lines;
+        const char* state;
+        int latest_minute;
+        int refusals_sent_nothing;
+    } cases[] = {
+        {"done already in this run, after its verify",
+         {{"1", "U1", sha_a, "programmed", "yes", ""}, {"2", "U1", "", "refused", "no", ""}},
+         "programmed and verified", 1, 1},
+        {"refused twice after a failure",
+         {{"1", "U1", sha_a, "failed", "no", ""}, {"2", "U1", "", "refused", "no", ""},
+          {"3", "U1", "", "refused", "no", ""}},
+         "failed", 1, 2},
+        {"another model, refused before any write", {{"1", "U1", "", "refused", "no", ""}}, "refused", 1, 1},
+        {"refused again: the latest refusal stands",
+         {{"1", "U1", "", "refused", "no", ""}, {"2", "U1", "", "refused", "no", ""}}, "refused", 2, 2},
+        {"programmed after its refusal",
+         {{"1", "U1", "", "refused", "no", ""}, {"2", "U1", sha_a, "programmed", "no", ""}}, "programmed", 2, 1},
+        {"a refusal with a digest sent frames",
+         {{"1", "U1", sha_a, "programmed", "yes", ""}, {"2", "U1", sha_b, "refused", "no", ""}}, "refused", 2, 0},
+        {"a failure without a digest still counts",
+         {{"1", "U1", sha_a, "programmed", "yes", ""}, {"2", "U1", "", "failed", "no", ""}}, "failed", 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const records::Fleet fleet = records::fleet_from({log_of(c.lines)}, {});
+        ASSERT_EQ(fleet.radios.size(), 1u);
+        const records::RadioRecord& r = fleet.radios[0];
+        EXPECT_EQ(records::state_of(r), c.state);
+        ASSERT_TRUE(r.latest.has_value());
+        EXPECT_EQ(r.latest->when, Clock::time_point(std::chrono::minutes(c.latest_minute)));
+        EXPECT_EQ(r.refusals_sent_nothing, c.refusals_sent_nothing);
+        EXPECT_EQ(r.log_lines, static_cast<int>(c.lines.size()));
+    }
 }
 
 TEST(HoldsFile, TheLineThatDecidesAndTheDigestWithItsIdentity) {
