@@ -37,10 +37,12 @@ std::string problem_line(std::string_view name, const Problem& p);
 struct Imported {
     data::ProgrammingData data;
     std::vector<Problem> problems;  // by place in the document; empty when every value was taken
+    std::vector<Problem> warnings;  // taken as written, but likely not as meant
     check::Finding finding;         // the data check of Program, once the values were taken
 };
-// Reads a document. With a base, the document changes only what it gives; without, a field
-// it leaves out keeps its fresh-start value. hint is the format the name suggests; the
+// Reads a document. Without a base, a field it leaves out keeps its fresh-start value. With
+// one, the document changes only the common fields it gives, and a `systems` list it gives
+// is the whole of the systems, read as without a base. hint is the format the name suggests; the
 // content decides (a document opening with "{" is JSON when it is valid JSON).
 Imported import_document(std::string_view text, const data::ProgrammingData* base, Format hint);
 
