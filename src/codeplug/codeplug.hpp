@@ -59,9 +59,10 @@ namespace codeplug {
 // The one way a command takes its data: a DOS data file, or a text codeplug of the same
 // data. name is what the faults are told under ("standard input" for "-"); path gives the
 // extension that hints at the format. False with the faults, one line each ("NAME: reason",
-// or "NAME:LINE:COLUMN: path: ..."); pd is then untouched.
+// or "NAME:LINE:COLUMN: path: ..."); pd is then untouched. warnings, when given, gets the
+// document's warnings in the same form.
 bool load_content(std::string_view name, std::string_view path, std::string_view content, data::ProgrammingData& pd,
-                  std::vector<std::string>& faults);
+                  std::vector<std::string>& faults, std::vector<std::string>* warnings = nullptr);
 
 // What an output named path gets: a text codeplug for .yaml, .yml and .json, else the
 // data file's lines.

@@ -97,6 +97,13 @@ struct Reader {
     std::vector<Entry> entries(const YAML::Node& map, const std::string& path, const std::vector<std::string>& known,
                                const std::function<std::string(const std::string&)>& other_place = {}) {
         std::vector<Entry> out;
+        // Merging would hide where a value came from, and export never writes one. The map
+        // is not judged further: what the merge would have given would only be missed.
+        for (auto it = map.begin(); it != map.end(); ++it)
+            if (it->first.IsScalar() && it->first.Scalar() == "<<" && it->first.Tag() == "?") {
+                fault(it->first, path.empty() ? "<<" : path + ".<<", "merge keys are not supported");
+                return out;
+            }
         std::map<std::string, YAML::Mark> seen;
         for (auto it = map.begin(); it != map.end(); ++it) {
             const YAML::Node k = it->first;
@@ -112,11 +119,6 @@ struct Reader {
                 continue;
             }
             seen.emplace(key, k.Mark());
-            // Merging would hide where a value came from, and export never writes one.
-            if (key == "<<" && k.Tag() == "?") {
-                fault(k, here, "merge keys are not supported");
-                continue;
-            }
             if (std::find(known.begin(), known.end(), key) == known.end()) {
                 std::string why = other_place ? other_place(key) : std::string();
                 if (why.empty()) {
@@ -634,6 +636,8 @@ std::optional<std::size_t> unclosed_quote(std::string_view text, const std::vect
     return std::nullopt;
 }
 
+constexpr const char* cut_quote = "not valid YAML: the input ends before the quote opened here is closed (was the file cut off?)";
+
 bool leading_tab(std::string_view text, int line, Problem& p) {
     std::size_t start = 0;
     for (int l = 1; l < line && start != std::string_view::npos; ++l) {
@@ -662,6 +666,12 @@ Problem yaml_fault(std::string_view text, const YAML::Exception& e, const Survey
     if (leading_tab(text, p.line, p)) return p;
     const bool at_end = e.mark.pos >= 0 && text.find_first_not_of(" \t\r\n", static_cast<std::size_t>(e.mark.pos)) == std::string_view::npos;
     if (at_end && (e.msg == YAML::ErrorMsg::END_OF_SEQ_FLOW || e.msg == YAML::ErrorMsg::END_OF_MAP_FLOW)) {
+        // An open quote inside the flow took the rest of the input: the quote is the fault.
+        if (const auto q = unclosed_quote(text, found.quoted)) {
+            place_at(text, *q, p);
+            p.message = cut_quote;
+            return p;
+        }
         for (const Survey::Open& o : found.open) {
             if (!o.flow || o.mark.pos < 0) continue;
             place_at(text, static_cast<std::size_t>(o.mark.pos), p);
@@ -696,19 +706,17 @@ Imported import_document(std::string_view text, const data::ProgrammingData* bas
         }
         json = !bad;
     }
-    YAML::Node root;
     Survey found;
     try {
         // An open quote at the very end is refused whether or not a newline follows it.
         survey(text.ends_with('\n') ? text : std::string(text) + "\n", found);
-        root = YAML::Load(std::string(text));
     } catch (const YAML::Exception& e) {
         out.problems.push_back(yaml_fault(text, e, found));
         return out;
     }
     if (const auto at = unclosed_quote(text, found.quoted)) {
         place_at(text, *at, p);
-        p.message = "not valid YAML: the input ends before the quote opened here is closed (was the file cut off?)";
+        p.message = cut_quote;
         out.problems.push_back(p);
         return out;
     }
@@ -722,6 +730,13 @@ Imported import_document(std::string_view text, const data::ProgrammingData* bas
                            : "not valid YAML: '" + std::string(1, text[static_cast<std::size_t>(second.pos)]) +
                                  "' after the end of the document";
         out.problems.push_back(p);
+        return out;
+    }
+    YAML::Node root;
+    try {
+        root = YAML::Load(std::string(text));
+    } catch (const YAML::Exception& e) {
+        out.problems.push_back(yaml_fault(text, e, found));
         return out;
     }
     // Nothing at all is more likely a wrong or cut file than a wish for blank data.

@@ -549,6 +549,39 @@ TEST(CodeplugImport, JsonIsHeldToJsonAndToTheSameRules) {
     }
 }
 
+// A value that is only a comment is taken as the empty value it is, with a warning; a
+// comment after a key whose value follows on the next lines is no value at all.
+TEST(CodeplugImport, AValueThatIsOnlyACommentWarns) {
+    struct Case {
+        const char* doc;
+        const char* warning;  // empty: none
+    };
+    const Case cases[] = {
+        {"common:\n  ani_code: #5001\n", "d:2:13: common.ani_code: # starts a comment, so the value is empty; write \"#5001\" in quotes if that is the value"},
+        {"common:\n  \"ani_code\":   #5001  \n", "d:2:17: common.ani_code: # starts a comment"},
+        {"systems:\n  - system_type: MOTOROLA TRUNK.\n    control_channels:\n      1: #186\n",
+         "d:4:10: systems[1].control_channels.1: # starts a comment, so the value is empty; write \"#186\""},
+        {"common: # the common data\n  ani_code: \"#5001\" # quoted\n", ""},
+        {"common:\n  ani_code: \"\"\n", ""},
+        {"common:\n  ani_code:\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.doc);
+        const auto im = codeplug::import_document(c.doc, nullptr, Format::yaml);
+        EXPECT_TRUE(im.problems.empty());
+        if (!*c.warning) {
+            EXPECT_TRUE(im.warnings.empty());
+            continue;
+        }
+        ASSERT_EQ(im.warnings.size(), 1u);
+        const std::string line = codeplug::problem_line("d", im.warnings[0]);
+        EXPECT_EQ(line.rfind(c.warning, 0), 0u) << line;
+    }
+    std::string doc = valid_document;
+    doc.replace(doc.find("    group:\n"), 11, "    group: # the group\n");
+    EXPECT_TRUE(codeplug::import_document(doc, nullptr, Format::yaml).warnings.empty());
+}
+
 TEST(CodeplugImport, MoreThanTenSystemsAreRefused) {
     std::string doc = "systems:\n";
     for (int i = 0; i < 11; ++i) doc += "  - {system_type: CONVENTIONAL, group: {fcc_channel_number: 7}}\n";
@@ -576,12 +609,43 @@ TEST(CodeplugImport, AnythingButOneDocumentIsRefused) {
         // A stray flow comma, which yaml-cpp's LoadAll reads as empty documents without end.
         {",", "d:1:1: not valid YAML: ','"},
         {"common: {alert_tone: DISABLE}\n,\n", "d:2:1: not valid YAML"},
+        // Cut off: a quote or a flow still open where the input ends, told where it opens.
+        {"format: kt730r-codeplug/1\ncommon:\n  ani_code: \"5001\n", "d:3:13: not valid YAML: the input ends before the quote opened here is closed"},
+        {"format: kt730r-codeplug/1\ncommon:\n  ani_code: \"5001", "d:3:13: not valid YAML: the input ends before the quote"},
+        {"common:\n  ani_code: '50''01\n", "d:2:13: not valid YAML: the input ends before the quote"},
+        {"common:\n  ani_code: !!str \"5001\n", "d:2:19: not valid YAML: the input ends before the quote"},
+        {"common:\n  ani_code: \"50\\\"\n", "d:2:13: not valid YAML: the input ends before the quote"},
+        {"common: {ani_code: '5001\n", "d:1:20: not valid YAML: the input ends before the quote"},
+        {"systems: [{system_type: CONVENTIONAL}\n", "d:1:10: not valid YAML: the input ends before the '[' opened here is closed"},
+        {"systems:\n  - {system_type: CONVENTIONAL,\n", "d:2:5: not valid YAML: the input ends before the '{'"},
+        // Tabs, nesting and merge keys, each in words a person can act on.
+        {"common:\n\tani_code: \"1\"\n", "d:2:1: not valid YAML: tabs cannot indent YAML; use spaces"},
+        {"common:\n  alert_tone: ENABLE\n  \tani_code: \"1\"\n", "d:3:3: not valid YAML: tabs cannot indent YAML; use spaces"},
+        {"systems:\n  - system_type: CONVENTIONAL\n\t- system_type: CONVENTIONAL\n", "d:3:1: not valid YAML: tabs cannot indent"},
+        {"common: [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[",
+         "d:2:1: nested too deeply for a codeplug"},
+        {"common:\n  <<: {alert_tone: ENABLE}\n  ani_code: \"1\"\n", "d:2:3: common.<<: merge keys are not supported"},
+        {"systems:\n  - &s {system_type: CONVENTIONAL, group: {fcc_channel_number: 7}}\n  - <<: *s\n    monitor: ENABLE\n",
+         "d:3:5: systems[2].<<: merge keys are not supported"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.doc);
         const auto im = codeplug::import_document(c.doc, nullptr, Format::yaml);
         ASSERT_EQ(im.problems.size(), 1u);
         EXPECT_EQ(codeplug::problem_line("d", im.problems[0]).rfind(c.line, 0), 0u) << codeplug::problem_line("d", im.problems[0]);
+    }
+    const auto deep = codeplug::import_document(std::string("common: ") + std::string(3000, '['), nullptr, Format::yaml);
+    ASSERT_EQ(deep.problems.size(), 1u);
+    EXPECT_EQ(deep.problems[0].message, "nested too deeply for a codeplug");
+    // What stays valid: a block scalar that ends with the input, a closed quote with an
+    // escaped one inside, a tab after the indentation.
+    for (const char* doc : {"common:\n  ani_code: |-\n    5001", "common:\n  ani_code: \"50\\\"01\"\n  alert_tone: ENABLE\n",
+                            "common:\n  ani_code: '50''01'", "common:\n  alert_tone:\tENABLE\n", "common: {ani_code: \"5001\"}"}) {
+        SCOPED_TRACE(doc);
+        const auto im = codeplug::import_document(doc, nullptr, Format::yaml);
+        ASSERT_FALSE(im.problems.empty() && im.data.common.ani_code.trimmed().empty() && std::string(doc).find("ENABLE") == std::string::npos);
+        for (const auto& p : im.problems)
+            EXPECT_EQ(p.message.find("not valid YAML"), std::string::npos) << codeplug::problem_line("d", p);
     }
     // With a base, an empty document changes nothing (above); a second one is still refused.
     const data::ProgrammingData base = codeplug::fresh_start();
