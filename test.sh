@@ -19,9 +19,17 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DKT_FUZZ
 cmake --build build-fuzz -j"$jobs" --target fuzzers
 for f in build-fuzz/fuzz/fuzz_*; do
   [ -x "$f" ] || continue
-  echo "fuzzing $(basename "$f")"
+  name=$(basename "$f")
+  echo "fuzzing $name"
+  # A seed corpus in fuzz/corpus/NAME/ (NAME without fuzz_) starts the target; what the run
+  # finds goes to a scratch folder listed first, so the seeds in the tree stay as they are.
+  corpus=()
+  if [ -d "fuzz/corpus/${name#fuzz_}" ]; then
+    rm -rf "build-fuzz/corpus/$name" && mkdir -p "build-fuzz/corpus/$name"
+    corpus=("build-fuzz/corpus/$name" "fuzz/corpus/${name#fuzz_}")
+  fi
   # A slow or swelling input is a finding, and no target may hold the run up past its time.
   timeout --kill-after=10 $(( ${FUZZ_SECONDS:-10} + 120 )) "$f" -max_total_time="${FUZZ_SECONDS:-10}" \
-    -timeout=20 -rss_limit_mb=1024 -print_final_stats=0 >/dev/null 2>"$f.log" || { tail -40 "$f.log"; exit 1; }
+    -timeout=20 -rss_limit_mb=1024 -print_final_stats=0 "${corpus[@]}" >/dev/null 2>"$f.log" || { tail -40 "$f.log"; exit 1; }
 done
 echo "all tests passed"

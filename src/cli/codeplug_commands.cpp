@@ -1,5 +1,6 @@
 // export and import: the programming data as a text codeplug and back.
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <iterator>
 
@@ -63,6 +64,11 @@ int run_export(const Context& c) {
 int run_import(const Context& c) {
     const std::string& doc = c.options.files[0];
     std::string content;
+    std::error_code ec;
+    if (doc != "-" && std::filesystem::is_directory(doc, ec)) {
+        c.message(doc + ": is a directory");
+        return exit_status::usage;
+    }
     if (doc == "-") {
         content.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     } else if (const platform::FileCondition r = platform::read_whole_file(doc, content); r != platform::FileCondition::ok) {
@@ -75,6 +81,7 @@ int run_import(const Context& c) {
     const codeplug::Imported im =
         codeplug::import_document(content, c.options.base ? &base : nullptr, codeplug::format_of_path(doc));
     // Faults as a compiler gives them, so that an editor can jump to each.
+    for (const codeplug::Problem& p : im.warnings) c.message("warning: " + codeplug::problem_line(shown_name(doc), p));
     for (const codeplug::Problem& p : im.problems)
         std::fprintf(c.err, "%s\n", codeplug::problem_line(shown_name(doc), p).c_str());
     if (!im.problems.empty()) return exit_status::usage;

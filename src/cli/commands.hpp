@@ -45,10 +45,10 @@ int run_import(const Context& c);
 
 // Loads a data file ("-" is standard input). False with error "FILE: reason".
 // A text codeplug (YAML or JSON) is taken as well, by its content; faults, when given,
-// gets every fault of it, one line each.
+// gets every fault of it, one line each; warnings, its warnings.
 bool load_data_file(const std::string& path, data::ProgrammingData& pd, std::string& error,
-                    std::vector<std::string>* faults = nullptr);
-// The same, telling the error on stderr.
+                    std::vector<std::string>* faults = nullptr, std::vector<std::string>* warnings = nullptr);
+// The same, telling the error and the warnings on stderr.
 bool load_or_tell(const Context& c, const std::string& path, data::ProgrammingData& pd);
 
 // The printout's title as the title dialog gives it: blanks trimmed, upper case, at most

@@ -284,7 +284,7 @@ std::string problem_line(std::string_view name, const Problem& p) {
 namespace codeplug {
 
 bool load_content(std::string_view name, std::string_view path, std::string_view content, data::ProgrammingData& pd,
-                  std::vector<std::string>& faults) {
+                  std::vector<std::string>& faults, std::vector<std::string>* warnings) {
     if (is_data_file_content(content) || files::matches_data_pattern(path)) {
         const platform::FileCondition c = files::parse_data(content, pd);
         if (c == platform::FileCondition::ok) return true;
@@ -293,6 +293,8 @@ bool load_content(std::string_view name, std::string_view path, std::string_view
         return false;
     }
     Imported im = import_document(content, nullptr, format_of_path(path));
+    if (warnings)
+        for (const Problem& p : im.warnings) warnings->push_back(problem_line(name, p));
     for (const Problem& p : im.problems) faults.push_back(problem_line(name, p));
     if (!faults.empty()) return false;
     pd = im.data;

@@ -37,10 +37,12 @@ std::string problem_line(std::string_view name, const Problem& p);
 struct Imported {
     data::ProgrammingData data;
     std::vector<Problem> problems;  // by place in the document; empty when every value was taken
+    std::vector<Problem> warnings;  // taken as written, but likely not as meant
     check::Finding finding;         // the data check of Program, once the values were taken
 };
-// Reads a document. With a base, the document changes only what it gives; without, a field
-// it leaves out keeps its fresh-start value. hint is the format the name suggests; the
+// Reads a document. Without a base, a field it leaves out keeps its fresh-start value. With
+// one, the document changes only the common fields it gives, and a `systems` list it gives
+// is the whole of the systems, read as without a base. hint is the format the name suggests; the
 // content decides (a document opening with "{" is JSON when it is valid JSON).
 Imported import_document(std::string_view text, const data::ProgrammingData* base, Format hint);
 
@@ -57,9 +59,10 @@ namespace codeplug {
 // The one way a command takes its data: a DOS data file, or a text codeplug of the same
 // data. name is what the faults are told under ("standard input" for "-"); path gives the
 // extension that hints at the format. False with the faults, one line each ("NAME: reason",
-// or "NAME:LINE:COLUMN: path: ..."); pd is then untouched.
+// or "NAME:LINE:COLUMN: path: ..."); pd is then untouched. warnings, when given, gets the
+// document's warnings in the same form.
 bool load_content(std::string_view name, std::string_view path, std::string_view content, data::ProgrammingData& pd,
-                  std::vector<std::string>& faults);
+                  std::vector<std::string>& faults, std::vector<std::string>* warnings = nullptr);
 
 // What an output named path gets: a text codeplug for .yaml, .yml and .json, else the
 // data file's lines.

@@ -2,6 +2,7 @@
 // node's line and column and every duplicated key; a JSON document is first held to
 // JSON's own grammar by nlohmann-json, so that what YAML alone would let through (single
 // quotes, comments, bare words) is refused as JSON refuses it.
+#include <yaml-cpp/depthguard.h>
 #include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
@@ -43,6 +44,20 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
     return row[b.size()];
 }
 
+// The line and column of byte at of text, counted from 1.
+void place_at(std::string_view text, std::size_t at, Problem& p) {
+    p.line = 1;
+    p.column = 1;
+    for (std::size_t i = 0; i < at && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++p.line;
+            p.column = 1;
+        } else {
+            ++p.column;
+        }
+    }
+}
+
 // One key of a map with its nodes.
 struct Entry {
     std::string key;
@@ -51,7 +66,8 @@ struct Entry {
 
 struct Reader {
     bool json = false;
-    std::vector<Problem> problems;
+    std::string_view text;  // the document, for what the parser does not keep: comments
+    std::vector<Problem> problems, warnings;
 
     static Problem at(const YAML::Node& n, std::string path) {
         Problem p;
@@ -81,6 +97,13 @@ struct Reader {
     std::vector<Entry> entries(const YAML::Node& map, const std::string& path, const std::vector<std::string>& known,
                                const std::function<std::string(const std::string&)>& other_place = {}) {
         std::vector<Entry> out;
+        // Merging would hide where a value came from, and export never writes one. The map
+        // is not judged further: what the merge would have given would only be missed.
+        for (auto it = map.begin(); it != map.end(); ++it)
+            if (it->first.IsScalar() && it->first.Scalar() == "<<" && it->first.Tag() == "?") {
+                fault(it->first, path.empty() ? "<<" : path + ".<<", "merge keys are not supported");
+                return out;
+            }
         std::map<std::string, YAML::Mark> seen;
         for (auto it = map.begin(); it != map.end(); ++it) {
             const YAML::Node k = it->first;
@@ -114,9 +137,39 @@ struct Reader {
                 fault(k, here, why);
                 continue;
             }
-            out.push_back({key, k, YAML::Node(it->second)});
+            const YAML::Node v(it->second);
+            if (v.IsNull()) comment_only(k, here);
+            out.push_back({key, k, v});
         }
         return out;
+    }
+
+    // `ani_code: #5001` reads as an empty value with a comment: say so, as the parser cannot.
+    void comment_only(const YAML::Node& key, const std::string& path) {
+        const YAML::Mark m = key.Mark();
+        if (m.pos < 0 || static_cast<std::size_t>(m.pos) >= text.size()) return;
+        std::size_t i = static_cast<std::size_t>(m.pos);
+        const char open = text[i];
+        if (open == '"' || open == '\'') {
+            for (++i; i < text.size() && text[i] != open; ++i)
+                if (text[i] == '\\' && open == '"') ++i;
+            ++i;
+        }
+        while (i < text.size() && text[i] != '\n' && !(text[i] == ':' && (i + 1 == text.size() || text[i + 1] == ' ' || text[i + 1] == '\t')))
+            ++i;
+        if (i >= text.size() || text[i] != ':') return;
+        ++i;
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+        if (i >= text.size() || text[i] != '#') return;
+        std::size_t end = text.find('\n', i);
+        if (end == std::string_view::npos) end = text.size();
+        while (end > i && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r')) --end;
+        Problem p;
+        place_at(text, i, p);
+        p.path = path;
+        p.message = "# starts a comment, so the value is empty; write \"" + std::string(text.substr(i, end - i)) +
+                    "\" in quotes if that is the value";
+        warnings.push_back(std::move(p));
     }
 
     bool tagged(const YAML::Node& n, const std::string& path) {
@@ -181,8 +234,9 @@ std::string system_path(int s) { return "systems[" + std::to_string(s) + "]"; }
 
 class Importer {
 public:
-    Importer(bool json, const data::ProgrammingData* base) : base_(base) {
+    Importer(bool json, std::string_view text, const data::ProgrammingData* base) {
         r_.json = json;
+        r_.text = text;
         pd_ = base ? *base : fresh_start();
     }
 
@@ -194,6 +248,7 @@ public:
             if (const Entry* e = find(top, "systems")) read_systems(*e);
         }
         Imported out;
+        out.warnings = std::move(r_.warnings);
         out.problems = std::move(r_.problems);
         std::stable_sort(out.problems.begin(), out.problems.end(), [](const Problem& a, const Problem& b) {
             return std::tie(a.line, a.column) < std::tie(b.line, b.column);
@@ -205,7 +260,6 @@ public:
 
 private:
     Reader r_;
-    const data::ProgrammingData* base_;
     data::ProgrammingData pd_;
 
     void read_format(const Entry& e) {
@@ -231,18 +285,21 @@ private:
             if (const Entry* x = find(es, f.key)) r_.take(f, *x, "common." + x->key, rec);
     }
 
+    // The list is the document's whole: the systems it leaves out are not in use and a
+    // base gives nothing to the ones it lists, so that an edited export means what it shows.
     void read_systems(const Entry& e) {
         if (r_.tagged(e.value, "systems")) return;
-        if (e.value.IsNull()) {
-            if (!base_) pd_.common.system_count = 0;
-            return;
-        }
-        if (!e.value.IsSequence()) {
+        if (!e.value.IsNull() && !e.value.IsSequence()) {
             r_.fault(e.value, "systems", "expected a list of systems");
             return;
         }
+        for (int s = 1; s <= data::max_systems; ++s) {
+            pd_.systems[s] = {};
+            pd_.groups[s] = {};
+        }
+        // `systems:` with every entry deleted is no systems, as `[]` is.
         int count = 0;
-        for (std::size_t i = 0; i < e.value.size(); ++i) {
+        for (std::size_t i = 0; e.value.IsSequence() && i < e.value.size(); ++i) {
             const int s = static_cast<int>(i) + 1;
             if (s > data::max_systems) {
                 r_.fault(e.value[i], system_path(s), "a KT730R holds at most 10 systems");
@@ -251,29 +308,21 @@ private:
             count = s;
             read_system(s, e.value[i]);
         }
-        const int before = base_ ? std::clamp<int>(base_->common.system_count, 0, data::max_systems) : 0;
-        pd_.common.system_count = static_cast<int16_t>(std::max(before, count));
+        pd_.common.system_count = static_cast<int16_t>(count);
     }
-
-    bool in_base(int s) const { return base_ && s <= std::clamp<int>(base_->common.system_count, 0, data::max_systems); }
 
     void read_system(int s, const YAML::Node& node) {
         const std::string path = system_path(s);
         data::SystemRecord& sys = pd_.systems[s];
         data::GroupRecord& g = pd_.groups[s];
-        if (!in_base(s)) {
-            sys = {};
-            g = {};
-        }
-        // An empty entry keeps a base's system as it is: it only holds the place.
-        if (node.IsNull() || (node.IsMap() && node.size() == 0 && in_base(s))) return;
+        // An entry left empty is a fresh slot, which the data check refuses as blank.
+        if (node.IsNull()) return;
         if (!r_.is_map(node, path)) return;
 
         GivenSystem given;
         given.number = s;
         given.node = node;
         int kind = check::kind_of(sys.system_type);
-        const int kind_before = kind;
         // The kind first: it says which keys the system has.
         for (auto it = node.begin(); it != node.end(); ++it) {
             if (!it->first.IsScalar() || it->first.Scalar() != check::system_type_key) continue;
@@ -286,14 +335,9 @@ private:
             kind = k;
             break;
         }
-        if (kind != kind_before || !in_base(s)) {
-            // A change of kind starts from a reset system, as the system editor does.
-            sys = {};
-            g = {};
-            sys.system_type = static_cast<int16_t>(kind);
-            // The Motorola editor sets the flag as it stores a system; a document may say it was not.
-            if (kind == data::motorola) sys.system_id_flag = 1;
-        }
+        sys.system_type = static_cast<int16_t>(kind);
+        // The Motorola editor sets the flag as it stores a system; a document may say it was not.
+        if (kind == data::motorola) sys.system_id_flag = 1;
         std::vector<std::string> known = keys_of(Place::system, kind);
         known.emplace_back(check::system_type_key);
         known.emplace_back(check::group_key);
@@ -334,12 +378,6 @@ private:
             int n = 0;
             return check::read_integer(k, n) ? "takes channels 1 to " + std::to_string(count) : "a channel is named by its number";
         };
-        // A document without a base lists every channel there is.
-        if (!in_base(given.number) || e.value.size() == 0)
-            for (int k = 1; k <= count; ++k) {
-                sys.channel_code[static_cast<std::size_t>(k)] = 0;
-                sys.channel_flags[static_cast<std::size_t>(k)] = 0;
-            }
         for (const Entry& c : r_.entries(e.value, path, known, beyond)) {
             const int k = std::stoi(c.key);
             const std::string here = path + "." + c.key;
@@ -362,7 +400,7 @@ private:
                                         std::string(check::radio_flag_key)});
             if (const Entry* x = find(es, check::fcc_code_key)) {
                 if (!take_code(x->value, here + "." + x->key, which, code, flags)) continue;
-            } else if (!in_base(given.number)) {
+            } else {
                 r_.fault(c.value, here, "a repeater channel needs its fcc_code");
                 continue;
             }
@@ -501,20 +539,6 @@ private:
 };
 
 // A JSON grammar fault at its line and column.
-// The line and column of byte at of text, counted from 1.
-void place_at(std::string_view text, std::size_t at, Problem& p) {
-    p.line = 1;
-    p.column = 1;
-    for (std::size_t i = 0; i < at && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++p.line;
-            p.column = 1;
-        } else {
-            ++p.column;
-        }
-    }
-}
-
 bool json_fault(std::string_view text, Problem& p) {
     try {
         const nlohmann::json parsed = nlohmann::json::parse(text.begin(), text.end());
@@ -552,31 +576,112 @@ bool json_fault(std::string_view text, Problem& p) {
 
 namespace {
 
-// Where the documents of a YAML stream start, the events inside them unheard.
-struct DocumentStarts : YAML::EventHandler {
-    std::vector<YAML::Mark> starts;
+// What the parser's events tell of the form: where the documents start, the quoted
+// scalars and the flow collections still open.
+struct Survey : YAML::EventHandler {
+    std::vector<YAML::Mark> starts, quoted;
+    struct Open {
+        YAML::Mark mark;
+        bool flow;
+    };
+    std::vector<Open> open;
     void OnDocumentStart(const YAML::Mark& mark) override { starts.push_back(mark); }
     void OnDocumentEnd() override {}
     void OnNull(const YAML::Mark&, YAML::anchor_t) override {}
     void OnAlias(const YAML::Mark&, YAML::anchor_t) override {}
-    void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t, const std::string&) override {}
-    void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
-    void OnSequenceEnd() override {}
-    void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
-    void OnMapEnd() override {}
+    void OnScalar(const YAML::Mark& mark, const std::string& tag, YAML::anchor_t, const std::string&) override {
+        if (starts.size() == 1 && tag != "?") quoted.push_back(mark);
+    }
+    void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value s) override {
+        open.push_back({mark, s == YAML::EmitterStyle::Flow});
+    }
+    void OnSequenceEnd() override { open.pop_back(); }
+    void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value s) override {
+        open.push_back({mark, s == YAML::EmitterStyle::Flow});
+    }
+    void OnMapEnd() override { open.pop_back(); }
 };
 
-// The start of a second document, if the text holds one. The parser is asked for two
-// documents at the most: yaml-cpp's LoadAll never ends on a stray ',' outside a flow, which
-// it reads as one empty document after another.
-std::optional<YAML::Mark> second_document_at(std::string_view text) {
+// The parser is asked for two documents at the most: yaml-cpp's LoadAll never ends on a
+// stray ',' outside a flow, which it reads as one empty document after another.
+void survey(std::string_view text, Survey& found) {
     std::istringstream in{std::string(text)};
     YAML::Parser parser(in);
-    DocumentStarts documents;
-    for (int n = 0; n < 2 && parser.HandleNextDocument(documents); ++n) {
+    for (int n = 0; n < 2 && parser.HandleNextDocument(found); ++n) {
     }
-    if (documents.starts.size() < 2) return std::nullopt;
-    return documents.starts[1];
+}
+
+// Where a quoted scalar the parser took runs to the end of the input: yaml-cpp takes a cut
+// file's open quote as a value that ends with it, where YAML refuses it.
+std::optional<std::size_t> unclosed_quote(std::string_view text, const std::vector<YAML::Mark>& quoted) {
+    for (const YAML::Mark& m : quoted) {
+        if (m.pos < 0) continue;
+        std::size_t i = static_cast<std::size_t>(m.pos);
+        // A tag or an anchor stands before the quote.
+        while (i < text.size() && (text[i] == '!' || text[i] == '&')) {
+            while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != '\n') ++i;
+            while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+        }
+        if (i >= text.size() || (text[i] != '"' && text[i] != '\'')) continue;  // a block scalar
+        const char q = text[i];
+        const std::size_t at = i;
+        bool closed = false;
+        for (++i; i < text.size() && !closed; ++i) {
+            if (q == '"' && text[i] == '\\') ++i;
+            else if (text[i] == q && q == '\'' && i + 1 < text.size() && text[i + 1] == '\'') ++i;
+            else closed = text[i] == q;
+        }
+        if (!closed) return at;
+    }
+    return std::nullopt;
+}
+
+constexpr const char* cut_quote = "not valid YAML: the input ends before the quote opened here is closed (was the file cut off?)";
+
+bool leading_tab(std::string_view text, int line, Problem& p) {
+    std::size_t start = 0;
+    for (int l = 1; l < line && start != std::string_view::npos; ++l) {
+        start = text.find('\n', start);
+        if (start != std::string_view::npos) ++start;
+    }
+    if (start == std::string_view::npos) return false;
+    std::size_t i = start;
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i >= text.size() || text[i] != '\t') return false;
+    place_at(text, i, p);
+    p.message = "not valid YAML: tabs cannot indent YAML; use spaces";
+    return true;
+}
+
+// A parser's refusal as a line a person can act on.
+Problem yaml_fault(std::string_view text, const YAML::Exception& e, const Survey& found) {
+    Problem p;
+    p.line = e.mark.line >= 0 ? e.mark.line + 1 : 0;
+    p.column = e.mark.column >= 0 ? e.mark.column + 1 : 0;
+    p.message = "not valid YAML: " + e.msg;
+    if (dynamic_cast<const YAML::DeepRecursion*>(&e)) {
+        p.message = "nested too deeply for a codeplug";
+        return p;
+    }
+    if (leading_tab(text, p.line, p)) return p;
+    const bool at_end = e.mark.pos >= 0 && text.find_first_not_of(" \t\r\n", static_cast<std::size_t>(e.mark.pos)) == std::string_view::npos;
+    if (at_end && (e.msg == YAML::ErrorMsg::END_OF_SEQ_FLOW || e.msg == YAML::ErrorMsg::END_OF_MAP_FLOW)) {
+        // An open quote inside the flow took the rest of the input: the quote is the fault.
+        if (const auto q = unclosed_quote(text, found.quoted)) {
+            place_at(text, *q, p);
+            p.message = cut_quote;
+            return p;
+        }
+        for (const Survey::Open& o : found.open) {
+            if (!o.flow || o.mark.pos < 0) continue;
+            place_at(text, static_cast<std::size_t>(o.mark.pos), p);
+            const char bracket = text[static_cast<std::size_t>(o.mark.pos)];
+            p.message = "not valid YAML: the input ends before the '" + std::string(1, bracket) +
+                        "' opened here is closed (was the file cut off?)";
+            break;
+        }
+    }
+    return p;
 }
 
 }  // namespace
@@ -601,25 +706,37 @@ Imported import_document(std::string_view text, const data::ProgrammingData* bas
         }
         json = !bad;
     }
+    Survey found;
+    try {
+        // An open quote at the very end is refused whether or not a newline follows it.
+        survey(text.ends_with('\n') ? text : std::string(text) + "\n", found);
+    } catch (const YAML::Exception& e) {
+        out.problems.push_back(yaml_fault(text, e, found));
+        return out;
+    }
+    if (const auto at = unclosed_quote(text, found.quoted)) {
+        place_at(text, *at, p);
+        p.message = cut_quote;
+        out.problems.push_back(p);
+        return out;
+    }
+    // A second document would be read by nobody: say so rather than drop it.
+    if (found.starts.size() > 1) {
+        const YAML::Mark second = found.starts[1];
+        p.line = second.line >= 0 ? second.line + 1 : 0;
+        p.column = second.column >= 0 ? second.column + 1 : 0;
+        const bool marked = second.pos >= 0 && text.substr(static_cast<std::size_t>(second.pos), 3) == "---";
+        p.message = marked ? "a second document (after ---): a codeplug is one document"
+                           : "not valid YAML: '" + std::string(1, text[static_cast<std::size_t>(second.pos)]) +
+                                 "' after the end of the document";
+        out.problems.push_back(p);
+        return out;
+    }
     YAML::Node root;
     try {
-        // A second document would be read by nobody: say so rather than drop it.
-        if (const auto second = second_document_at(text)) {
-            p.line = second->line >= 0 ? second->line + 1 : 0;
-            p.column = second->column >= 0 ? second->column + 1 : 0;
-            const bool marked = second->pos >= 0 && text.substr(static_cast<std::size_t>(second->pos), 3) == "---";
-            p.message = marked ? "a second document (after ---): a codeplug is one document"
-                               : "not valid YAML: '" + std::string(1, text[static_cast<std::size_t>(second->pos)]) +
-                                     "' after the end of the document";
-            out.problems.push_back(p);
-            return out;
-        }
         root = YAML::Load(std::string(text));
     } catch (const YAML::Exception& e) {
-        p.line = e.mark.line >= 0 ? e.mark.line + 1 : 0;
-        p.column = e.mark.column >= 0 ? e.mark.column + 1 : 0;
-        p.message = "not valid YAML: " + e.msg;
-        out.problems.push_back(p);
+        out.problems.push_back(yaml_fault(text, e, found));
         return out;
     }
     // Nothing at all is more likely a wrong or cut file than a wish for blank data.
@@ -630,7 +747,7 @@ Imported import_document(std::string_view text, const data::ProgrammingData* bas
         out.problems.push_back(p);
         return out;
     }
-    return Importer(json, base).run(root);
+    return Importer(json, text, base).run(root);
 }
 
 }  // namespace codeplug

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include "check/data_diff.hpp"
@@ -231,11 +232,6 @@ TEST(CodeplugImport, ABasePartialDocumentChangesOnlyWhatItGives) {
          {"Common data: ANI code " + check::shown_value(check::common_fields()[5], {&base.common}) + " -> 24680"}},
         {"{\"common\": {\"ani_code\": \"24680\"}}",
          {"Common data: ANI code " + check::shown_value(check::common_fields()[5], {&base.common}) + " -> 24680"}},
-        {"systems: [{}, {}, {group: {unit_number: \"1A2\"}}]",
-         {"System 3 (MOTOROLA TRUNK.), Group: Unit Number 101 -> 1A2"}},
-        {"systems: [~, ~, {control_channels: {2: 604}}]",
-         {"System 3 (MOTOROLA TRUNK.), Control Channel 2: FCC code " + check::none_if_zero(base.systems[3].channel_code[2]) +
-          " -> 604"}},
         {"", {}},
     };
     for (const Case& c : cases) {
@@ -244,8 +240,104 @@ TEST(CodeplugImport, ABasePartialDocumentChangesOnlyWhatItGives) {
         for (const auto& p : im.problems) ADD_FAILURE() << codeplug::problem_line("doc", p);
         std::vector<std::string> lines;
         for (const auto& d : check::diff_data(base, im.data)) lines.push_back(check::difference_line(d));
-        if (std::string(c.doc).find("604") != std::string::npos && base.systems[3].channel_code[2] == 604) lines = c.differences;
         EXPECT_EQ(lines, c.differences);
+    }
+}
+
+// A systems list is the document's whole, with a base or without: what an entry leaves out
+// takes its fresh-start value, never the base's entry at the same place.
+TEST(CodeplugImport, ASystemsListIsTheWholeOfTheSystems) {
+    data::ProgrammingData base = generated(5);
+    base.common.system_count = 4;
+    unsigned seed = 1;
+    while (generated(seed).systems[1].system_type != data::ltr) ++seed;
+    base.systems[2] = generated(seed).systems[1];  // an LTR system: channel 3 and others
+    base.groups[2] = generated(seed).groups[1];
+    for (int s = 5; s <= data::max_systems; ++s) base.systems[s] = {}, base.groups[s] = {};
+    ASSERT_EQ(base.common.system_count, 4);
+    const auto moved = [](data::ProgrammingData& pd, int to, int from) {
+        pd.systems[to] = pd.systems[from];
+        pd.groups[to] = pd.groups[from];
+    };
+    const auto drop = [](data::ProgrammingData& pd, int s) {
+        for (int t = s; t < pd.common.system_count; ++t) {
+            pd.systems[t] = pd.systems[t + 1];
+            pd.groups[t] = pd.groups[t + 1];
+        }
+        pd.systems[pd.common.system_count] = {};
+        pd.groups[pd.common.system_count] = {};
+        --pd.common.system_count;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(data::ProgrammingData&)> edit;
+    };
+    const Case cases[] = {
+        {"a channel deleted", [&](auto& pd) {
+             for (int k = 1; k <= 20; ++k)
+                 if (pd.systems[2].channel_code[k] && k != 3) return void(pd.systems[2].channel_code[k] = pd.systems[2].channel_flags[k] = 0);
+         }},
+        {"a channel added", [&](auto& pd) {
+             for (int k = 20; k >= 1; --k)
+                 if (!pd.systems[2].channel_code[k]) {
+                     pd.systems[2].channel_code[k] = 604;
+                     pd.systems[2].channel_flags[k] = data::channel_programmed;
+                     return;
+                 }
+         }},
+        {"two channels swapped", [&](auto& pd) {
+             std::swap(pd.systems[2].channel_code[3], pd.systems[2].channel_code[20]);
+             std::swap(pd.systems[2].channel_flags[3], pd.systems[2].channel_flags[20]);
+             pd.groups[2].home_channel() = 20;
+         }},
+        {"the first system deleted", [&](auto& pd) { drop(pd, 1); }},
+        {"the last system deleted", [&](auto& pd) { drop(pd, 4); }},
+        {"a system added", [&](auto& pd) {
+             pd.common.system_count = 5;
+             moved(pd, 5, 2);
+         }},
+        {"two systems swapped", [&](auto& pd) {
+             std::swap(pd.systems[1], pd.systems[2]);
+             std::swap(pd.groups[1], pd.groups[2]);
+         }},
+        {"every system deleted", [&](auto& pd) {
+             while (pd.common.system_count) drop(pd, 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        data::ProgrammingData want = base;
+        c.edit(want);
+        ASSERT_TRUE(check::diff_data(base, want).size() > 0) << c.what;
+        for (Format format : {Format::yaml, Format::json}) {
+            const std::string doc = codeplug::export_document(want, format);
+            for (const data::ProgrammingData* b : {static_cast<const data::ProgrammingData*>(&base), static_cast<const data::ProgrammingData*>(nullptr)}) {
+                SCOPED_TRACE(std::string(c.what) + (b ? " over the base" : " alone") + (format == Format::json ? " (JSON)" : ""));
+                const auto im = codeplug::import_document(doc, b, format);
+                for (const auto& p : im.problems) ADD_FAILURE() << codeplug::problem_line("doc", p);
+                for (const auto& d : check::diff_data(want, im.data)) ADD_FAILURE() << check::difference_line(d);
+                EXPECT_EQ(frames(im.data), frames(want));
+            }
+        }
+    }
+    // A list of two systems over a base of four is two systems, each only what it gives.
+    const auto two = codeplug::import_document("systems: [{system_type: CONVENTIONAL, group: {fcc_channel_number: 7}}, {}]",
+                                               &base, Format::yaml);
+    ASSERT_TRUE(two.problems.empty());
+    EXPECT_EQ(two.data.common.system_count, 2);
+    data::CommonData common = base.common;
+    common.system_count = 2;
+    EXPECT_EQ(two.data.common, common);
+    data::ProgrammingData alone = codeplug::import_document(
+        "systems: [{system_type: CONVENTIONAL, group: {fcc_channel_number: 7}}, {}]", nullptr, Format::yaml).data;
+    alone.common = common;
+    EXPECT_EQ(two.data, alone);
+    EXPECT_EQ(two.finding.fault, check::Fault::blank_motorola);  // the empty entry is a fresh slot
+    for (const char* none : {"systems: []", "systems:", "systems: # all deleted\n"}) {
+        SCOPED_TRACE(none);
+        const auto im = codeplug::import_document(none, &base, Format::yaml);
+        ASSERT_TRUE(im.problems.empty());
+        EXPECT_EQ(im.data.common.system_count, 0);
+        EXPECT_EQ(im.data.systems[1], data::SystemRecord{});
     }
 }
 
@@ -457,6 +549,39 @@ TEST(CodeplugImport, JsonIsHeldToJsonAndToTheSameRules) {
     }
 }
 
+// A value that is only a comment is taken as the empty value it is, with a warning; a
+// comment after a key whose value follows on the next lines is no value at all.
+TEST(CodeplugImport, AValueThatIsOnlyACommentWarns) {
+    struct Case {
+        const char* doc;
+        const char* warning;  // empty: none
+    };
+    const Case cases[] = {
+        {"common:\n  ani_code: #5001\n", "d:2:13: common.ani_code: # starts a comment, so the value is empty; write \"#5001\" in quotes if that is the value"},
+        {"common:\n  \"ani_code\":   #5001  \n", "d:2:17: common.ani_code: # starts a comment"},
+        {"systems:\n  - system_type: MOTOROLA TRUNK.\n    control_channels:\n      1: #186\n",
+         "d:4:10: systems[1].control_channels.1: # starts a comment, so the value is empty; write \"#186\""},
+        {"common: # the common data\n  ani_code: \"#5001\" # quoted\n", ""},
+        {"common:\n  ani_code: \"\"\n", ""},
+        {"common:\n  ani_code:\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.doc);
+        const auto im = codeplug::import_document(c.doc, nullptr, Format::yaml);
+        EXPECT_TRUE(im.problems.empty());
+        if (!*c.warning) {
+            EXPECT_TRUE(im.warnings.empty());
+            continue;
+        }
+        ASSERT_EQ(im.warnings.size(), 1u);
+        const std::string line = codeplug::problem_line("d", im.warnings[0]);
+        EXPECT_EQ(line.rfind(c.warning, 0), 0u) << line;
+    }
+    std::string doc = valid_document;
+    doc.replace(doc.find("    group:\n"), 11, "    group: # the group\n");
+    EXPECT_TRUE(codeplug::import_document(doc, nullptr, Format::yaml).warnings.empty());
+}
+
 TEST(CodeplugImport, MoreThanTenSystemsAreRefused) {
     std::string doc = "systems:\n";
     for (int i = 0; i < 11; ++i) doc += "  - {system_type: CONVENTIONAL, group: {fcc_channel_number: 7}}\n";
@@ -484,12 +609,43 @@ TEST(CodeplugImport, AnythingButOneDocumentIsRefused) {
         // A stray flow comma, which yaml-cpp's LoadAll reads as empty documents without end.
         {",", "d:1:1: not valid YAML: ','"},
         {"common: {alert_tone: DISABLE}\n,\n", "d:2:1: not valid YAML"},
+        // Cut off: a quote or a flow still open where the input ends, told where it opens.
+        {"format: kt730r-codeplug/1\ncommon:\n  ani_code: \"5001\n", "d:3:13: not valid YAML: the input ends before the quote opened here is closed"},
+        {"format: kt730r-codeplug/1\ncommon:\n  ani_code: \"5001", "d:3:13: not valid YAML: the input ends before the quote"},
+        {"common:\n  ani_code: '50''01\n", "d:2:13: not valid YAML: the input ends before the quote"},
+        {"common:\n  ani_code: !!str \"5001\n", "d:2:19: not valid YAML: the input ends before the quote"},
+        {"common:\n  ani_code: \"50\\\"\n", "d:2:13: not valid YAML: the input ends before the quote"},
+        {"common: {ani_code: '5001\n", "d:1:20: not valid YAML: the input ends before the quote"},
+        {"systems: [{system_type: CONVENTIONAL}\n", "d:1:10: not valid YAML: the input ends before the '[' opened here is closed"},
+        {"systems:\n  - {system_type: CONVENTIONAL,\n", "d:2:5: not valid YAML: the input ends before the '{'"},
+        // Tabs, nesting and merge keys, each in words a person can act on.
+        {"common:\n\tani_code: \"1\"\n", "d:2:1: not valid YAML: tabs cannot indent YAML; use spaces"},
+        {"common:\n  alert_tone: ENABLE\n  \tani_code: \"1\"\n", "d:3:3: not valid YAML: tabs cannot indent YAML; use spaces"},
+        {"systems:\n  - system_type: CONVENTIONAL\n\t- system_type: CONVENTIONAL\n", "d:3:1: not valid YAML: tabs cannot indent"},
+        {"common: [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[",
+         "d:2:1: nested too deeply for a codeplug"},
+        {"common:\n  <<: {alert_tone: ENABLE}\n  ani_code: \"1\"\n", "d:2:3: common.<<: merge keys are not supported"},
+        {"systems:\n  - &s {system_type: CONVENTIONAL, group: {fcc_channel_number: 7}}\n  - <<: *s\n    monitor: ENABLE\n",
+         "d:3:5: systems[2].<<: merge keys are not supported"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.doc);
         const auto im = codeplug::import_document(c.doc, nullptr, Format::yaml);
         ASSERT_EQ(im.problems.size(), 1u);
         EXPECT_EQ(codeplug::problem_line("d", im.problems[0]).rfind(c.line, 0), 0u) << codeplug::problem_line("d", im.problems[0]);
+    }
+    const auto deep = codeplug::import_document(std::string("common: ") + std::string(3000, '['), nullptr, Format::yaml);
+    ASSERT_EQ(deep.problems.size(), 1u);
+    EXPECT_EQ(deep.problems[0].message, "nested too deeply for a codeplug");
+    // What stays valid: a block scalar that ends with the input, a closed quote with an
+    // escaped one inside, a tab after the indentation.
+    for (const char* doc : {"common:\n  ani_code: |-\n    5001", "common:\n  ani_code: \"50\\\"01\"\n  alert_tone: ENABLE\n",
+                            "common:\n  ani_code: '50''01'", "common:\n  alert_tone:\tENABLE\n", "common: {ani_code: \"5001\"}"}) {
+        SCOPED_TRACE(doc);
+        const auto im = codeplug::import_document(doc, nullptr, Format::yaml);
+        ASSERT_FALSE(im.problems.empty() && im.data.common.ani_code.trimmed().empty() && std::string(doc).find("ENABLE") == std::string::npos);
+        for (const auto& p : im.problems)
+            EXPECT_EQ(p.message.find("not valid YAML"), std::string::npos) << codeplug::problem_line("d", p);
     }
     // With a base, an empty document changes nothing (above); a second one is still refused.
     const data::ProgrammingData base = codeplug::fresh_start();

@@ -3,6 +3,7 @@
 // output as it was, with one line per fault and the documented exit status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "e2e/cli_process.hpp"
@@ -34,8 +35,26 @@ protected:
         write(here() / "F.dat", text);
         return here() / "F.dat";
     }
+    // FLEET7 with its ANI code whole (the sample's holds a blank), and its export.
+    fs::path fleet7() const {
+        std::string text = read_file(samples + "/FLEET7.dat");
+        text.replace(text.find("90 3 "), 5, "903  ");
+        write(here() / "F7.dat", text);
+        return here() / "F7.dat";
+    }
     e2e::TempDir dir;
 };
+
+// The lines of a YAML export from the one that starts with `from` up to the next `to`.
+std::pair<std::size_t, std::size_t> block(const std::string& doc, const std::string& from, const std::string& to) {
+    const std::size_t a = doc.find(from);
+    const std::size_t b = doc.find(to, a + from.size());
+    return {a, b == std::string::npos ? doc.size() : b};
+}
+std::string system_block(const std::string& doc, int s) {
+    const auto [a, b] = block(doc, "  # system " + std::to_string(s) + ":", "  # system ");
+    return doc.substr(a, b - a);
+}
 
 TEST_F(CliCodeplug, ATextCodeplugGoesEverywhereADataFileGoes) {
     const std::string f = fleet().string();
@@ -142,6 +161,128 @@ TEST_F(CliCodeplug, ARefusedDocumentLeavesTheOutputAsItWas) {
     ASSERT_EQ(partial.status, 0) << partial.err;
     const CliRun diff = run({"diff", f, "OUT.dat"});
     EXPECT_EQ(diff.out, "Common data: ANI code 1*#819600138908 -> 24680\n");
+}
+
+// An edited export means what it shows, over a base or not: the lists it gives are whole.
+TEST_F(CliCodeplug, AnEditedExportImportsAsItReads) {
+    const std::string f = fleet7().string();
+    ASSERT_EQ(run({"export", f, "-o", "F7.yaml"}).status, 0);
+    const std::string doc = read_file(here() / "F7.yaml");
+    const auto replaced = [&](const std::string& was, const std::string& is) {
+        std::string d = doc;
+        const std::size_t at = d.find(was);
+        EXPECT_NE(at, std::string::npos) << was;
+        if (at != std::string::npos) d.replace(at, was.size(), is);
+        return d;
+    };
+    const auto systems = [&](const std::vector<int>& order) {
+        std::string d = doc.substr(0, doc.find("  # system 1:"));
+        for (int s : order) d += system_block(doc, s);
+        return d;
+    };
+    struct Case {
+        const char* what;
+        std::string doc;
+    };
+    const Case cases[] = {
+        {"a control channel deleted", replaced("      3: 601\n", "")},
+        {"a control channel added", replaced("      1: 186\n", "      1: 186\n      2: 604\n")},
+        {"two control channels swapped", replaced("      1: 186\n      3: 601\n", "      1: 601\n      3: 186\n")},
+        {"a repeater channel deleted", replaced("      2: {fcc_code: 292, network: DISABLE}\n", "")},
+        {"a system deleted", systems({1, 3, 4, 5, 6, 7, 8, 9, 10})},
+        {"the last system deleted", systems({1, 2, 3, 4, 5, 6, 7, 8, 9})},
+        {"a system deleted and another added", systems({2, 3, 4, 5, 6, 7, 8, 9, 10, 6})},
+        {"two systems swapped", systems({2, 1, 3, 4, 5, 6, 7, 8, 9, 10})},
+        {"every system deleted", doc.substr(0, doc.find("systems:")) + "systems: []\n"},
+    };
+    for (const Case& c : cases) {
+        write(here() / "A.yaml", c.doc);
+        for (bool base : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (base ? " over the base" : " alone"));
+            std::vector<std::string> args = {"import", "A.yaml", "-o", "OUT.dat"};
+            if (base) args.insert(args.end(), {"--base", f});
+            const CliRun imported = run(args);
+            ASSERT_EQ(imported.status, 0) << imported.err;
+            EXPECT_EQ(imported.err, "");
+            const CliRun same = run({"diff", "A.yaml", "OUT.dat"});
+            EXPECT_EQ(same.status, 0) << same.err;
+            EXPECT_EQ(same.out, "");
+            EXPECT_NE(run({"diff", f, "OUT.dat"}).out, "");  // the edit was taken
+        }
+    }
+}
+
+// A file cut off inside a quote or a flow is refused by every command that loads it.
+TEST_F(CliCodeplug, ACutOffDocumentIsRefusedEverywhere) {
+    const std::string f = fleet7().string();
+    ASSERT_EQ(run({"export", f, "-o", "F7.yaml"}).status, 0);
+    const std::string doc = read_file(here() / "F7.yaml");
+    // Cut in the middle of system 3, just after an opening quote.
+    const std::size_t quote = doc.find('"', doc.find("  # system 3:")) + 1;
+    const std::string cut = doc.substr(0, quote);
+    const std::string line = std::to_string(std::count(cut.begin(), cut.end(), '\n') + 1);
+    const std::string column = std::to_string(quote - cut.rfind('\n') - 1);
+    struct Case {
+        std::string doc, where;
+    };
+    const Case cases[] = {
+        {cut, "D.yaml:" + line + ":" + column + ": not valid YAML: the input ends before the quote opened here is closed"},
+        {cut + "\n", "D.yaml:" + line + ":" + column + ": not valid YAML: the input ends before the quote opened here"},
+        {"format: kt730r-codeplug/1\ncommon:\n  ani_code: \"5001\n", "D.yaml:3:13: not valid YAML: the input ends before the quote"},
+        {"common: {ani_code: '5001\n", "D.yaml:1:20: not valid YAML: the input ends before the quote"},
+        {"common: {ani_code: \"5001\"\n", "D.yaml:1:9: not valid YAML: the input ends before the '{' opened here is closed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        write(here() / "D.yaml", c.doc);
+        write(here() / "OUT.dat", "old");
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"import", "D.yaml", "-o", "OUT.dat"}, {"check", "D.yaml"}, {"show", "D.yaml"}, {"diff", f, "D.yaml"},
+                 {"export", "D.yaml", "-o", "E.yaml"}}) {
+            SCOPED_TRACE(args[0]);
+            const CliRun r = run(args);
+            EXPECT_EQ(r.status, 2) << r.err;
+            EXPECT_NE(r.err.find(c.where), std::string::npos) << r.err;
+            EXPECT_EQ(r.out, "");
+        }
+        EXPECT_EQ(read_file(here() / "OUT.dat"), "old");
+        EXPECT_FALSE(fs::exists(here() / "E.yaml"));
+    }
+    // Through standard input, as the issue's dealer did.
+    const CliRun piped = run({"import", "-"}, "format: kt730r-codeplug/1\ncommon:\n  ani_code: \"5001\n");
+    EXPECT_EQ(piped.status, 2);
+    EXPECT_EQ(piped.out, "");
+    // A block scalar that ends with the input is whole.
+    write(here() / "B.yaml", "common:\n  ani_code: |-\n    5001");
+    const CliRun block_scalar = run({"import", "B.yaml", "-o", "OUT.dat"});
+    EXPECT_EQ(block_scalar.status, 0) << block_scalar.err;
+}
+
+TEST_F(CliCodeplug, ADirectoryIsToldAsADirectoryByEveryCommand) {
+    fs::create_directory(here() / "D");
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"import", "D"}, {"check", "D"}, {"export", "D"}, {"show", "D"}, {"import", "P.yaml", "--base", "D"}}) {
+        SCOPED_TRACE(args[0]);
+        write(here() / "P.yaml", "common: {ani_code: \"1\"}\n");
+        const CliRun r = run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "kt730r: D: is a directory\n");
+    }
+}
+
+// A value that is only a comment is taken as empty, with a word on why.
+TEST_F(CliCodeplug, AValueThatIsOnlyACommentWarns) {
+    write(here() / "C.yaml", "common:\n  ani_code: #5001\n");
+    const std::string warning =
+        "kt730r: warning: C.yaml:2:13: common.ani_code: # starts a comment, so the value is empty; write \"#5001\" in quotes if "
+        "that is the value\n";
+    const CliRun imported = run({"import", "C.yaml", "-o", "OUT.dat"});
+    EXPECT_EQ(imported.status, 0);
+    EXPECT_EQ(imported.err, warning);
+    const CliRun checked = run({"check", "C.yaml"});
+    EXPECT_EQ(checked.err, warning);
+    write(here() / "Q.yaml", "common:\n  ani_code: \"#5001\"  # quoted\n");
+    EXPECT_EQ(run({"import", "Q.yaml", "-o", "OUT.dat"}).err, "");
 }
 
 }  // namespace
