@@ -38,7 +38,14 @@ struct Imported {
     data::ProgrammingData data;
     std::vector<Problem> problems;  // by place in the document; empty when every value was taken
     check::Finding finding;         // the data check of Program, once the values were taken
+    std::vector<Problem> warnings;  // read_back_changes of the data, placed where the document gave them
 };
+
+// The values the radio does not keep as written, each with the value as a document writes
+// it and what a read of the radio gives instead: a System ID keeps its last two digits, a
+// TX time-out time is 0.5 while its timer is off. Not faults: the radio works as it is
+// programmed, but a document exported after a read differs there.
+std::vector<Problem> read_back_changes(const data::ProgrammingData& pd);
 // Reads a document. With a base, the document changes only what it gives; without, a field
 // it leaves out keeps its fresh-start value. hint is the format the name suggests; the
 // content decides (a document opening with "{" is JSON when it is valid JSON).
@@ -58,8 +65,10 @@ namespace codeplug {
 // data. name is what the faults are told under ("standard input" for "-"); path gives the
 // extension that hints at the format. False with the faults, one line each ("NAME: reason",
 // or "NAME:LINE:COLUMN: path: ..."); pd is then untouched.
+// warnings, when given, gets the read-back changes of a text codeplug, one line each
+// ("NAME:LINE:COLUMN: path: ..."); a data file gives none.
 bool load_content(std::string_view name, std::string_view path, std::string_view content, data::ProgrammingData& pd,
-                  std::vector<std::string>& faults);
+                  std::vector<std::string>& faults, std::vector<std::string>* warnings = nullptr);
 
 // What an output named path gets: a text codeplug for .yaml, .yml and .json, else the
 // data file's lines.
