@@ -105,42 +105,79 @@ int tone_type_of(const Field& f, const ConstFieldRecords& r) {
 // --- reading a document's value ----------------------------------------------------------------
 using data::upper;
 
+// A decimal as a tone's text gives it: digits, and a fraction after one point.
 bool read_decimal(std::string_view t, double& v) {
-    if (t.empty() || t.size() > 12) return false;
-    bool digits = false, point = false;
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        const char c = t[i];
-        if (c >= '0' && c <= '9') digits = true;
-        else if (c == '.' && !point) point = true;
-        else if (!(i == 0 && c == '+')) return false;
+    std::size_t i = 0;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    if (i == 0) return false;
+    if (i < t.size()) {
+        if (t[i] != '.' || i + 1 == t.size()) return false;
+        for (std::size_t k = i + 1; k < t.size(); ++k)
+            if (t[k] < '0' || t[k] > '9') return false;
     }
-    if (!digits) return false;
     v = std::strtod(std::string(t).c_str(), nullptr);
     return true;
 }
 
-// A value in half units (0.5 steps): false when the text is no such number.
+}  // namespace
+
+// A plain scalar that JSON or YAML reads as a number: 10, -3, 0.5, 1e1, 5E-1, .5, +2.
+// Infinities and NaN are no values of any field.
+bool read_number(std::string_view t, double& v) {
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+    std::size_t digits = 0;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+        std::size_t exponent = 0;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++exponent;
+        if (exponent == 0) return false;
+    }
+    if (i != t.size()) return false;
+    v = std::strtod(std::string(t).c_str(), nullptr);
+    return std::isfinite(v);
+}
+
+// A number with no fraction (1, 1.0, 1e1) as an int; false for any other text.
+bool read_whole_number(std::string_view t, int& value) {
+    double v = 0;
+    if (!read_number(t, v) || v != std::floor(v) || std::fabs(v) > 1e9) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+namespace {
+
+// A value in half units (0.5 steps): false when the text is no such number. The step is
+// exact, as the schema's multipleOf is: 0.5000001 is no step.
 bool read_half_units(std::string_view t, int& halves) {
     double v = 0;
-    if (!read_decimal(t, v)) return false;
+    if (!read_number(t, v)) return false;
     const double h = v * 2;
-    if (std::fabs(h - std::round(h)) > 1e-9 || h > 100000) return false;
-    halves = static_cast<int>(std::lround(h));
+    if (h != std::floor(h) || std::fabs(h) > 100000) return false;
+    halves = static_cast<int>(h);
     return true;
 }
 
 std::string range_text(int min, int max) { return std::to_string(min) + " to " + std::to_string(max); }
 
 // The table position whose entry the word names; numbers also match by value ("67" is 67.0).
-int table_position(const data::LabelTable& table, std::string_view word) {
+int table_position(const data::LabelTable& table, std::string_view word, bool number) {
     const std::string w = upper(data::trim_blanks(word));
     double wanted = 0;
-    const bool numeric = read_decimal(w, wanted);
+    const bool numeric = number ? read_number(w, wanted) : read_decimal(w, wanted);
     for (int i = 1; i <= table.size; ++i) {
         const std::string e(data::trim_blanks(table.entry(i)));
         if (e == w) return i;
         double v = 0;
-        if (numeric && read_decimal(e, v) && std::fabs(v - wanted) < 1e-6) return i;
+        if (numeric && read_decimal(e, v) && v == wanted) return i;
     }
     return 0;
 }
@@ -169,19 +206,19 @@ constexpr std::string_view quoted_number = "expected a number, not a quoted text
 
 std::string take_integer(const DocScalar& in, int& v, Range range) {
     if (in.quoted) return std::string(quoted_number);
-    if (in.null || !read_integer(in.text, v)) return std::string(needs_number);
+    if (in.null || !read_whole_number(in.text, v)) return std::string(needs_number);
     if (!range.holds(v)) return "takes " + range_text(range.min, range.max);
     return {};
 }
 
-std::string take_word(const DocScalar& in, const data::LabelTable& table, int& position, std::string_view what) {
+// numbers: a JSON number may name an entry by its value (the CTCSS tones and DCS codes);
+// every other word is a string there.
+std::string take_word(const DocScalar& in, const data::LabelTable& table, int& position, std::string_view what,
+                      bool numbers = false) {
     if (in.null) return "takes " + std::string(what);
-    if (in.json && !in.quoted) {
-        // A JSON number may name a tone by its value; every other word is a string.
-        double d = 0;
-        if (!read_decimal(in.text, d)) return "expected a string";
-    }
-    position = table_position(table, in.text);
+    double d = 0;
+    if (in.json && !in.quoted && !(numbers && read_number(in.text, d))) return "expected a string";
+    position = table_position(table, in.text, !in.quoted);
     if (position == 0) {
         if (table.size > 16) return "is not one of the " + std::string(what);
         return "takes " + table_words(table);
@@ -397,6 +434,7 @@ DocValue document_value(const Field& f, const ConstFieldRecords& r) {
 std::string take_value(const Field& f, const DocScalar& in, const FieldRecords& r) {
     int16_t* w = f.word ? f.word(r) : nullptr;
     int v = 0;
+    double d = 0;
     std::string problem;
     const auto set = [&](int value) {
         if (w) *w = static_cast<int16_t>(value);
@@ -431,7 +469,8 @@ std::string take_value(const Field& f, const DocScalar& in, const FieldRecords& 
         if (textual(in) && on_off_named(in.text) == 0) return set(0);
         if (in.quoted && read_half_units(in.text, v)) return "expected DISABLE or a number, not a quoted text";
         if (in.null || in.quoted || !read_half_units(in.text, v)) return "takes DISABLE or 0.5 to 127.5 in steps of 0.5";
-        if (!first_digit_delay_range.holds(v)) return "takes DISABLE or 0.5 to 127.5";
+        // 0 is no step of the selector: DISABLE says it.
+        if (v == 0 || !first_digit_delay_range.holds(v)) return "takes DISABLE or 0.5 to 127.5";
         return set(v);
     case Value::connect_tone:
         problem = take_word(in, data::connect_tones(), v, "connect tones");
@@ -457,7 +496,7 @@ std::string take_value(const Field& f, const DocScalar& in, const FieldRecords& 
         const int type = f.value == Value::rx_tone ? r.group->rx_tone_type() : r.group->tx_tone_type();
         const data::LabelTable* t = tone_table(type);
         if (!t) return "is not used with tone type NO TONE";
-        problem = take_word(in, *t, v, type == data::ctcss ? "CTCSS tones" : "DCS codes");
+        problem = take_word(in, *t, v, type == data::ctcss ? "CTCSS tones" : "DCS codes", true);
         return problem.empty() ? set(v) : problem;
     }
     case Value::offset:
@@ -468,13 +507,14 @@ std::string take_value(const Field& f, const DocScalar& in, const FieldRecords& 
     case Value::ltr_id:
         if (in.null) return set(0);
         if (in.quoted) return std::string(quoted_number);
-        if (!read_integer(in.text, v)) return std::string(needs_number);
+        if (!read_whole_number(in.text, v)) return std::string(needs_number);
         // An empty field is the document's null; a typed 0 is refused as the field refuses it.
         problem = f.value == Value::ltr_id ? ltr_id_problem(v) : fcc_code_problem(FccField::conventional_channel, v);
         return problem.empty() ? set(v) : problem;
     case Value::home_channel:
         if (textual(in) && upper(data::trim_blanks(in.text)) == "NONE") return set(0);
-        if (in.null || in.quoted || !read_integer(in.text, v) || v < 1 || v > home_channel_range.max)
+        if (in.quoted && read_number(in.text, d)) return std::string(quoted_number);
+        if (in.null || in.quoted || !read_whole_number(in.text, v) || v < 1 || v > home_channel_range.max)
             return "takes NONE or 1 to 20";
         return set(v);
     case Value::ani_code:

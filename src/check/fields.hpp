@@ -110,5 +110,10 @@ std::string radio_flag_word(bool set);  // "SET" / "CLEAR"
 
 // A scalar's text as a decimal integer (an optional sign, digits only); false when it is none.
 bool read_integer(std::string_view text, int& value);
+// A plain scalar that JSON or YAML reads as a number (10, 0.5, 1e1, 5E-1); false for any
+// other text, and for infinities and NaN.
+bool read_number(std::string_view text, double& value);
+// A number with no fraction (1, 1.0, 1e1): what a field of whole numbers takes.
+bool read_whole_number(std::string_view text, int& value);
 
 }  // namespace check

@@ -70,7 +70,8 @@ void Context::write_out(std::string_view bytes) const {
 bool is_subcommand(std::string_view first_argument) { return command_named(first_argument).has_value(); }
 
 bool load_data_file(const std::string& path, data::ProgrammingData& pd, std::string& error,
-                    std::vector<std::string>* faults, std::vector<std::string>* warnings) {
+                    std::vector<std::string>* faults, std::vector<std::string>* warnings,
+                    std::vector<std::string>* read_back) {
     std::string content;
     platform::FileCondition c = platform::FileCondition::ok;
     if (path == "-") {
@@ -90,7 +91,7 @@ bool load_data_file(const std::string& path, data::ProgrammingData& pd, std::str
         return false;
     }
     std::vector<std::string> found;
-    if (codeplug::load_content(name, path, content, pd, found, warnings)) return true;
+    if (codeplug::load_content(name, path, content, pd, found, warnings, read_back)) return true;
     // One line where one is told (a log, a result line); all of them where there is room.
     error = found.front() + (found.size() > 1 ? " (and " + std::to_string(found.size() - 1) + " more)" : "");
     if (faults) *faults = std::move(found);
@@ -137,12 +138,19 @@ std::string show_text(const data::ProgrammingData& pd, std::string_view title) {
     return out;
 }
 
-bool load_or_tell(const Context& c, const std::string& path, data::ProgrammingData& pd) {
-    std::string error;
-    std::vector<std::string> faults, warnings;
-    const bool loaded = load_data_file(path, pd, error, &faults, &warnings);
+void tell_warnings(const Context& c, const std::vector<std::string>& warnings) {
     for (const std::string& w : warnings) c.message("warning: " + w);
-    if (loaded) return true;
+}
+
+bool load_or_tell(const Context& c, const std::string& path, data::ProgrammingData& pd, bool read_back) {
+    std::string error;
+    std::vector<std::string> faults, warnings, changes;
+    const bool loaded = load_data_file(path, pd, error, &faults, &warnings, read_back ? &changes : nullptr);
+    tell_warnings(c, warnings);
+    if (loaded) {
+        tell_warnings(c, changes);
+        return true;
+    }
     if (faults.empty()) c.message(error);
     for (const std::string& f : faults) c.message(f);
     return false;
@@ -151,7 +159,7 @@ bool load_or_tell(const Context& c, const std::string& path, data::ProgrammingDa
 int run_check(const Context& c) {
     const std::string& file = c.options.files[0];
     data::ProgrammingData pd;
-    if (!load_or_tell(c, file, pd)) return exit_status::usage;
+    if (!load_or_tell(c, file, pd, true)) return exit_status::usage;
     const check::Finding finding = check::find_data_fault(pd);
     if (c.options.json) {
         Json o = {{"file", file},

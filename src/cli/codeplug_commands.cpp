@@ -56,8 +56,12 @@ int run_export(const Context& c) {
     const std::string text = codeplug::export_document(pd, format);
     // A file the editors would not have made exports as it is; say what import will refuse.
     const std::string out_name = c.options.output && *c.options.output != "-" ? *c.options.output : "standard output";
-    for (const codeplug::Problem& p : codeplug::import_document(text, nullptr, format).problems)
+    const codeplug::Imported again = codeplug::import_document(text, nullptr, format);
+    for (const codeplug::Problem& p : again.problems)
         c.message("warning: " + codeplug::problem_line(out_name, p) + " (import refuses it until it is changed)");
+    // What a program and a read of the radio would change in the document.
+    for (const codeplug::Problem& p : again.problems.empty() ? again.read_back : codeplug::read_back_changes(pd))
+        c.message("warning: " + codeplug::problem_line(out_name, p));
     return write_to(c, c.options.output, {text}) ? exit_status::done : exit_status::usage;
 }
 
@@ -89,6 +93,7 @@ int run_import(const Context& c) {
         c.message(shown_name(doc) + ": " + check::fault_line(im.finding));
         return exit_status::check_refused;
     }
+    for (const codeplug::Problem& p : im.read_back) c.message("warning: " + codeplug::problem_line(shown_name(doc), p));
     const std::vector<std::string> pieces = c.options.output ? codeplug::output_pieces(*c.options.output, im.data)
                                                              : files::serialise_data_pieces(im.data);
     return write_to(c, c.options.output, pieces) ? exit_status::done : exit_status::usage;

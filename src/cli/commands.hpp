@@ -45,11 +45,17 @@ int run_import(const Context& c);
 
 // Loads a data file ("-" is standard input). False with error "FILE: reason".
 // A text codeplug (YAML or JSON) is taken as well, by its content; faults, when given,
-// gets every fault of it, one line each; warnings, its warnings.
+// gets every fault of it, one line each; warnings, when given, its warnings (taken as written,
+// likely not as meant); read_back, when given, what the radio would not keep as a text
+// codeplug wrote it (codeplug::read_back_changes).
 bool load_data_file(const std::string& path, data::ProgrammingData& pd, std::string& error,
-                    std::vector<std::string>* faults = nullptr, std::vector<std::string>* warnings = nullptr);
-// The same, telling the error and the warnings on stderr.
-bool load_or_tell(const Context& c, const std::string& path, data::ProgrammingData& pd);
+                    std::vector<std::string>* faults = nullptr, std::vector<std::string>* warnings = nullptr,
+                    std::vector<std::string>* read_back = nullptr);
+// The same, telling the error and the warnings on stderr; read_back tells the read-back
+// changes there too.
+bool load_or_tell(const Context& c, const std::string& path, data::ProgrammingData& pd, bool read_back = false);
+// "kt730r: warning: LINE" for each.
+void tell_warnings(const Context& c, const std::vector<std::string>& warnings);
 
 // The printout's title as the title dialog gives it: blanks trimmed, upper case, at most
 // 40 characters, printable characters only; " " when nothing is left.

@@ -732,7 +732,10 @@ std::string program_inputs(const Context& c, Run& run, ProgramInputs& in, int& s
     const std::string& file = c.options.files[0];
     std::string error;
     status = exit_status::usage;
-    if (!load_data_file(file, in.data, error)) {
+    std::vector<std::string> warnings, changes;
+    const bool loaded = load_data_file(file, in.data, error, nullptr, &warnings, &changes);
+    tell_warnings(c, warnings);
+    if (!loaded) {
         c.message(error);
         return error;
     }
@@ -742,6 +745,7 @@ std::string program_inputs(const Context& c, Run& run, ProgramInputs& in, int& s
         status = exit_status::check_refused;
         return why;
     }
+    tell_warnings(c, changes);
     if (!reading_password(c, in.password) || !protection_choice(c, in.choice))
         return "the passwords given cannot be used";
     // The message names the row, the column and the editor's rule.

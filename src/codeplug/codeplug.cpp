@@ -240,6 +240,39 @@ data::ProgrammingData fresh_start() {
     return pd;
 }
 
+std::vector<Problem> read_back_changes(const data::ProgrammingData& pd) {
+    std::vector<Problem> out;
+    const auto change = [&](int s, std::string_view key, const DocValue& written, std::string message) {
+        Problem p;
+        p.path = "systems[" + std::to_string(s) + "]." + std::string(key);
+        p.has_value = true;
+        p.value = written.text;
+        p.message = std::move(message);
+        out.push_back(std::move(p));
+    };
+    for (int s = 1; s <= systems_in_use(pd); ++s) {
+        const data::SystemRecord& sys = pd.systems[s];
+        const check::ConstFieldRecords r{&pd.common, &sys, &pd.groups[s]};
+        const int kind = check::kind_of(sys.system_type);
+        if (kind == data::motorola) {
+            // The radio stores one byte of the ID: its last two digits.
+            const Field& f = *check::field_by_key(Place::system, "system_id");
+            const DocValue id = check::document_value(f, r);
+            std::string last = id.text.size() >= 2 ? id.text.substr(id.text.size() - 2) : id.text;
+            last.insert(0, 2 - last.size(), '0');
+            if (id.text != "00" + last)
+                change(s, f.key, id, "the radio keeps the last two digits of a System ID: it reads back as 00" + last);
+        }
+        // With the timer off the radio stores no time.
+        if (!sys.tx_timeout_enabled && sys.tx_timeout_time != 1) {
+            const Field& f = *check::field_by_key(Place::system, "tx_timeout_time");
+            change(s, f.key, check::document_value(f, r),
+                   "the radio keeps no TX time-out time while the timer is off: it reads back as 0.5");
+        }
+    }
+    return out;
+}
+
 Format format_of_path(std::string_view path) {
     return data::ends_with_any_case(path, ".json") ? Format::json : Format::yaml;
 }
@@ -284,7 +317,8 @@ std::string problem_line(std::string_view name, const Problem& p) {
 namespace codeplug {
 
 bool load_content(std::string_view name, std::string_view path, std::string_view content, data::ProgrammingData& pd,
-                  std::vector<std::string>& faults, std::vector<std::string>* warnings) {
+                  std::vector<std::string>& faults, std::vector<std::string>* warnings,
+                  std::vector<std::string>* read_back) {
     if (is_data_file_content(content) || files::matches_data_pattern(path)) {
         const platform::FileCondition c = files::parse_data(content, pd);
         if (c == platform::FileCondition::ok) return true;
@@ -297,6 +331,8 @@ bool load_content(std::string_view name, std::string_view path, std::string_view
         for (const Problem& p : im.warnings) warnings->push_back(problem_line(name, p));
     for (const Problem& p : im.problems) faults.push_back(problem_line(name, p));
     if (!faults.empty()) return false;
+    if (read_back)
+        for (const Problem& p : im.read_back) read_back->push_back(problem_line(name, p));
     pd = im.data;
     return true;
 }

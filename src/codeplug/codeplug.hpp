@@ -39,7 +39,14 @@ struct Imported {
     std::vector<Problem> problems;  // by place in the document; empty when every value was taken
     std::vector<Problem> warnings;  // taken as written, but likely not as meant
     check::Finding finding;         // the data check of Program, once the values were taken
+    std::vector<Problem> read_back; // read_back_changes of the data, placed where the document gave them
 };
+
+// The values the radio does not keep as written, each with the value as a document writes
+// it and what a read of the radio gives instead: a System ID keeps its last two digits, a
+// TX time-out time is 0.5 while its timer is off. Not faults: the radio works as it is
+// programmed, but a document exported after a read differs there.
+std::vector<Problem> read_back_changes(const data::ProgrammingData& pd);
 // Reads a document. Without a base, a field it leaves out keeps its fresh-start value. With
 // one, the document changes only the common fields it gives, and a `systems` list it gives
 // is the whole of the systems, read as without a base. hint is the format the name suggests; the
@@ -60,9 +67,11 @@ namespace codeplug {
 // data. name is what the faults are told under ("standard input" for "-"); path gives the
 // extension that hints at the format. False with the faults, one line each ("NAME: reason",
 // or "NAME:LINE:COLUMN: path: ..."); pd is then untouched. warnings, when given, gets the
-// document's warnings in the same form.
+// document's warnings in the same form; read_back, when given, the read-back changes of a
+// text codeplug, one line each. A data file gives neither.
 bool load_content(std::string_view name, std::string_view path, std::string_view content, data::ProgrammingData& pd,
-                  std::vector<std::string>& faults, std::vector<std::string>* warnings = nullptr);
+                  std::vector<std::string>& faults, std::vector<std::string>* warnings = nullptr,
+                  std::vector<std::string>* read_back = nullptr);
 
 // What an output named path gets: a text codeplug for .yaml, .yml and .json, else the
 // data file's lines.

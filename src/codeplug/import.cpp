@@ -68,6 +68,7 @@ struct Reader {
     bool json = false;
     std::string_view text;  // the document, for what the parser does not keep: comments
     std::vector<Problem> problems, warnings;
+    std::map<std::string, YAML::Mark> taken;  // where each value taken stood, by path
 
     static Problem at(const YAML::Node& n, std::string path) {
         Problem p;
@@ -201,7 +202,10 @@ struct Reader {
         const std::optional<DocScalar> s = scalar(e.value, path);
         if (!s) return false;
         const std::string problem = check::take_value(f, *s, r);
-        if (problem.empty()) return true;
+        if (problem.empty()) {
+            taken[path] = e.value.Mark();
+            return true;
+        }
         value_fault(e.value, path, problem);
         return false;
     }
@@ -253,7 +257,19 @@ public:
         std::stable_sort(out.problems.begin(), out.problems.end(), [](const Problem& a, const Problem& b) {
             return std::tie(a.line, a.column) < std::tie(b.line, b.column);
         });
-        if (out.problems.empty()) out.finding = check::find_data_fault(pd_);
+        if (out.problems.empty()) {
+            out.finding = check::find_data_fault(pd_);
+            out.read_back = read_back_changes(pd_);
+            // Told where the document gave the value; the timer's place when only it was given.
+            for (Problem& w : out.read_back) {
+                auto at = r_.taken.find(w.path);
+                if (at == r_.taken.end() && w.path.ends_with(".tx_timeout_time"))
+                    at = r_.taken.find(w.path + "r");
+                if (at == r_.taken.end() || at->second.line < 0) continue;
+                w.line = at->second.line + 1;
+                w.column = at->second.column + 1;
+            }
+        }
         out.data = pd_;
         return out;
     }
@@ -417,7 +433,7 @@ private:
             }
             if (const Entry* x = find(es, check::radio_flag_key)) {
                 const auto s = r_.scalar(x->value, here + "." + x->key);
-                const std::string w = s && !s->null ? data::upper(s->text) : "";
+                const std::string w = s && !s->null && (s->quoted || !s->json) ? data::upper(data::trim_blanks(s->text)) : "";
                 if (w != "SET" && w != "CLEAR") {
                     if (s) r_.value_fault(x->value, here + "." + x->key, "takes SET or CLEAR");
                 } else if (code != 0) {
@@ -433,7 +449,12 @@ private:
         if (!s) return false;
         int v = 0;
         if (!s->null) {
-            if (s->quoted || !check::read_integer(s->text, v)) {
+            double d = 0;
+            if (s->quoted && check::read_number(s->text, d)) {
+                r_.value_fault(n, path, "expected a number, not a quoted text");
+                return false;
+            }
+            if (s->quoted || !check::read_whole_number(s->text, v)) {
                 r_.value_fault(n, path, "expected a number");
                 return false;
             }

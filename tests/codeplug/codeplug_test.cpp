@@ -466,6 +466,13 @@ const BadValue bad_values[] = {
     {"1: {fcc_code: 592, network: ENABLE}", "1: {fcc_code: 831, network: ENABLE}", "systems[3].repeater_channels.1.fcc_code",
      "Invalid Repeater ID, / Repeater ID range: 1-602,604-830", "831"},
     {"home_channel: 4", "home_channel: 21", "systems[3].group.home_channel", "takes NONE or 1 to 20"},
+    {"home_channel: 4", "home_channel: \"1\"", "systems[3].group.home_channel", "expected a number, not a quoted text"},
+    {"home_channel: 4", "home_channel: NONE", "systems[3].group.home_channel", "a programmed Repeater Channel"},
+    {"first_digit_delay: 0.5", "first_digit_delay: 0", "common.first_digit_delay", "takes DISABLE or 0.5 to 127.5"},
+    {"first_digit_delay: 0.5", "first_digit_delay: 1e", "common.first_digit_delay", "steps of 0.5"},
+    {"    block_decode_time: 30", "    block_decode_time: 30.5", "systems[3].block_decode_time", "expected a number"},
+    {"1: 186", "1: \"186\"", "systems[2].control_channels.1", "expected a number, not a quoted text"},
+    {"connect_tone: \"105.88\"", "connect_tone: \"105.8\"", "systems[2].connect_tone", "takes 76.6, 83.72"},
     {"home_channel: 4", "home_channel: 2", "systems[3].group.home_channel",
      "Home Channel of LTR group must be / a programmed Repeater Channel"},
     {"tx_id: 250", "tx_id: 251", "systems[3].group.tx_id", "Invalid ID Code / ID Code must be within the / range  [1-250]"},
@@ -515,6 +522,98 @@ TEST(CodeplugImport, EveryBadValueIsToldAtItsPlaceWithTheEditorsMessage) {
         const int value_col = static_cast<int>(piece_at - line_start) + 1 + static_cast<int>(colon + 2);
         EXPECT_TRUE(p.column == key_col || p.column == value_col || colon == std::string::npos) << line;
     }
+}
+
+// A number is a number however JSON or YAML writes it; a fraction in a field of whole
+// numbers is still refused (bad_values).
+TEST(CodeplugImport, NumbersAreTakenInEveryNotationOfJsonAndYaml) {
+    struct Case {
+        const char* was;
+        const char* is;
+        int16_t (*stored)(const data::ProgrammingData&);
+        int want;
+    };
+    const Case cases[] = {
+        {"first_digit_delay: 0.5", "first_digit_delay: 1e1", [](const data::ProgrammingData& d) { return d.common.first_digit_delay; }, 20},
+        {"first_digit_delay: 0.5", "first_digit_delay: 5E-1", [](const data::ProgrammingData& d) { return d.common.first_digit_delay; }, 1},
+        {"first_digit_delay: 0.5", "first_digit_delay: .5e+2", [](const data::ProgrammingData& d) { return d.common.first_digit_delay; }, 100},
+        {"tx_timeout_time: 1.5", "tx_timeout_time: 15e-1", [](const data::ProgrammingData& d) { return d.systems[1].tx_timeout_time; }, 3},
+        {"    block_decode_time: 30", "    area: 1.0\n    block_decode_time: 3e1",
+         [](const data::ProgrammingData& d) { return static_cast<int16_t>(d.systems[3].area * 100 + d.systems[3].monitor_or_decode_time); }, 130},
+        {"fcc_channel_number: 612", "fcc_channel_number: 6.12e2", [](const data::ProgrammingData& d) { return d.groups[1].fcc_channel(); }, 612},
+        {"home_channel: 4", "home_channel: 4.0", [](const data::ProgrammingData& d) { return d.groups[3].home_channel(); }, 4},
+        {"1: 186", "1: 1.86E2", [](const data::ProgrammingData& d) { return d.systems[2].channel_code[1]; }, 186},
+        {"tx_tone: 71.9", "tx_tone: 7.19e1", [](const data::ProgrammingData& d) { return d.groups[1].tx_tone(); }, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.is);
+        std::string doc = valid_document;
+        const std::size_t at = doc.find(c.was);
+        ASSERT_NE(at, std::string::npos);
+        doc.replace(at, std::string(c.was).size(), c.is);
+        const auto im = codeplug::import_document(doc, nullptr, Format::yaml);
+        for (const auto& p : im.problems) ADD_FAILURE() << codeplug::problem_line("doc", p);
+        EXPECT_EQ(c.stored(im.data), c.want);
+    }
+}
+
+// What the radio does not keep as written is told once for each such value, and a value
+// told is one a program and a read of the radio's memory image do change.
+TEST(CodeplugReadBack, EveryValueTheRadioChangesIsToldAndNoOther) {
+    struct Case {
+        const char* id;
+        bool timer;
+        int16_t time;
+        std::vector<std::string> told;  // the paths, with what reads back
+    };
+    const Case cases[] = {
+        {"003F", true, 3, {}},
+        {"8B2E", true, 3, {"systems[1].system_id: \"8B2E\" the radio keeps the last two digits of a System ID: it reads back as 002E"}},
+        {"2E", false, 1, {"systems[1].system_id: \"2E\" the radio keeps the last two digits of a System ID: it reads back as 002E"}},
+        {"", true, 3, {"systems[1].system_id: \"\" the radio keeps the last two digits of a System ID: it reads back as 0000"}},
+        {"002E", false, 4,
+         {"systems[1].tx_timeout_time: \"2.0\" the radio keeps no TX time-out time while the timer is off: it reads back as 0.5"}},
+        {"FF2E", false, 5, {"systems[1].system_id: \"FF2E\" the radio keeps the last two digits of a System ID: it reads back as 002E",
+                            "systems[1].tx_timeout_time: \"2.5\" the radio keeps no TX time-out time while the timer is off: it reads back as 0.5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        data::ProgrammingData pd = codeplug::fresh_start();
+        pd.common.system_count = 1;
+        data::SystemRecord& s = pd.systems[1];
+        s.system_type = data::motorola;
+        s.system_id = c.id;
+        s.system_id_flag = 1;
+        s.tx_timeout_enabled = c.timer ? 1 : 0;
+        s.tx_timeout_time = c.time;
+        std::vector<std::string> told;
+        for (const codeplug::Problem& p : codeplug::read_back_changes(pd)) told.push_back(codeplug::problem_line("doc", p).substr(5));
+        EXPECT_EQ(told, c.told);
+        // The radio's own round trip: what it is sent, read back.
+        data::ProgrammingData back = pd;
+        back.common.system_count = 0;  // the directory's decode counts the system
+        ASSERT_TRUE(radio_link::image::decode_directory_entry(radio_link::image::encode_directory_entry(pd, 1), back, 1));
+        ASSERT_TRUE(radio_link::image::decode_motorola_system(radio_link::image::encode_motorola_system(pd, 1), back, 1));
+        const bool id_changes = back.systems[1].system_id.trimmed() != s.system_id.trimmed();
+        const bool time_changes = back.systems[1].tx_timeout_time != s.tx_timeout_time;
+        EXPECT_EQ(id_changes + time_changes, static_cast<int>(told.size()));
+        codeplug::Imported again = codeplug::import_document(codeplug::export_document(back, Format::yaml), nullptr, Format::yaml);
+        EXPECT_TRUE(again.read_back.empty()) << "what a read gives reads back as it is";
+    }
+}
+
+// A warning of a document is told where the document gave the value.
+TEST(CodeplugReadBack, AnImportTellsTheChangeAtTheValue) {
+    std::string doc = valid_document;
+    doc.replace(doc.find("\"003F\""), 6, "\"8B2E\"");
+    const auto im = codeplug::import_document(doc, nullptr, Format::yaml);
+    ASSERT_TRUE(im.problems.empty());
+    ASSERT_EQ(im.read_back.size(), 3u);  // the ID; the time of the systems whose timer is off
+    const codeplug::Problem& id = im.read_back[0];
+    EXPECT_EQ(id.path, "systems[2].system_id");
+    const std::size_t at = doc.find("\"8B2E\"");
+    EXPECT_EQ(id.line, 1 + std::count(doc.begin(), doc.begin() + static_cast<long>(at), '\n'));
+    EXPECT_EQ(id.column, static_cast<int>(at - doc.rfind('\n', at)));
 }
 
 TEST(CodeplugImport, JsonIsHeldToJsonAndToTheSameRules) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 
 #include "e2e/cli_process.hpp"
 #include "e2e/pty_process.hpp"
@@ -203,7 +204,10 @@ TEST_F(CliCodeplug, AnEditedExportImportsAsItReads) {
             if (base) args.insert(args.end(), {"--base", f});
             const CliRun imported = run(args);
             ASSERT_EQ(imported.status, 0) << imported.err;
-            EXPECT_EQ(imported.err, "");
+            // Only what the radio will not keep as written (the sample's System IDs and timers).
+            std::istringstream told(imported.err);
+            for (std::string line; std::getline(told, line);)
+                EXPECT_NE(line.find(": it reads back as "), std::string::npos) << line;
             const CliRun same = run({"diff", "A.yaml", "OUT.dat"});
             EXPECT_EQ(same.status, 0) << same.err;
             EXPECT_EQ(same.out, "");
@@ -283,6 +287,52 @@ TEST_F(CliCodeplug, AValueThatIsOnlyACommentWarns) {
     EXPECT_EQ(checked.err, warning);
     write(here() / "Q.yaml", "common:\n  ani_code: \"#5001\"  # quoted\n");
     EXPECT_EQ(run({"import", "Q.yaml", "-o", "OUT.dat"}).err, "");
+}
+
+}  // namespace
+
+namespace {
+
+// What the radio does not keep as written is a warning on stderr where a text codeplug is
+// written or read; the exit status is the command's own, and a data file alone says nothing.
+TEST_F(CliCodeplug, AValueTheRadioChangesIsAWarningAndNoFault) {
+    const std::string doc = R"(common: {ani_code: "1"}
+systems:
+  - system_type: MOTOROLA TRUNK.
+    system_id: "8B2E"
+    tx_timeout_timer: ENABLE
+    tx_timeout_time: 1.5
+    control_channels: {1: 186}
+    group: {fleet_number: "600", size_code: M, unit_number: "0D5", subfleet: "A"}
+)";
+    write(here() / "D.yaml", doc);
+    const std::string told = "warning: D.yaml:4:16: systems[1].system_id: \"8B2E\" the radio keeps the last two digits "
+                             "of a System ID: it reads back as 002E";
+    const CliRun imported = run({"import", "D.yaml", "-o", "D.dat"});
+    EXPECT_EQ(imported.status, 0);
+    EXPECT_NE(imported.err.find(told), std::string::npos) << imported.err;
+    const CliRun checked = run({"check", "D.yaml"});
+    EXPECT_EQ(checked.status, 0);
+    EXPECT_NE(checked.err.find(told), std::string::npos) << checked.err;
+    const CliRun exported = run({"export", "D.dat", "-o", "E.yaml"});
+    EXPECT_EQ(exported.status, 0);
+    // Told at its line in the document written.
+    const std::string written = read_file(here() / "E.yaml");
+    const std::size_t id_at = written.find("system_id: \"8B2E\"");
+    ASSERT_NE(id_at, std::string::npos) << written;
+    const std::string line = std::to_string(1 + std::count(written.begin(), written.begin() + static_cast<long>(id_at), '\n'));
+    EXPECT_NE(exported.err.find("warning: E.yaml:" + line + ":16: systems[1].system_id: \"8B2E\""), std::string::npos)
+        << exported.err;
+    const CliRun data_file = run({"check", "D.dat"});
+    EXPECT_EQ(data_file.status, 0);
+    EXPECT_EQ(data_file.err.find("warning"), std::string::npos) << data_file.err;
+    // As the radio keeps it, nothing is told.
+    std::string kept = doc;
+    kept.replace(kept.find("8B2E"), 4, "002E");
+    write(here() / "K.yaml", kept);
+    const CliRun quiet = run({"import", "K.yaml", "-o", "K.dat"});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err.find("warning"), std::string::npos) << quiet.err;
 }
 
 }  // namespace
