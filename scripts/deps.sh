@@ -3,7 +3,7 @@
 # As root it runs apt-get itself; otherwise it prints the one command to run.
 set -euo pipefail
 packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libvterm-dev clang libclang-rt-14-dev libbenchmark-dev
-  libyaml-cpp-dev nlohmann-json3-dev libcli11-dev nettle-dev bash-completion python3-jsonschema dpkg-dev file)
+  libyaml-cpp-dev nlohmann-json3-dev libcli11-dev nettle-dev bash-completion python3-jsonschema dpkg-dev file lintian)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

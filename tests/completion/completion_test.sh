@@ -12,12 +12,14 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-# What the completion offers for a command line ending where the cursor is.
+# What the completion offers for a command line ending where the cursor is. The words
+# are split as bash splits them: at blanks, and with "=" a word of its own
+# ("--port=/dev/tt" is --port, =, /dev/tt; "--port=" ends with the word =).
 complete_line() {
     (cd "$work/files" && bash --norc --noprofile -c '
         source /usr/share/bash-completion/bash_completion
         source "$1"
-        read -ra COMP_WORDS <<<"$2"
+        read -ra COMP_WORDS <<<"${2//=/ = }"
         [[ $2 == *" " ]] && COMP_WORDS+=("")
         COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
         COMP_LINE=$2
@@ -49,7 +51,8 @@ for sub in $declared; do
     [ -z "$unknown" ] || fail "$sub: the completion offers $(echo $unknown), which the program does not name"
 done
 
-# --port: the by-id names first, then the devices, then demo.
+# --port and --com1: the by-id names first, then the devices (then demo for --port), with
+# the value after a blank or after "=".
 cat >"$work/kt730r" <<'STUB'
 #!/bin/sh
 [ "$1 $2" = "ports --json" ] || exit 2
@@ -57,13 +60,27 @@ echo '{"port":"/dev/ttyUSB0","by_id":"/dev/serial/by-id/usb-FTDI_A1-port0","driv
 echo '{"port":"/dev/ttyS0","by_id":"","driver":null}'
 STUB
 chmod +x "$work/kt730r"
-ports=$(cd "$work/files" && bash --norc --noprofile -c '
+port_line() {
+    (cd "$work/files" && bash --norc --noprofile -c '
     source /usr/share/bash-completion/bash_completion
     source "$1"
-    COMP_WORDS=("$2" read --port ""); COMP_CWORD=3; COMP_LINE="$2 read --port "; COMP_POINT=${#COMP_LINE}
-    _kt730r kt730r "" --port
-    printf "%s\n" "${COMPREPLY[@]}"' _ "$script" "$work/kt730r" | tr '\n' ' ')
-[ "$ports" = "/dev/serial/by-id/usb-FTDI_A1-port0 /dev/ttyUSB0 /dev/ttyS0 demo " ] || fail "--port offers [$ports]"
+    read -ra COMP_WORDS <<<"${2//=/ = }"
+    [[ $2 == *" " ]] && COMP_WORDS+=("")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); COMP_LINE=$2; COMP_POINT=${#COMP_LINE}
+    _kt730r kt730r "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
+    printf "%s\n" "${COMPREPLY[@]}"' _ "$script" "$work/kt730r${1#kt730r}" | tr '\n' ' ')
+}
+while IFS='|' read -r line want <&3; do
+    got=$(port_line "$line" </dev/null)
+    [ "$got" = "$want" ] || fail "'$line' offers [$got], not [$want]"
+done 3<<'CASES'
+kt730r read --port |/dev/serial/by-id/usb-FTDI_A1-port0 /dev/ttyUSB0 /dev/ttyS0 demo 
+kt730r read --port=|/dev/serial/by-id/usb-FTDI_A1-port0 /dev/ttyUSB0 /dev/ttyS0 demo 
+kt730r program a.dat --port=/dev/tty|/dev/ttyUSB0 /dev/ttyS0 
+kt730r info --port=d|demo 
+kt730r --com1 |/dev/serial/by-id/usb-FTDI_A1-port0 /dev/ttyUSB0 /dev/ttyS0 
+kt730r --com2=/dev/ttyS|/dev/ttyS0 
+CASES
 
 # Files by kind.
 check() {
@@ -77,6 +94,19 @@ check "kt730r radios --log " "plan.csv sub "
 check "kt730r read -o " "B.DAT a.dat c.yaml d.yml e.json sub "
 check "kt730r --co" "--com1 --com2 "
 check "kt730r program a.dat --password " ""
+# A value after "=" completes as after a blank.
+check "kt730r program a.dat --plan=" "plan.csv sub "
+check "kt730r radios --log=p" "plan.csv "
+check "kt730r read --output=" "B.DAT a.dat c.yaml d.yml e.json sub "
+check "kt730r import c.yaml --base=" "B.DAT a.dat c.yaml d.yml e.json sub "
+check "kt730r export a.dat --format=" "json yaml "
+check "kt730r export a.dat --format=j" "json "
+check "kt730r radios --records=" "sub "
+check "kt730r --records=" "sub "
+check "kt730r program a.dat --password-file=n" "notes.txt "
+check "kt730r program a.dat --password=" ""
+# An option that takes no value offers nothing after "=".
+check "kt730r program a.dat --no-verify=" ""
 
 [ "$failures" -eq 0 ] && echo ok
 exit $((failures > 0))

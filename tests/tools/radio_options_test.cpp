@@ -1,5 +1,5 @@
 // The emulated radio's command line: what it takes, what it refuses and in which words,
-// and that its help and the README's table name the options it declares.
+// and that its help, the README's table and its man page name the options it declares.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -210,6 +210,38 @@ TEST(RadioOptions, EveryDeclaredOptionIsInTheHelpAndTheReadmeAndTheReverse) {
     }
     for (const std::string& named : in_readme) EXPECT_TRUE(all_declared.count(named)) << "the README's table has " << named;
     for (const std::string& named : in_help) EXPECT_TRUE(all_declared.count(named)) << "--help names " << named;
+}
+
+// The heads of the man page's .TP entries (the line after each .TP), and its SYNOPSIS.
+struct ManPage {
+    std::string heads, synopsis;
+};
+
+ManPage man_page() {
+    std::istringstream in(contents(std::string(KT_SOURCE_DIR) + "/doc/kt730r-radio.1"));
+    ManPage page;
+    std::string section;
+    bool next_is_head = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with(".SH ")) section = line.substr(4);
+        if (next_is_head) page.heads += line + "\n";
+        next_is_head = line == ".TP";
+        if (section == "SYNOPSIS") page.synopsis += line + "\n";
+    }
+    return page;
+}
+
+TEST(RadioOptions, TheManPageHasAnEntryForEveryDeclaredOptionAndNoOther) {
+    const docs_test::Names declared = radio_tool::declared_options();
+    const std::set<std::string> all_declared = docs_test::flat(declared);
+    const ManPage page = man_page();
+    ASSERT_FALSE(page.heads.empty()) << "no .TP entries in doc/kt730r-radio.1";
+    const std::set<std::string> in_entries = docs_test::options_named_in(page.heads);
+    for (const auto& option : declared)
+        for (const std::string& name : option) EXPECT_TRUE(in_entries.count(name)) << name << " has no entry in doc/kt730r-radio.1";
+    for (const std::string& named : in_entries) EXPECT_TRUE(all_declared.count(named)) << "doc/kt730r-radio.1 has an entry for " << named;
+    for (const std::string& named : docs_test::options_named_in(page.synopsis))
+        EXPECT_TRUE(all_declared.count(named)) << "doc/kt730r-radio.1's synopsis names " << named;
 }
 
 TEST(RadioOptions, HelpFitsEightyColumns) {
