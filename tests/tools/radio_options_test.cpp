@@ -208,7 +208,7 @@ TEST(RadioOptions, TheToolExitsTwoOnABadUseAndZeroOnHelp) {
 }
 
 // A script is read before anything is made: a bad one, or one that cannot be read, is told
-// at its line with exit 2 and no link.
+// at its line with exit 2 and no link; a memory directory that is not there stops it too.
 TEST(RadioOptions, TheToolRefusesABadScriptAtItsLine) {
     radio_test::ScratchDir dir;
     const std::string link = dir.file("radio"), script = dir.file("radios.txt");
@@ -222,6 +222,12 @@ TEST(RadioOptions, TheToolRefusesABadScriptAtItsLine) {
     const Exit unread = run_radio(dir, {"--link", link, "--script", missing});
     EXPECT_EQ(unread.status, 2);
     EXPECT_EQ(unread.err, "kt730r-radio: " + missing + ": No such file or directory\n");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+
+    std::ofstream(script, std::ios::trunc) << "radio U00F001\n";
+    const Exit no_dir = run_radio(dir, {"--link", link, "--script", script, "--memory-dir", dir.file("none")});
+    EXPECT_EQ(no_dir.status, 1);
+    EXPECT_EQ(no_dir.err, "kt730r-radio: " + dir.file("none") + ": no such directory\n");
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
 }
 

@@ -632,6 +632,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (struct stat st{}; !o.memory_dir.empty() && (::stat(o.memory_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+        std::fprintf(stderr, "kt730r-radio: %s: no such directory\n", o.memory_dir.c_str());
+        return 1;
+    }
     const pid_t parent = ::getppid();
     install_signals();
     // A programmer killed without its clean exit must not leave its demo radio behind.
