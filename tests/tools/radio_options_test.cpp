@@ -68,6 +68,17 @@ TEST(RadioOptions, GoodCommandLinesGiveTheirOptions) {
              o.link = "L";
              o.unpaced = o.no_echo = o.garble = o.quiet = o.with_parent = true;
          })},
+        {"script_with_the_cables_options",
+         {"--link", "L", "--script", "s.txt", "--memory-dir=d", "--script-loop", "--unpaced", "--late", "5", "--log",
+          "r.log", "--no-echo"},
+         given([](Options& o) {
+             o.link = "L";
+             o.script_file = "s.txt";
+             o.memory_dir = "d";
+             o.script_loop = o.unpaced = o.no_echo = true;
+             o.late_ms = 5;
+             o.log_file = "r.log";
+         })},
         {"last_of_a_repeated_option_counts",
          {"--link", "A", "--id1", "01", "--link", "B", "--id1", "02", "--quiet", "--quiet"},
          given([](Options& o) { o.link = "B"; o.id1 = 0x02; o.quiet = true; })},
@@ -113,6 +124,17 @@ TEST(RadioOptions, BadCommandLinesGiveOneLineNamingTheOption) {
         {{"--link", "L", "--bogus=3"}, "unknown option '--bogus'"},
         {{"--link", "L", "-x"}, "unknown option '-x'"},
         {{"--link", "L", "radio.img"}, "unexpected argument 'radio.img'"},
+        {{"--link", "L", "--script", ""}, "--script: needs a value"},
+        {{"--link", "L", "--memory-dir", "d"}, "--memory-dir needs --script"},
+        {{"--link", "L", "--script-loop"}, "--script-loop needs --script"},
+        {{"--link", "L", "--script", "s", "--memory", "m.img"}, "--memory does not go with --script"},
+        {{"--link", "L", "--script", "s", "--save", "m.img"}, "--save does not go with --script"},
+        {{"--link", "L", "--script", "s", "--serial", "123456"}, "--serial does not go with --script"},
+        {{"--link", "L", "--script", "s", "--id1", "7F"}, "--id1 does not go with --script"},
+        {{"--link", "L", "--script", "s", "--password", "PW"}, "--password does not go with --script"},
+        {{"--link", "L", "--script", "s", "--nak-block", "0090"}, "--nak-block does not go with --script"},
+        {{"--link", "L", "--script", "s", "--silent-after", "3"}, "--silent-after does not go with --script"},
+        {{"--link", "L", "--script", "s", "--garble"}, "--garble does not go with --script: each radio's line says its own"},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -183,6 +205,30 @@ TEST(RadioOptions, TheToolExitsTwoOnABadUseAndZeroOnHelp) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out, radio_tool::usage_text());
     EXPECT_EQ(help.err, "");
+}
+
+// A script is read before anything is made: a bad one, or one that cannot be read, is told
+// at its line with exit 2 and no link; a memory directory that is not there stops it too.
+TEST(RadioOptions, TheToolRefusesABadScriptAtItsLine) {
+    radio_test::ScratchDir dir;
+    const std::string link = dir.file("radio"), script = dir.file("radios.txt");
+    std::ofstream(script) << "# two radios\nradio U00F001 stays=2req\n\ngap 3\nradio U00F002\n";
+    const Exit bad = run_radio(dir, {"--link", link, "--script", script});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err, "kt730r-radio: " + script + ":4: gap takes one duration: Ns, Nms or Nreq: 3\n");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+
+    const std::string missing = dir.file("none.txt");
+    const Exit unread = run_radio(dir, {"--link", link, "--script", missing});
+    EXPECT_EQ(unread.status, 2);
+    EXPECT_EQ(unread.err, "kt730r-radio: " + missing + ": No such file or directory\n");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+
+    std::ofstream(script, std::ios::trunc) << "radio U00F001\n";
+    const Exit no_dir = run_radio(dir, {"--link", link, "--script", script, "--memory-dir", dir.file("none")});
+    EXPECT_EQ(no_dir.status, 1);
+    EXPECT_EQ(no_dir.err, "kt730r-radio: " + dir.file("none") + ": no such directory\n");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
 }
 
 // The rows of the README's table of the tool's options: the cells of its first column.

@@ -166,6 +166,25 @@ std::unique_ptr<Parser> parser(Options& o) {
     flag("--garble", o.garble,
          "garble every answer to a byte or block read (wrong command digit and a non-hex data digit, same length)");
 
+    section("Radios on and off the cable:");
+    path("--script", o.script_file, "FILE",
+         "radios taken on and off the cable, one step a line (below); the radios' memories and faults are given "
+         "there, not by the options above");
+    path("--memory-dir", o.memory_dir, "DIR",
+         "with --script: each radio's memory is DIR/SERIAL.bin (U and six hex digits), loaded when it first comes "
+         "on and the file exists, saved after every write, when it leaves and at exit");
+    flag("--script-loop", o.script_loop, "with --script: after the last step begin again (default: the cable stays empty)");
+    p->sections.back().note =
+        "Steps: 'radio SERIAL [key=value]... [garble]', 'gap DURATION' (the echo goes on, nothing answers), "
+        "'vanish DURATION' (the link and the device are gone, then made again at the same path); '#' begins a "
+        "comment. DURATION is Ns or Nms, or for a gap Nreq (requests carried). A radio's keys: stays=Ns|Nms, "
+        "stays=Nreq (N requests after its last write, or after it came on), stays=Nreq-after-write (the same, "
+        "but not before it was written), pull-after=Nreq (pulled after N requests, mid-write or not), id1=HH, "
+        "id2=HH, model=kt730r|other, password=TEXT, message=\"TEXT\" (these five on a radio's first line only: "
+        "a radio that comes back keeps its memory), nak-block=AAAA, silent-after=N, garble. A radio with neither "
+        "stays= nor pull-after= stays for good and must be the last step. A bad script is refused at start with "
+        "FILE:LINE.";
+
     section("Other:");
     path("--log", o.log_file, "FILE", "one line per request received: command, address, data, answer");
     flag("--quiet", o.quiet, "no start-up line on stderr");
@@ -177,6 +196,20 @@ std::unique_ptr<Parser> parser(Options& o) {
         if (option->get_name() != "--nak-block") option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.allow_extras();
     return p;
+}
+
+// A scripted radio's memory and faults are on its line; the cable's options stay here.
+std::string script_problem(const CLI::App& app, const Options& o) {
+    const auto given = [&](const char* name) { return app.get_option(name)->count() > 0; };
+    if (o.script_file.empty()) {
+        for (const char* name : {"--memory-dir", "--script-loop"})
+            if (given(name)) return std::string(name) + " needs --script";
+        return "";
+    }
+    for (const char* name : {"--memory", "--save", "--id1", "--id2", "--serial", "--password", "--message",
+                             "--nak-block", "--silent-after", "--garble"})
+        if (given(name)) return std::string(name) + " does not go with --script: each radio's line says its own";
+    return "";
 }
 
 }  // namespace
@@ -197,6 +230,7 @@ Parsed parse_options(const std::vector<std::string>& args) {
     else if (parsed.help || parsed.extras.empty()) result.error.clear();
     else if (!option.empty()) result.error = "unknown option '" + option + "'";
     else result.error = "unexpected argument '" + parsed.extras[0] + "'";
+    if (result.error.empty() && !result.help) result.error = script_problem(*p->app, result.options);
     return result;
 }
 

@@ -21,12 +21,14 @@ struct Options {
     std::string memory_file;
     std::string save_file;
     std::string log_file;
+    std::string script_file, memory_dir;  // radios taken on and off the cable
     std::optional<uint8_t> id1, id2;
     std::optional<std::array<uint8_t, 3>> serial;  // the bytes at 0x0031..0x0033
     std::optional<std::string> password, message;
     std::vector<unsigned> nak_blocks;
     long silent_after = -1;  // -1: never silent
     int late_ms = 0;
+    bool script_loop = false;
     bool unpaced = false, no_echo = false, garble = false, quiet = false, with_parent = false;
 
     bool operator==(const Options&) const = default;
