@@ -24,9 +24,9 @@
 
 #include "bench_data.hpp"
 #include "data/state.hpp"
-#include "link/emulated_radio.hpp"
-#include "link/radio_link.hpp"
-#include "link/transfer.hpp"
+#include "radio_link/emulated_radio.hpp"
+#include "radio_link/radio_link.hpp"
+#include "radio_link/passes.hpp"
 #include "records/records.hpp"
 #include "transfer_screens/read_protection.hpp"
 #include "transfer_screens/screen_link.hpp"
@@ -119,7 +119,7 @@ Figures run(Kind kind, Setup setup, const std::string& dir) {
     PatientUser* user = backend.get();
     ui::start(std::move(backend));
     data::reset_state();
-    transfer::reset_protection_state();
+    transfer_screens::reset_protection_state();
     records::set_records_dir(dir + "/records");
     setup();
 
@@ -130,7 +130,7 @@ Figures run(Kind kind, Setup setup, const std::string& dir) {
     }
     platform::set_com_path(1, radio.link_path());
     data::state().com_port = 1;
-    if (!transfer::open_radio_link()) std::exit(1);
+    if (!transfer_screens::open_radio_link()) std::exit(1);
 
     if (kind == Kind::program) {
         user->feed_key(ui::key::tab);  // NO to the protection question: the area is cleared
@@ -138,21 +138,21 @@ Figures run(Kind kind, Setup setup, const std::string& dir) {
     }
     if (kind != Kind::verify) user->feed_key(ui::key::enter);  // the outcome box
 
-    radio_link::TransferOutcome outcome = radio_link::TransferOutcome::no_answer;
+    radio_link::PassOutcome outcome = radio_link::PassOutcome::no_answer;
     const double cpu0 = cpu_ms_now();
     const auto t0 = std::chrono::steady_clock::now();
     if (kind == Kind::program) {
-        outcome = transfer::program_radio();
+        outcome = transfer_screens::program_radio();
     } else if (kind == Kind::read) {
-        outcome = transfer::read_radio();
+        outcome = transfer_screens::read_radio();
     } else {
-        radio_link::TransferFront unattended;
-        outcome = radio_link::verify(*transfer::current_link(), data::state().data, unattended).outcome;
+        radio_link::PassFront unattended;
+        outcome = radio_link::verify_pass(*transfer_screens::current_link(), data::state().data, unattended).outcome;
     }
     const auto t1 = std::chrono::steady_clock::now();
     const double cpu1 = cpu_ms_now();
-    transfer::close_radio_link();
-    if (outcome != radio_link::TransferOutcome::done || user->pending() != 0) {
+    transfer_screens::close_radio_link();
+    if (outcome != radio_link::PassOutcome::done || user->pending() != 0) {
         std::fprintf(stderr, "the %s did not succeed: %s\n", kind_name(kind),
                      std::string(radio_link::outcome_text(outcome)).c_str());
         std::exit(1);

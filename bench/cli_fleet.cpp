@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "cli_bench.hpp"
-#include "link/emulated_radio.hpp"
+#include "radio_link/emulated_radio.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "cli_bench.hpp"
-#include "link/emulated_radio.hpp"
+#include "radio_link/emulated_radio.hpp"
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;

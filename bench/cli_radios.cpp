@@ -9,7 +9,7 @@
 
 #include "cli_bench.hpp"
 #include "fleet/plan.hpp"
-#include "link/transfer.hpp"
+#include "radio_link/passes.hpp"
 #include "records/records.hpp"
 
 int main(int argc, char** argv) {

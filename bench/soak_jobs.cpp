@@ -25,17 +25,16 @@
 
 #include "bench_data.hpp"
 #include "jobs/job.hpp"
-#include "link/emulated_radio.hpp"
-#include "link/image_apply.hpp"
-#include "link/memory_image.hpp"
-#include "link/protection_area.hpp"
+#include "radio_link/emulated_radio.hpp"
+#include "radio_link/image_apply.hpp"
+#include "radio_link/memory_image.hpp"
+#include "radio_link/protection_area.hpp"
 #include "platform/serial_port.hpp"
 #include "records/records.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace rl = radio_link;
 
 int open_descriptors() {
     int n = 0;
@@ -96,11 +95,11 @@ struct Fault {
     std::vector<std::string> options;
 };
 
-Fault draw_fault(std::mt19937& rng, const std::vector<rl::image::Frame>& frames) {
+Fault draw_fault(std::mt19937& rng, const std::vector<radio_link::image::Frame>& frames) {
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     switch (pick(0, 7)) {
     case 0: return {"none", {}};
-    case 1: return {"nak-block", {"--nak-block", rl::address_text(frames[pick(0, int(frames.size()) - 1)].address)}};
+    case 1: return {"nak-block", {"--nak-block", radio_link::address_text(frames[pick(0, int(frames.size()) - 1)].address)}};
     case 2: return {"garble", {"--garble"}};
     case 3: return {"silent-after", {"--silent-after", std::to_string(pick(0, 160))}};
     case 4: return {"late", {"--late", std::to_string(pick(1, 300))}};
@@ -130,11 +129,11 @@ int main(int argc, char** argv) {
     ::setenv("TMPDIR", (work / "radios").c_str(), 1);
     const fs::path records_dir = work / "records";
     records::set_records_dir(records_dir);
-    rl::set_pass_length_ms(10);
+    radio_link::set_pass_length_ms(10);
 
     data::ProgrammingData d = bench_data::ltr_systems(10);
-    rl::image::prepare_program_data(d);
-    const auto frames = rl::image::program_frames(d);
+    radio_link::image::prepare_program_data(d);
+    const auto frames = radio_link::image::program_frames(d);
     const data::ProgrammingData base = jobs::fresh_start(work.string());
     Tally tally;
     int fds_before = 0;
@@ -148,13 +147,13 @@ int main(int argc, char** argv) {
             std::vector<std::string> options = fault.options;
             options.push_back("--unpaced");
             options.push_back("--quiet");
-            rl::EmulatedRadio radio(options, KT_RADIO_BIN);
+            radio_link::EmulatedRadio radio(options, KT_RADIO_BIN);
             platform::SerialPort port;
             if (!radio.started() || !port.open(radio.link_path())) {
                 std::fprintf(stderr, "run %d: the emulated radio did not start: %s\n", i, radio.error().c_str());
                 return 2;
             }
-            rl::Link link(std::move(port));
+            radio_link::Link link(std::move(port));
             QuietFront front;
             jobs::Result r;
             bool agrees = true;
@@ -208,10 +207,10 @@ int main(int argc, char** argv) {
     {
         const std::string memory = (work / "clean.img").string();
         {
-            rl::EmulatedRadio radio({"--unpaced", "--quiet", "--save", memory}, KT_RADIO_BIN);
+            radio_link::EmulatedRadio radio({"--unpaced", "--quiet", "--save", memory}, KT_RADIO_BIN);
             platform::SerialPort port;
             port.open(radio.link_path());
-            rl::Link link(std::move(port));
+            radio_link::Link link(std::move(port));
             QuietFront front;
             jobs::ProgramJob job;
             job.data = &d;
@@ -224,15 +223,15 @@ int main(int argc, char** argv) {
         }
         std::ifstream in(memory, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-        rl::image::MemoryImage want;
+        radio_link::image::MemoryImage want;
         want.fill(0xFF);
         want[0x001F] = 0x80;
         want[0x0028] = 0xF0;
         want[0x0031] = 0x12;
         want[0x0032] = 0x34;
         want[0x0033] = 0x56;
-        rl::image::apply_frames(want, frames);
-        for (int a = rl::protection::password_address; a < 0x07E0; ++a) want[a] = 0xFF;
+        radio_link::image::apply_frames(want, frames);
+        for (int a = radio_link::protection::password_address; a < 0x07E0; ++a) want[a] = 0xFF;
         exact = exact && bytes == std::string(want.begin(), want.end());
     }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "link/memory_image.hpp"
+#include "radio_link/memory_image.hpp"
 
 using namespace radio_link::image;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "link/radio_link.hpp"
+#include "radio_link/radio_link.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "cli/option_declarations.hpp"
 #include "cli/subcommands.hpp"
-#include "link/protection_area.hpp"
+#include "radio_link/protection_area.hpp"
 #include "platform/command_line.hpp"
 #include "platform/file_errors.hpp"
 

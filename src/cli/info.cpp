@@ -11,57 +11,56 @@
 #include "cli/radio_run.hpp"
 #include "cli/signals.hpp"
 #include "data/text.hpp"
-#include "link/transfer.hpp"
+#include "radio_link/passes.hpp"
 
 namespace cli {
 
 namespace {
 
-namespace rl = radio_link;
 
 // Stops at the next request on a signal; progress goes to the radio's line.
-class InfoFront : public rl::TransferFront {
+class InfoFront : public radio_link::PassFront {
 public:
     explicit InfoFront(Progress& progress) : progress_(progress) {}
     bool interrupted() override { return stop_requested(); }
     bool cancelled() override { return stop_requested(); }
-    void step_begins(rl::Operation op, rl::Step step) override { progress_.step(op, step); }
-    void sending(const rl::Exchange& e) override { progress_.exchange(e); }
+    void step_begins(radio_link::Operation op, radio_link::Step step) override { progress_.step(op, step); }
+    void sending(const radio_link::Exchange& e) override { progress_.exchange(e); }
 
 private:
     Progress& progress_;
 };
 
-RadioEnd end_of(const rl::InfoResult& r) {
+RadioEnd end_of(const radio_link::InfoResult& r) {
     switch (r.outcome) {
-    case rl::TransferOutcome::done: return {jobs::Outcome::read, "", "", exit_status::done};
+    case radio_link::PassOutcome::done: return {jobs::Outcome::read, "", "", exit_status::done};
     // The answer to what it is, not a failure of the link: its line names it.
-    case rl::TransferOutcome::another_model: return {jobs::Outcome::refused, "", "", exit_status::link_failure};
+    case radio_link::PassOutcome::another_model: return {jobs::Outcome::refused, "", "", exit_status::link_failure};
     default: break;
     }
-    return {jobs::ended_by(r.outcome), r.detail, std::string(rl::outcome_text(r.outcome, r.fault)),
+    return {jobs::ended_by(r.outcome), r.detail, std::string(radio_link::outcome_text(r.outcome, r.fault)),
             exit_status::link_failure};
 }
 
 // "identified", "another model", or how the radio ended before it told.
-std::string outcome_word(const PortEnd& p, const std::optional<rl::InfoResult>& info) {
+std::string outcome_word(const PortEnd& p, const std::optional<radio_link::InfoResult>& info) {
     if (!p.touched || !info) return std::string(jobs::word(p.end.outcome));
     switch (info->outcome) {
-    case rl::TransferOutcome::done: return "identified";
-    case rl::TransferOutcome::another_model: return "another model";
-    case rl::TransferOutcome::interrupted: return "interrupted";
+    case radio_link::PassOutcome::done: return "identified";
+    case radio_link::PassOutcome::another_model: return "another model";
+    case radio_link::PassOutcome::interrupted: return "interrupted";
     default: return "failed";
     }
 }
 
-rl::ProtectionArea area_of(const rl::InfoResult& r) {
-    rl::ProtectionArea area;
+radio_link::ProtectionArea area_of(const radio_link::InfoResult& r) {
+    radio_link::ProtectionArea area;
     area.flag = r.flag;
     area.message = r.message.value_or("");
     return area;
 }
 
-void print_json(const Context& c, const PortEnd& p, const std::optional<rl::InfoResult>& info) {
+void print_json(const Context& c, const PortEnd& p, const std::optional<radio_link::InfoResult>& info) {
     Json bytes = {{"001F", text_or_null(info ? info->identity[0] : "")},
                   {"0028", text_or_null(info ? info->identity[1] : "")}};
     Json o = {{"port", p.port},
@@ -79,13 +78,13 @@ void print_json(const Context& c, const PortEnd& p, const std::optional<rl::Info
 }
 
 // "U123456 on demo: KT730R, identity 80 F0, protected, message "CALL SHOP 555"".
-std::string info_line(const PortEnd& p, const std::optional<rl::InfoResult>& info) {
+std::string info_line(const PortEnd& p, const std::optional<radio_link::InfoResult>& info) {
     std::string line = info && info->serial_number ? *info->serial_number + " on " + p.port : p.port;
     line += ": ";
-    if (!info || !p.touched || (info->outcome != rl::TransferOutcome::done &&
-                                info->outcome != rl::TransferOutcome::another_model))
+    if (!info || !p.touched || (info->outcome != radio_link::PassOutcome::done &&
+                                info->outcome != radio_link::PassOutcome::another_model))
         return line + outcome_word(p, info) + (p.end.brief.empty() ? "" : " (" + p.end.brief + ")");
-    const bool kt730r = info->outcome == rl::TransferOutcome::done;
+    const bool kt730r = info->outcome == radio_link::PassOutcome::done;
     line += kt730r ? "KT730R" : "another model, not a KT730R";
     line += ", identity " + info->identity[0] + (info->identity[1].empty() ? "" : " " + info->identity[1]);
     if (kt730r) {
@@ -96,7 +95,7 @@ std::string info_line(const PortEnd& p, const std::optional<rl::InfoResult>& inf
 }
 
 // "2 identified, 1 another model: demo3; 1 failed: demo2 no answer".
-std::string count_line(const std::vector<PortEnd>& ends, const std::vector<std::optional<rl::InfoResult>>& infos) {
+std::string count_line(const std::vector<PortEnd>& ends, const std::vector<std::optional<radio_link::InfoResult>>& infos) {
     std::vector<std::pair<std::string, std::vector<std::string>>> groups;  // in the order first met, identified first
     groups.push_back({"identified", {}});
     for (std::size_t i = 0; i < ends.size(); ++i) {
@@ -121,10 +120,10 @@ std::string count_line(const std::vector<PortEnd>& ends, const std::vector<std::
 }  // namespace
 
 int run_info(const Context& c) {
-    std::vector<std::optional<rl::InfoResult>> infos(c.options.ports.size());
-    const std::vector<PortEnd> ends = run_on_ports(c, [&](std::size_t index, rl::Link& link, Progress& progress) {
+    std::vector<std::optional<radio_link::InfoResult>> infos(c.options.ports.size());
+    const std::vector<PortEnd> ends = run_on_ports(c, [&](std::size_t index, radio_link::Link& link, Progress& progress) {
         InfoFront front(progress);
-        infos[index] = rl::read_info(link, front);
+        infos[index] = radio_link::read_info(link, front);
         return end_of(*infos[index]);
     });
     int worst = exit_status::done;

@@ -5,7 +5,6 @@
 
 namespace cli {
 
-namespace rl = radio_link;
 
 namespace {
 
@@ -13,17 +12,17 @@ namespace {
 // hundredths of a second, and the terminal need not be told each time.
 constexpr auto redraw_interval = std::chrono::milliseconds(40);
 
-std::string step_text(rl::Operation op, rl::Step step) {
+std::string step_text(radio_link::Operation op, radio_link::Step step) {
     switch (step) {
-    case rl::Step::clearance: return "reading the protection";
-    case rl::Step::identity: return "checking the identity";
-    case rl::Step::protection: return "writing the protection";
-    case rl::Step::blocks: break;
+    case radio_link::Step::clearance: return "reading the protection";
+    case radio_link::Step::identity: return "checking the identity";
+    case radio_link::Step::protection: return "writing the protection";
+    case radio_link::Step::blocks: break;
     }
     switch (op) {
-    case rl::Operation::program: return "programming";
-    case rl::Operation::read: return "reading";
-    case rl::Operation::verify: return "verifying";
+    case radio_link::Operation::program: return "programming";
+    case radio_link::Operation::read: return "reading";
+    case radio_link::Operation::verify: return "verifying";
     }
     return {};
 }
@@ -104,14 +103,14 @@ std::string Progress::line(const std::string& radio, const std::string& step, in
     return s;
 }
 
-void Progress::step(rl::Operation op, rl::Step step) {
+void Progress::step(radio_link::Operation op, radio_link::Step step) {
     step_ = step_text(op, step);
-    in_blocks_ = step == rl::Step::blocks;
+    in_blocks_ = step == radio_link::Step::blocks;
     blocks_start_ = std::chrono::steady_clock::now();
     if (board_) board_->set(index_, line(radio_, step_, 0, 0, -1));
 }
 
-void Progress::exchange(const rl::Exchange& e) {
+void Progress::exchange(const radio_link::Exchange& e) {
     if (!board_ || !in_blocks_ || e.total <= 0) return;
     int left = -1;
     if (e.index > 0) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "link/transfer.hpp"
+#include "radio_link/passes.hpp"
 
 namespace cli {
 

@@ -31,9 +31,9 @@
 #include "files/settings_files.hpp"
 #include "fleet/identities.hpp"
 #include "jobs/job.hpp"
-#include "link/emulated_radio.hpp"
-#include "link/memory_image.hpp"
-#include "link/transfer.hpp"
+#include "radio_link/emulated_radio.hpp"
+#include "radio_link/memory_image.hpp"
+#include "radio_link/passes.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/whole_file.hpp"
 #include "records/records.hpp"
@@ -43,7 +43,6 @@ namespace cli {
 namespace {
 
 namespace fs = std::filesystem;
-namespace rl = radio_link;
 using Steady = std::chrono::steady_clock;
 
 double seconds_since(Steady::time_point start) {
@@ -69,7 +68,7 @@ public:
     bool open(const std::string& name, const std::string& demo_serial, std::string& error, std::string& brief) {
         std::string device = name;
         if (!demo_serial.empty()) {
-            demo_ = std::make_unique<rl::EmulatedRadio>(std::vector<std::string>{"--quiet", "--serial", demo_serial});
+            demo_ = std::make_unique<radio_link::EmulatedRadio>(std::vector<std::string>{"--quiet", "--serial", demo_serial});
             if (!demo_->started()) {
                 brief = "cannot start the emulated radio";
                 error = name + ": " + brief + ": " + demo_->error();
@@ -87,14 +86,14 @@ public:
             if (auto paren = brief.find(" ("); paren != std::string::npos) brief.resize(paren);
             return false;
         }
-        link_ = std::make_unique<rl::Link>(std::move(port));
+        link_ = std::make_unique<radio_link::Link>(std::move(port));
         return true;
     }
-    rl::Link& link() { return *link_; }
+    radio_link::Link& link() { return *link_; }
 
 private:
-    std::unique_ptr<rl::EmulatedRadio> demo_;  // stopped after the link is closed
-    std::unique_ptr<rl::Link> link_;
+    std::unique_ptr<radio_link::EmulatedRadio> demo_;  // stopped after the link is closed
+    std::unique_ptr<radio_link::Link> link_;
 };
 
 // The front of one radio's jobs: the options answer the questions, signals stop it at its
@@ -104,37 +103,37 @@ public:
     Front(Progress& progress, const std::string& file) : progress_(progress), file_(file) {}
 
     std::optional<std::string> password;  // the radio's reading password
-    rl::ProtectionChoice choice;          // program: what the protection area becomes
+    radio_link::ProtectionChoice choice;          // program: what the protection area becomes
 
     bool interrupted() override { return stop_requested(); }
     bool cancelled() override { return stop_requested(); }
-    void step_begins(rl::Operation op, rl::Step step) override { progress_.step(op, step); }
-    void sending(const rl::Exchange& e) override { progress_.exchange(e); }
-    rl::ProtectionChoice protection(const std::string&) override {
+    void step_begins(radio_link::Operation op, radio_link::Step step) override { progress_.step(op, step); }
+    void sending(const radio_link::Exchange& e) override { progress_.exchange(e); }
+    radio_link::ProtectionChoice protection(const std::string&) override {
         // The radio then holds the protection written: its password clears it for the verify.
-        if (choice.action == rl::ProtectionChoice::Action::set) password = choice.password;
+        if (choice.action == radio_link::ProtectionChoice::Action::set) password = choice.password;
         return choice;
     }
-    rl::Clearance clearance(const rl::ProtectionArea& area) override {
-        if (!password) return rl::Clearance::cancelled;
-        return rl::password_matches(*password, area) ? rl::Clearance::cleared : rl::Clearance::wrong_password;
+    radio_link::Clearance clearance(const radio_link::ProtectionArea& area) override {
+        if (!password) return radio_link::Clearance::cancelled;
+        return radio_link::password_matches(*password, area) ? radio_link::Clearance::cleared : radio_link::Clearance::wrong_password;
     }
     // The core's words, with what a script can do about it and the signal that stopped it.
     std::string reason(const jobs::Result& r) override {
-        if (r.stage == jobs::Stage::none && r.operation == rl::Operation::verify && r.outcome == jobs::Outcome::differs)
+        if (r.stage == jobs::Stage::none && r.operation == radio_link::Operation::verify && r.outcome == jobs::Outcome::differs)
             return "the radio holds other data than " + file_;
         std::string s = default_reason(r, interruption());
-        if (r.transfer == rl::TransferOutcome::refused && r.stage != jobs::Stage::identity &&
+        if (r.transfer == radio_link::PassOutcome::refused && r.stage != jobs::Stage::identity &&
             r.stage != jobs::Stage::verify) {
             s = jobs::transfer_words(r) + "; give its password with --password, --password-file or $KT730R_PASSWORD";
             if (r.stage == jobs::Stage::backup) s += "; nothing was written";
         }
-        if (r.stage == jobs::Stage::backup && (r.transfer == rl::TransferOutcome::refused ||
-                                               r.transfer == rl::TransferOutcome::wrong_password))
+        if (r.stage == jobs::Stage::backup && (r.transfer == radio_link::PassOutcome::refused ||
+                                               r.transfer == radio_link::PassOutcome::wrong_password))
             s += " (or give --no-backup to program without a backup)";
         // Blocks of the data went in before it stopped: the radio holds neither its old data
         // nor the file's.
-        if (r.operation == rl::Operation::program && r.stage == jobs::Stage::transfer && r.written)
+        if (r.operation == radio_link::Operation::program && r.stage == jobs::Stage::transfer && r.written)
             s += "; the radio is now partly programmed and should be programmed again";
         return s;
     }
@@ -162,9 +161,9 @@ std::string brief_text(const jobs::Result& r) {
         return r.detail.starts_with("no row of ") ? std::string("no plan row left")
                                                   : r.detail.substr(0, r.detail.find(", this radio"));
     if (r.outcome == jobs::Outcome::interrupted || r.stage == jobs::Stage::none) return {};
-    const std::string words = r.transfer == rl::TransferOutcome::refused
+    const std::string words = r.transfer == radio_link::PassOutcome::refused
                                   ? std::string("protected against reading")
-                                  : std::string(rl::outcome_text(r.transfer, r.fault));
+                                  : std::string(radio_link::outcome_text(r.transfer, r.fault));
     return r.stage == jobs::Stage::verify ? "verify " + words : words;
 }
 
@@ -222,7 +221,7 @@ bool reading_password(const Context& c, std::optional<std::string>& out) {
     return true;
 }
 
-bool protection_choice(const Context& c, rl::ProtectionChoice& choice) {
+bool protection_choice(const Context& c, radio_link::ProtectionChoice& choice) {
     const Options& o = c.options;
     choice = {};  // clear: what the screens' "NO" to the inquiry does
     std::string secret, error;
@@ -240,7 +239,7 @@ bool protection_choice(const Context& c, rl::ProtectionChoice& choice) {
     } else {
         return true;
     }
-    choice.action = rl::ProtectionChoice::Action::set;
+    choice.action = radio_link::ProtectionChoice::Action::set;
     choice.password = secret;
     choice.message = o.message.value_or("");
     return true;
@@ -251,11 +250,11 @@ std::string default_output(const std::optional<std::string>& serial) {
     return records::serial_file_stem(serial.value_or("")) + ".dat";
 }
 
-std::string_view operation_word(rl::Operation op) {
+std::string_view operation_word(radio_link::Operation op) {
     switch (op) {
-    case rl::Operation::program: return "program";
-    case rl::Operation::read: return "read";
-    case rl::Operation::verify: return "verify";
+    case radio_link::Operation::program: return "program";
+    case radio_link::Operation::read: return "read";
+    case radio_link::Operation::verify: return "verify";
     }
     return "";
 }
@@ -270,9 +269,9 @@ struct Report {
     std::string brief;  // the reason in a few words, for the count at the end
     int status = exit_status::done;
 
-    bool program() const { return job.operation == rl::Operation::program; }
+    bool program() const { return job.operation == radio_link::Operation::program; }
     // A read has no verified column; a Program that was not read back says no.
-    std::string_view verified() const { return job.operation == rl::Operation::read ? "" : jobs::word(job.verified); }
+    std::string_view verified() const { return job.operation == radio_link::Operation::read ? "" : jobs::word(job.verified); }
 };
 
 Json identity_json(const fleet::Identity& id) {
@@ -391,7 +390,7 @@ struct Radio {
 // read-only while their threads run.
 class Run {
 public:
-    Run(const Context& c, rl::Operation operation)
+    Run(const Context& c, radio_link::Operation operation)
         : c_(c),
           board_(c.progress_shown() ? c.err : nullptr, c.err, c.options.ports.size()),
           trouble_([this](const std::string& line) { say(line); }) {
@@ -410,7 +409,7 @@ public:
                 ++demo;
             }
             r->report.job.operation = operation;
-            r->report.job.verified = operation == rl::Operation::read ? jobs::Verified::not_asked : jobs::Verified::no;
+            r->report.job.verified = operation == radio_link::Operation::read ? jobs::Verified::not_asked : jobs::Verified::no;
             r->report.port = r->name;
             r->start_clock();
             radios_.push_back(std::move(r));
@@ -595,7 +594,7 @@ std::string output_problem(const Context& c) {
 }  // namespace
 
 int run_read(const Context& c) {
-    Run run(c, rl::Operation::read);
+    Run run(c, radio_link::Operation::read);
     // Refused before any radio is touched: each radio's result says so, as program's do.
     std::optional<std::string> password;
     if (!reading_password(c, password))
@@ -722,7 +721,7 @@ void tell_rows_left(const Context& c, const fleet::IdentitySource& source) {
 struct ProgramInputs {
     data::ProgrammingData data;
     std::optional<std::string> password;
-    rl::ProtectionChoice choice;
+    radio_link::ProtectionChoice choice;
     std::unique_ptr<fleet::IdentitySource> identities;
 };
 
@@ -767,7 +766,7 @@ void log_untouched(Run& run, Radio& r, const std::string& file) {
 
 int run_verify(const Context& c) {
     const std::string file = c.options.files[0];
-    Run run(c, rl::Operation::verify);
+    Run run(c, radio_link::Operation::verify);
     for (auto& r : run.radios()) r->report.file = file;
     // Refused before any radio is touched: each radio's result says so, as program's do.
     data::ProgrammingData d;
@@ -801,7 +800,7 @@ int run_verify(const Context& c) {
 
 int run_program(const Context& c) {
     const std::string file = c.options.files[0];
-    Run run(c, rl::Operation::program);
+    Run run(c, radio_link::Operation::program);
     for (auto& r : run.radios()) r->report.file = file;
     ProgramInputs in;
     int status = exit_status::done;
@@ -846,7 +845,7 @@ int run_program(const Context& c) {
 namespace cli {
 
 std::vector<PortEnd> run_on_ports(const Context& c, const RadioJob& job) {
-    Run run(c, rl::Operation::read);
+    Run run(c, radio_link::Operation::read);
     std::vector<char> touched(run.radios().size(), 0);
     if (!run.distinct_devices()) {
         for (auto& r : run.radios()) Run::set_outcome(*r, jobs::Outcome::refused, "a device given twice", "", exit_status::usage);

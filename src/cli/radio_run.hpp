@@ -13,7 +13,7 @@
 #include "cli/commands.hpp"
 #include "cli/progress.hpp"
 #include "jobs/result.hpp"
-#include "link/radio_link.hpp"
+#include "radio_link/radio_link.hpp"
 
 namespace cli {
 

@@ -13,7 +13,7 @@
 #include <map>
 
 #include "fleet/identity_text.hpp"
-#include "link/transfer.hpp"
+#include "radio_link/passes.hpp"
 #include "records/log_reader.hpp"
 #include "records/radios.hpp"
 

@@ -9,9 +9,9 @@ namespace dialogs {
 namespace {
 
 // What every field with a caption and an edit field starts from.
-Field captioned(Kind kind, std::string caption, int row, int col, int handle, int edit_row,
+DialogField captioned(Kind kind, std::string caption, int row, int col, int handle, int edit_row,
                 int edit_col, int edit_width, int edit_length) {
-    Field f;
+    DialogField f;
     f.caption = std::move(caption);
     f.caption_row = row;
     f.caption_col = col;
@@ -26,8 +26,8 @@ Field captioned(Kind kind, std::string caption, int row, int col, int handle, in
 
 }  // namespace
 
-Field selector(std::string caption, int row, int col, int handle, const SelectorOptions& o) {
-    Field f = captioned(Kind::selector, std::move(caption), row, col, handle, row, o.value_col,
+DialogField selector(std::string caption, int row, int col, int handle, const SelectorOptions& o) {
+    DialogField f = captioned(Kind::selector, std::move(caption), row, col, handle, row, o.value_col,
                         o.edit_width, o.edit_width);
     f.value = o.value;
     f.min = o.min;
@@ -40,17 +40,17 @@ Field selector(std::string caption, int row, int col, int handle, const Selector
     return f;
 }
 
-Field on_off(std::string caption, int row, int col, int handle, int16_t* value, int value_row,
+DialogField on_off(std::string caption, int row, int col, int handle, int16_t* value, int value_row,
              int value_col, int value_width, int edit_width) {
-    Field f = selector(std::move(caption), row, col, handle,
+    DialogField f = selector(std::move(caption), row, col, handle,
                        {.value = value, .value_col = value_col, .value_width = value_width, .edit_width = edit_width});
     f.value_row = f.edit_row = value_row;
     return f;
 }
 
-Field typed(Kind kind, std::string caption, int row, int col, int handle, std::string text,
+DialogField typed(Kind kind, std::string caption, int row, int col, int handle, std::string text,
             int edit_row, int edit_col, int edit_width, int edit_length) {
-    Field f = captioned(kind, std::move(caption), row, col, handle, edit_row, edit_col, edit_width,
+    DialogField f = captioned(kind, std::move(caption), row, col, handle, edit_row, edit_col, edit_width,
                         edit_length);
     f.text = std::move(text);
     f.text_row = edit_row;
@@ -58,18 +58,18 @@ Field typed(Kind kind, std::string caption, int row, int col, int handle, std::s
     return f;
 }
 
-Field sub_dialog(std::string caption, int row, int col, int handle, int edit_row, int edit_col) {
+DialogField sub_dialog(std::string caption, int row, int col, int handle, int edit_row, int edit_col) {
     return captioned(Kind::sub_dialog, std::move(caption), row, col, handle, edit_row, edit_col, 6, 6);
 }
 
-Field plain(Kind kind, int handle, std::string text, int row, int col, int width, int length) {
-    Field f = typed(kind, "", row, col, handle, std::move(text), row, col, width, length);
+DialogField plain(Kind kind, int handle, std::string text, int row, int col, int width, int length) {
+    DialogField f = typed(kind, "", row, col, handle, std::move(text), row, col, width, length);
     f.marks_focus = false;
     return f;
 }
 
-Field entry(int handle, int row, int col, int length, const EntryOptions& o) {
-    Field f = typed(Kind::entry, "", row, col, handle, "", row, col, length, length);
+DialogField entry(int handle, int row, int col, int length, const EntryOptions& o) {
+    DialogField f = typed(Kind::entry, "", row, col, handle, "", row, col, length, length);
     f.masked = o.masked;
     f.blanks_allowed = o.blanks_allowed;
     f.fg = o.fg;
@@ -77,15 +77,15 @@ Field entry(int handle, int row, int col, int length, const EntryOptions& o) {
     return f;
 }
 
-Field list(std::function<void(int highlight)> draw, std::function<bool(int event)> scroll) {
-    Field f;
+DialogField list(std::function<void(int highlight)> draw, std::function<bool(int event)> scroll) {
+    DialogField f;
     f.kind = Kind::list;
     f.draw = std::move(draw);
     f.scroll = std::move(scroll);
     return f;
 }
 
-int field_mode(const Field& f) {
+int field_mode(const DialogField& f) {
     switch (f.kind) {
     case Kind::digits: return ui::mode_digits;
     case Kind::hex: return ui::mode_hex;
@@ -104,7 +104,7 @@ int field_mode(const Field& f) {
 
 namespace {
 
-bool is_typed(const Field& f) {
+bool is_typed(const DialogField& f) {
     switch (f.kind) {
     case Kind::digits:
     case Kind::hex:
@@ -118,7 +118,7 @@ bool is_typed(const Field& f) {
     }
 }
 
-bool edit_open(const Field& f) { return f.handle > 0 && ui::edit_field_open(f.handle); }
+bool edit_open(const DialogField& f) { return f.handle > 0 && ui::edit_field_open(f.handle); }
 
 // A failed check holds the focus unless the dialog moves on regardless.
 bool may_leave(Dialog& d) { return check_focused(d) || d.move_on_failed_check; }
@@ -222,7 +222,7 @@ void entry_event(Dialog& d, int event) {
 }
 
 // A list keeps the focus; the buttons act on it.
-bool list_event(Dialog& d, Field& f, int event) {
+bool list_event(Dialog& d, DialogField& f, int event) {
     switch (event) {
     case ui::ev_up:
     case ui::ev_down:
@@ -239,7 +239,7 @@ bool list_event(Dialog& d, Field& f, int event) {
     }
 }
 
-bool steps_with(const Field& f, int event) {
+bool steps_with(const DialogField& f, int event) {
     if (f.kind != Kind::selector || f.value == nullptr) return false;
     if (f.keys == Keys::space) return event == ui::ev_space;
     return event == ui::ev_plus || event == ui::ev_minus;
@@ -317,7 +317,7 @@ void handle_event(Dialog& d, int event) {
     case ui::ev_plus:
     case ui::ev_minus:
         if (k == 0) return;
-        if (Field& f = d.field(k); steps_with(f, event)) {
+        if (DialogField& f = d.field(k); steps_with(f, event)) {
             step_value(event, *f.value, f.min, f.max, 1);
             draw_field(d, k, highlighted);
             if (d.changed) d.changed(k, event);
@@ -334,7 +334,7 @@ void handle_event(Dialog& d, int event) {
 }  // namespace
 
 void draw_field(Dialog& d, int k, int highlight) {
-    Field& f = d.field(k);
+    DialogField& f = d.field(k);
     if (f.kind == Kind::entry) {
         // Getting the focus starts the entry afresh.
         if (highlight == highlighted) set_field_text(d, k, "");
@@ -370,7 +370,7 @@ void draw_values(Dialog& d) {
 }
 
 void open_field(Dialog& d, int k) {
-    Field& f = d.field(k);
+    DialogField& f = d.field(k);
     if (f.handle <= 0) return;
     std::string text;
     if (f.kind == Kind::sub_dialog)
@@ -386,7 +386,7 @@ void open_field(Dialog& d, int k) {
 }
 
 void close_field(Dialog& d, int k) {
-    Field& f = d.field(k);
+    DialogField& f = d.field(k);
     if (!edit_open(f)) return;
     if (is_typed(f)) f.text = ui::edit_field_text(f.handle);
     ui::close_edit_field(f.handle);
@@ -440,12 +440,12 @@ int field_of_handle(const Dialog& d, int handle) {
 }
 
 std::string field_text(Dialog& d, int k) {
-    Field& f = d.field(k);
+    DialogField& f = d.field(k);
     return edit_open(f) ? ui::edit_field_text(f.handle) : f.text;
 }
 
 void set_field_text(Dialog& d, int k, const std::string& text) {
-    Field& f = d.field(k);
+    DialogField& f = d.field(k);
     f.text = text;
     if (edit_open(f)) {
         // Opened again so that the cursor and the typing start afresh on the new text.
@@ -491,7 +491,7 @@ void run_dialog(Dialog& d) {
     while (!d.done) {
         int edited = 0, mode = ui::mode_none, point = 0, cursor_button = d.focus_button;
         if (d.focus_field != 0) {
-            const Field& f = d.field(d.focus_field);
+            const DialogField& f = d.field(d.focus_field);
             mode = field_mode(f);
             point = f.point_position;
             if (edit_open(f)) edited = f.handle;

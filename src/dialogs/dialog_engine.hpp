@@ -34,7 +34,7 @@ enum class Kind {
 
 enum class Keys { space, plus_minus };  // which keys step a selector
 
-struct Field {
+struct DialogField {
     std::string caption;  // the text show_field_label draws
     int caption_row = 0, caption_col = 0;
     Kind kind = Kind::selector;
@@ -88,16 +88,16 @@ struct EntryOptions {
 };
 
 // A field of each kind, for the tables.
-Field selector(std::string caption, int row, int col, int handle, const SelectorOptions& o);
-Field on_off(std::string caption, int row, int col, int handle, int16_t* value, int value_row,
+DialogField selector(std::string caption, int row, int col, int handle, const SelectorOptions& o);
+DialogField on_off(std::string caption, int row, int col, int handle, int16_t* value, int value_row,
              int value_col, int value_width, int edit_width = 7);
-Field typed(Kind kind, std::string caption, int row, int col, int handle, std::string text,
+DialogField typed(Kind kind, std::string caption, int row, int col, int handle, std::string text,
             int edit_row, int edit_col, int edit_width, int edit_length);
-Field sub_dialog(std::string caption, int row, int col, int handle, int edit_row, int edit_col);
+DialogField sub_dialog(std::string caption, int row, int col, int handle, int edit_row, int edit_col);
 // A typed field that shows its focus by the cursor only (the file and title dialogs).
-Field plain(Kind kind, int handle, std::string text, int row, int col, int width, int length);
-Field entry(int handle, int row, int col, int length, const EntryOptions& o);
-Field list(std::function<void(int highlight)> draw, std::function<bool(int event)> scroll);
+DialogField plain(Kind kind, int handle, std::string text, int row, int col, int width, int length);
+DialogField entry(int handle, int row, int col, int length, const EntryOptions& o);
+DialogField list(std::function<void(int highlight)> draw, std::function<bool(int event)> scroll);
 
 // What the Up/Down/Enter/Tab hook answers.
 constexpr int default_move = -1;  // the scheme's own move
@@ -122,7 +122,7 @@ enum class AfterPress {
 };
 
 struct Dialog {
-    std::vector<Field> fields;  // field k is fields[k - 1]
+    std::vector<DialogField> fields;  // field k is fields[k - 1]
     int button_count = 3;
 
     int focus_field = 1;   // 0 while a button has the focus
@@ -163,8 +163,8 @@ struct Dialog {
     // Opens the dialog of a sub-dialog field.
     std::function<void(int k)> open_sub;
 
-    Field& field(int k) { return fields[static_cast<std::size_t>(k - 1)]; }
-    const Field& field(int k) const { return fields[static_cast<std::size_t>(k - 1)]; }
+    DialogField& field(int k) { return fields[static_cast<std::size_t>(k - 1)]; }
+    const DialogField& field(int k) const { return fields[static_cast<std::size_t>(k - 1)]; }
     int count() const { return static_cast<int>(fields.size()); }
 };
 
@@ -174,7 +174,7 @@ struct Dialog {
 void run_dialog(Dialog& d);
 
 // --- pieces for the hooks ----------------------------------------------------------------
-int field_mode(const Field& f);
+int field_mode(const DialogField& f);
 // Label and value (or typed text) of field k.
 void draw_field(Dialog& d, int k, int highlight);
 void draw_values(Dialog& d);  // every present field, normal colours

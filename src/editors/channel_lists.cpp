@@ -42,7 +42,7 @@ void look_up_code(Dialog& d, int border_offset) {
     if (d.focus_field != 0) draw_field(d, d.focus_field, highlighted);
 }
 
-Field channel_field(int k, std::string caption, int caption_col, int row, int col, int code) {
+DialogField channel_field(int k, std::string caption, int caption_col, int row, int col, int code) {
     return typed(Kind::digits, std::move(caption), row, caption_col, k, channel_code_text(code), row,
                  col, 3, 3);
 }

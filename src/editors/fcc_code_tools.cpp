@@ -27,7 +27,7 @@ std::string check_fcc_code(int border_offset) {
     print_at(2, 3, "Enter frequency :");
 
     Dialog d;
-    Field entry = typed(Kind::fixed_point, "", 2, 21, 1, no_result, 2, 21, 8, 8);
+    DialogField entry = typed(Kind::fixed_point, "", 2, 21, 1, no_result, 2, 21, 8, 8);
     entry.point_position = 4;
     d.fields = {entry};
     // Two buttons: Tab goes field, Check Code, ESC: Exit and back to the field.

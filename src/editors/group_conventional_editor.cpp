@@ -58,7 +58,7 @@ struct ConventionalEditor {
 
     // The caption, format and range of a tone field follow the side's type.
     void shape_tone_field(Side& s) {
-        Field& f = d.field(s.tone_field);
+        DialogField& f = d.field(s.tone_field);
         if (s.type == ctcss) {
             f.caption = s.tone_caption;
             f.format = Format::ctcss_tone;
@@ -83,7 +83,7 @@ struct ConventionalEditor {
 
     // Opens or removes a side's tone field to match its type; the caption is redrawn.
     void show_tone_side(Side& s) {
-        Field& f = d.field(s.tone_field);
+        DialogField& f = d.field(s.tone_field);
         print_tone_caption(s);
         if (has_tone(s.type)) {
             shape_tone_field(s);
@@ -249,14 +249,14 @@ struct ConventionalEditor {
         }
     }
 
-    Field tone_field(Side& s) {
-        Field f = selector("", s.row, tone_caption_col, s.tone_field, {.value = &s.tone, .min = 1, .max = 58,
+    DialogField tone_field(Side& s) {
+        DialogField f = selector("", s.row, tone_caption_col, s.tone_field, {.value = &s.tone, .min = 1, .max = 58,
                             .keys = Keys::plus_minus, .format = Format::ctcss_tone,
                             .value_col = tone_value_col, .value_width = 6, .edit_width = 5});
         const int row = s.row;
         const int tone_field = s.tone_field;
         f.draw = [this, row, tone_field](int highlight) {
-            const Field& t = d.field(tone_field);
+            const DialogField& t = d.field(tone_field);
             print_at(row, tone_value_col, std::string(tone_value_blank, ' '));
             show_field_value(highlight, t.format, row, tone_value_col, t.value_width, *t.value);
         };

@@ -119,7 +119,7 @@ struct LtrEditor {
         print_at(10, 2, "Group Type");
         print_at(10, 32, "[space] :");
 
-        Field home = selector("Home Channel", 3, 2, home_field, {.value = &home_channel, .min = 0,
+        DialogField home = selector("Home Channel", 3, 2, home_field, {.value = &home_channel, .min = 0,
                                .max = max_home_channel, .keys = Keys::plus_minus, .format = Format::number,
                                .value_col = 42, .value_width = 4, .edit_width = 8});
         home.edit_col = 43;
@@ -128,7 +128,7 @@ struct LtrEditor {
         for (int k = tx_id_field; k <= end_field; ++k)
             d.fields.push_back(typed(Kind::digits, id_captions[k - tx_id_field], k + 2, 2, k,
                                      id(k) == 0 ? std::string() : std::to_string(id(k)), k + 2, 43, 3, 3));
-        Field type = selector("Group Type", 10, 2, type_field, {.value = &group_type, .min = 0, .max = 1,
+        DialogField type = selector("Group Type", 10, 2, type_field, {.value = &group_type, .min = 0, .max = 1,
                                .keys = Keys::space, .format = Format::group_type, .value_col = 42,
                                .value_width = 10, .edit_width = 7});
         type.edit_col = 43;

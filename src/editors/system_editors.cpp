@@ -110,9 +110,9 @@ void press_system_button(SystemEditor& e, int b) {
     }
 }
 
-// Field 1 of every editor: "+"/"-" change the kind of the system.
-Field system_type_field(SystemEditor& e, int edit_col) {
-    Field f = selector("System Type", 2, 8, 1, {.value = &e.w.system_type, .min = 0, .max = 2,
+// DialogField 1 of every editor: "+"/"-" change the kind of the system.
+DialogField system_type_field(SystemEditor& e, int edit_col) {
+    DialogField f = selector("System Type", 2, 8, 1, {.value = &e.w.system_type, .min = 0, .max = 2,
                         .keys = Keys::plus_minus, .format = Format::system_kind, .value_col = 48,
                         .value_width = 16, .edit_width = 12});
     f.edit_col = edit_col;
@@ -303,7 +303,7 @@ SystemEditorEnd edit_motorola_system() {
         on_off("Quick Access", 12, 8, 11, &w.quick_access, 12, 48, 12),
         sub_dialog("Group Information", 13, 8, 15, 13, 49),
     };
-    for (Field& f : d.fields)
+    for (DialogField& f : d.fields)
         if (f.kind == Kind::selector) f.edit_col = 49;
     e.subs = {Sub::none, Sub::none, Sub::none, Sub::channels, Sub::none, Sub::none,
               Sub::tx_timeout, Sub::none, Sub::none, Sub::none, Sub::none, Sub::none, Sub::group};
@@ -386,7 +386,7 @@ SystemEditorEnd edit_ltr_system() {
                   .keys = Keys::plus_minus, .format = Format::offset, .value_col = 48, .value_width = 5,
                   .edit_width = 7}),
     };
-    for (Field& f : d.fields)
+    for (DialogField& f : d.fields)
         if (f.kind == Kind::selector) f.edit_col = 49;
     d.field(1).edit_width = 12;
     // Data Rate stays hidden until Ctrl-F10, though the arrows reach it.

@@ -7,7 +7,7 @@
 #include "data/operations.hpp"
 #include "files/file_format.hpp"
 #include "files/settings_files.hpp"
-#include "link/memory_image.hpp"
+#include "radio_link/memory_image.hpp"
 #include "platform/whole_file.hpp"
 #include "records/records.hpp"
 
@@ -15,38 +15,37 @@ namespace jobs {
 
 namespace {
 
-namespace rl = radio_link;
-using rl::TransferOutcome;
+using radio_link::PassOutcome;
 using Steady = std::chrono::steady_clock;
 
 // The front as the transfers see it, noting whether a block of the data went out: a radio
 // that got one keeps its identity.
-class Noting : public rl::TransferFront {
+class Noting : public radio_link::PassFront {
 public:
     explicit Noting(JobFront& front) : f_(front) {}
     bool wrote = false;
     // The Program's failed passes as the front was asked about them, and what it answered.
     struct Asked {
-        rl::Failure failure;
+        radio_link::Failure failure;
         bool again = false;
     };
     std::vector<Asked> program_failures;
 
     bool interrupted() override { return f_.interrupted(); }
     bool cancelled() override { return f_.cancelled(); }
-    void step_begins(rl::Operation op, rl::Step s) override { f_.step_begins(op, s); }
-    void step_ends(rl::Operation op, rl::Step s) override { f_.step_ends(op, s); }
-    void sending(const rl::Exchange& e) override {
-        if (e.request == rl::Request::block_write) wrote = true;
+    void step_begins(radio_link::Operation op, radio_link::Step s) override { f_.step_begins(op, s); }
+    void step_ends(radio_link::Operation op, radio_link::Step s) override { f_.step_ends(op, s); }
+    void sending(const radio_link::Exchange& e) override {
+        if (e.request == radio_link::Request::block_write) wrote = true;
         f_.sending(e);
     }
-    void answered(const rl::Exchange& e, const rl::Result& r) override { f_.answered(e, r); }
-    bool retry_identity(rl::Operation op) override { return f_.retry_identity(op); }
-    rl::ProtectionChoice protection(const std::string& flag) override { return f_.protection(flag); }
-    rl::Clearance clearance(const rl::ProtectionArea& area) override { return f_.clearance(area); }
-    bool retry(rl::Operation op, const rl::Failure& failure) override {
+    void answered(const radio_link::Exchange& e, const radio_link::Answer& r) override { f_.answered(e, r); }
+    bool retry_identity(radio_link::Operation op) override { return f_.retry_identity(op); }
+    radio_link::ProtectionChoice protection(const std::string& flag) override { return f_.protection(flag); }
+    radio_link::Clearance clearance(const radio_link::ProtectionArea& area) override { return f_.clearance(area); }
+    bool retry(radio_link::Operation op, const radio_link::Failure& failure) override {
         const bool again = f_.retry(op, failure);
-        if (op == rl::Operation::program) program_failures.push_back({failure, again});
+        if (op == radio_link::Operation::program) program_failures.push_back({failure, again});
         return again;
     }
 
@@ -56,8 +55,8 @@ private:
 
 double seconds_since(Steady::time_point start) { return std::chrono::duration<double>(Steady::now() - start).count(); }
 
-void end(Result& r, Outcome outcome, Stage stage, TransferOutcome transfer, std::string detail,
-         rl::AnswerFault fault = rl::AnswerFault::silence) {
+void end(Result& r, Outcome outcome, Stage stage, PassOutcome transfer, std::string detail,
+         radio_link::AnswerFault fault = radio_link::AnswerFault::silence) {
     r.fault = fault;
     r.outcome = outcome;
     r.stage = stage;
@@ -81,7 +80,7 @@ bool identify(Result& r, fleet::IdentitySource* source, const std::string& port,
         std::string why;
         handout = source->take(port, r.serial, why);
         if (!handout) {
-            end(r, Outcome::refused, Stage::identity, TransferOutcome::refused, why.empty() ? source->no_row_left() : why);
+            end(r, Outcome::refused, Stage::identity, PassOutcome::refused, why.empty() ? source->no_row_left() : why);
             return false;
         }
     }
@@ -95,25 +94,25 @@ data::ProgrammingData with(const data::ProgrammingData& d, const std::optional<f
 
 // The serial number of a Program without a backup. False (the result ended) when the
 // radio cannot go on.
-bool serial_alone(rl::Link& link, Result& r, rl::TransferFront& front, bool decides) {
-    TransferOutcome outcome;
-    rl::AnswerFault fault = rl::AnswerFault::silence;
+bool serial_alone(radio_link::Link& link, Result& r, radio_link::PassFront& front, bool decides) {
+    PassOutcome outcome;
+    radio_link::AnswerFault fault = radio_link::AnswerFault::silence;
     if (auto serial = read_serial(link, front, decides, outcome, &fault)) {
         r.serial = *serial;
         return true;
     }
     // Only a serial that decides the identity must be there; else the Program tells why.
-    if (!decides && outcome != TransferOutcome::interrupted) return true;
-    end(r, ended_by(outcome), Stage::serial, outcome, std::string(rl::outcome_text(outcome, fault)), fault);
+    if (!decides && outcome != PassOutcome::interrupted) return true;
+    end(r, ended_by(outcome), Stage::serial, outcome, std::string(radio_link::outcome_text(outcome, fault)), fault);
     return false;
 }
 
-void read_back(rl::Link& link, Result& r, const data::ProgrammingData& sent, rl::TransferFront& front) {
-    const rl::VerifyResult v = rl::verify(link, sent, front);
+void read_back(radio_link::Link& link, Result& r, const data::ProgrammingData& sent, radio_link::PassFront& front) {
+    const radio_link::VerifyPassResult v = radio_link::verify_pass(link, sent, front);
     if (r.serial.empty()) r.serial = v.serial_number.value_or("");
-    if (v.outcome == TransferOutcome::done) {
+    if (v.outcome == PassOutcome::done) {
         r.verified = Verified::yes;
-    } else if (v.outcome == TransferOutcome::differs) {
+    } else if (v.outcome == PassOutcome::differs) {
         r.verified = Verified::differs;
         r.differences = difference_lines(v, sent);
     } else {
@@ -126,12 +125,12 @@ void read_back(rl::Link& link, Result& r, const data::ProgrammingData& sent, rl:
     }
 }
 
-bool link_fault(TransferOutcome o) { return o == TransferOutcome::no_answer || o == TransferOutcome::not_acknowledged; }
+bool link_fault(PassOutcome o) { return o == PassOutcome::no_answer || o == PassOutcome::not_acknowledged; }
 
 // "not acknowledged at 0090": a failure in the link's words, at the block it broke on.
-std::string failure_words(const rl::Failure& f) {
-    std::string words(rl::outcome_text(f.outcome, f.fault));
-    if (f.request == rl::Request::block_write) words += " at " + rl::address_text(f.address);
+std::string failure_words(const radio_link::Failure& f) {
+    std::string words(radio_link::outcome_text(f.outcome, f.fault));
+    if (f.request == radio_link::Request::block_write) words += " at " + radio_link::address_text(f.address);
     return words;
 }
 
@@ -139,7 +138,7 @@ std::string failure_words(const rl::Failure& f) {
 // wrong, the last what ended it; one reason alone would hide the other.
 std::string retried_reason(const std::vector<Noting::Asked>& asked, const Result& r) {
     if (asked.empty() || !asked.front().again) return {};
-    const std::string last = asked.back().again ? std::string(rl::outcome_text(r.transfer, r.fault))
+    const std::string last = asked.back().again ? std::string(radio_link::outcome_text(r.transfer, r.fault))
                                                 : failure_words(asked.back().failure);
     return failure_words(asked.front().failure) + "; then " + last;
 }
@@ -148,16 +147,16 @@ std::string retried_reason(const std::vector<Noting::Asked>& asked, const Result
 
 std::string transfer_words(const Result& r, std::string_view interrupted) {
     switch (r.transfer) {
-    case TransferOutcome::refused:
+    case PassOutcome::refused:
         return "the radio is protected against reading (its message: \"" + radio_message(r.protection) + "\")";
-    case TransferOutcome::wrong_password:
+    case PassOutcome::wrong_password:
         return "wrong password: the radio's reading password is another (its message: \"" +
                radio_message(r.protection) + "\")";
-    case TransferOutcome::interrupted: return std::string(interrupted);
-    case TransferOutcome::another_model: return "this is not a KT730R radio (another model answers)";
+    case PassOutcome::interrupted: return std::string(interrupted);
+    case PassOutcome::another_model: return "this is not a KT730R radio (another model answers)";
     default: break;
     }
-    return r.detail.empty() ? std::string(rl::outcome_text(r.transfer, r.fault)) : r.detail;
+    return r.detail.empty() ? std::string(radio_link::outcome_text(r.transfer, r.fault)) : r.detail;
 }
 
 std::string JobFront::default_reason(const Result& r, std::string_view interrupted) {
@@ -171,38 +170,38 @@ std::string JobFront::default_reason(const Result& r, std::string_view interrupt
     case Stage::identity:
     case Stage::output: return r.detail;
     case Stage::backup:
-        if (r.transfer == TransferOutcome::refused || r.transfer == TransferOutcome::wrong_password)
+        if (r.transfer == PassOutcome::refused || r.transfer == PassOutcome::wrong_password)
             return transfer_words(r, interrupted) + "; nothing was written";
         return link_fault(r.transfer) ? "backup read: " + r.detail : transfer_words(r, interrupted);
     case Stage::serial:
-        return r.transfer == TransferOutcome::interrupted || r.transfer == TransferOutcome::another_model
+        return r.transfer == PassOutcome::interrupted || r.transfer == PassOutcome::another_model
                    ? transfer_words(r, interrupted)
-                   : "serial number read: " + std::string(rl::outcome_text(r.transfer, r.fault));
+                   : "serial number read: " + std::string(radio_link::outcome_text(r.transfer, r.fault));
     case Stage::transfer: return transfer_words(r, interrupted);
     case Stage::verify: return "verify: " + transfer_words(r, interrupted);
     }
     return {};
 }
 
-std::optional<std::string> read_serial(rl::Link& link, rl::TransferFront& front, bool check_identity,
-                                       TransferOutcome& outcome, rl::AnswerFault* fault) {
-    rl::AnswerFault heard = rl::AnswerFault::silence;
-    outcome = check_identity ? rl::check_identity(link, rl::Operation::read, front, &heard) : TransferOutcome::done;
+std::optional<std::string> read_serial(radio_link::Link& link, radio_link::PassFront& front, bool check_identity,
+                                       PassOutcome& outcome, radio_link::AnswerFault* fault) {
+    radio_link::AnswerFault heard = radio_link::AnswerFault::silence;
+    outcome = check_identity ? radio_link::check_identity(link, radio_link::Operation::read, front, &heard) : PassOutcome::done;
     if (fault) *fault = heard;
-    if (outcome != TransferOutcome::done) return std::nullopt;
-    const rl::Result r = rl::request(link, front, {rl::Request::serial_read, rl::image::serial_number_address, 0, 1});
+    if (outcome != PassOutcome::done) return std::nullopt;
+    const radio_link::Answer r = radio_link::request(link, front, {radio_link::Request::serial_read, radio_link::image::serial_number_address, 0, 1});
     if (!r.ok()) {
-        outcome = front.cancelled() || r.outcome == rl::Outcome::escape ? TransferOutcome::interrupted
-                                                                         : TransferOutcome::no_answer;
-        if (fault) *fault = rl::answer_fault(r);
+        outcome = front.cancelled() || r.outcome == radio_link::AnswerOutcome::escape ? PassOutcome::interrupted
+                                                                         : PassOutcome::no_answer;
+        if (fault) *fault = radio_link::answer_fault(r);
         return std::nullopt;
     }
-    auto serial = rl::image::decode_serial_number(r.data);
-    if (!serial) outcome = TransferOutcome::no_answer;
+    auto serial = radio_link::image::decode_serial_number(r.data);
+    if (!serial) outcome = PassOutcome::no_answer;
     return serial;
 }
 
-Result program(rl::Link& link, const ProgramJob& job, JobFront& front) {
+Result program(radio_link::Link& link, const ProgramJob& job, JobFront& front) {
     Result r;
     r.operation = Operation::program;
     r.verified = Verified::no;
@@ -231,13 +230,13 @@ Result program(rl::Link& link, const ProgramJob& job, JobFront& front) {
 
     if (job.backup) {
         if (front.reading_locked()) {
-            end(r, Outcome::refused, Stage::backup, TransferOutcome::refused, "reading is locked");
+            end(r, Outcome::refused, Stage::backup, PassOutcome::refused, "reading is locked");
             return finish();
         }
-        const rl::ReadResult taken = rl::read(link, job.base ? *job.base : *job.data, noting);
+        const radio_link::ReadPassResult taken = radio_link::read_pass(link, job.base ? *job.base : *job.data, noting);
         r.serial = taken.serial_number.value_or("");
         r.protection = taken.protection;
-        if (taken.outcome != TransferOutcome::done || !taken.data) {
+        if (taken.outcome != PassOutcome::done || !taken.data) {
             end(r, ended_by(taken.outcome), Stage::backup, taken.outcome, taken.detail, taken.fault);
             return finish();
         }
@@ -248,15 +247,15 @@ Result program(rl::Link& link, const ProgramJob& job, JobFront& front) {
     if (!identify(r, job.identities, job.plan_port.empty() ? job.port : job.plan_port, handout)) return finish();
 
     const data::ProgrammingData sent = with(*job.data, handout);
-    const rl::ProgramResult programmed = rl::program(link, sent, noting);
+    const radio_link::ProgramPassResult programmed = radio_link::program_pass(link, sent, noting);
     // A radio that got no frame has no digest: nothing of the data went into it. One that got
     // any, in any pass, is named by the data's frames, as a whole Program of them is.
     if (noting.wrote) {
         std::vector<std::string> frames;
-        for (const rl::image::Frame& frame : programmed.frames) frames.push_back(rl::wire_frame(frame));
+        for (const radio_link::image::Frame& frame : programmed.frames) frames.push_back(radio_link::wire_frame(frame));
         r.frames_sha256 = records::frames_digest(frames);
     }
-    if (programmed.outcome != TransferOutcome::done) {
+    if (programmed.outcome != PassOutcome::done) {
         end(r, ended_by(programmed.outcome), Stage::transfer, programmed.outcome, programmed.detail, programmed.fault);
         return finish();
     }
@@ -265,17 +264,17 @@ Result program(rl::Link& link, const ProgramJob& job, JobFront& front) {
     return finish();
 }
 
-Result read(rl::Link& link, const ReadJob& job, JobFront& front) {
+Result read(radio_link::Link& link, const ReadJob& job, JobFront& front) {
     Result r;
     r.operation = Operation::read;
     const auto start = Steady::now();
     if (front.reading_locked()) {
-        end(r, Outcome::refused, Stage::transfer, TransferOutcome::refused, "reading is locked");
+        end(r, Outcome::refused, Stage::transfer, PassOutcome::refused, "reading is locked");
     } else {
-        rl::ReadResult got = rl::read(link, *job.base, front);
+        radio_link::ReadPassResult got = radio_link::read_pass(link, *job.base, front);
         r.serial = got.serial_number.value_or("");
         r.protection = got.protection;
-        if (got.outcome == TransferOutcome::done && got.data) {
+        if (got.outcome == PassOutcome::done && got.data) {
             r.outcome = Outcome::read;
             r.data = std::move(got.data);
             if (job.keep_backup) keep(r, *r.data);
@@ -288,7 +287,7 @@ Result read(rl::Link& link, const ReadJob& job, JobFront& front) {
     return r;
 }
 
-Result verify(rl::Link& link, const VerifyJob& job, JobFront& front) {
+Result verify(radio_link::Link& link, const VerifyJob& job, JobFront& front) {
     Result r;
     r.operation = Operation::verify;
     r.verified = Verified::no;
@@ -305,13 +304,13 @@ Result verify(rl::Link& link, const VerifyJob& job, JobFront& front) {
     if (!identify(r, job.identities, job.port, handout)) return finish();
 
     const data::ProgrammingData expected = with(*job.data, handout);
-    const rl::VerifyResult v = rl::verify(link, expected, front);
+    const radio_link::VerifyPassResult v = radio_link::verify_pass(link, expected, front);
     if (v.serial_number) r.serial = *v.serial_number;
     r.protection = v.protection;
-    if (v.outcome == TransferOutcome::done) {
+    if (v.outcome == PassOutcome::done) {
         r.outcome = Outcome::verified;
         r.verified = Verified::yes;
-    } else if (v.outcome == TransferOutcome::differs) {
+    } else if (v.outcome == PassOutcome::differs) {
         r.outcome = Outcome::differs;
         r.verified = Verified::differs;
         r.differences = difference_lines(v, expected);
@@ -321,14 +320,14 @@ Result verify(rl::Link& link, const VerifyJob& job, JobFront& front) {
     return finish();
 }
 
-std::vector<std::string> difference_lines(const rl::VerifyResult& v, const data::ProgrammingData& sent) {
+std::vector<std::string> difference_lines(const radio_link::VerifyPassResult& v, const data::ProgrammingData& sent) {
     // Both sides decoded from their blocks, so that what the radio does not carry cannot differ.
-    rl::image::BlockMap expected;
+    radio_link::image::BlockMap expected;
     for (const auto& frame : v.expected) expected[frame.address] = frame.digits;
-    if (auto serial = v.blocks.find(rl::image::serial_number_address); serial != v.blocks.end())
+    if (auto serial = v.blocks.find(radio_link::image::serial_number_address); serial != v.blocks.end())
         expected.insert(*serial);
-    const auto ours = rl::image::decode_read_blocks(expected, sent);
-    const auto theirs = rl::image::decode_read_blocks(v.blocks, sent);
+    const auto ours = radio_link::image::decode_read_blocks(expected, sent);
+    const auto theirs = radio_link::image::decode_read_blocks(v.blocks, sent);
     std::vector<std::string> lines;
     if (ours && theirs) {
         for (const check::Difference& d : check::diff_data(ours->data, theirs->data))
@@ -340,7 +339,7 @@ std::vector<std::string> difference_lines(const rl::VerifyResult& v, const data:
     for (uint16_t address : v.differing) {
         const auto want = expected.find(address);
         const auto got = v.blocks.find(address);
-        lines.push_back("Block " + rl::address_text(address) + ": " +
+        lines.push_back("Block " + radio_link::address_text(address) + ": " +
                         (want != expected.end() ? want->second : std::string("(none)")) + " -> " +
                         (got != v.blocks.end() ? got->second : std::string("(not read)")));
     }

@@ -12,7 +12,7 @@
 
 namespace jobs {
 
-class JobFront : public radio_link::TransferFront {
+class JobFront : public radio_link::PassFront {
 public:
     // Three wrong passwords lock reading out (the screens, for their run): the job ends
     // refused before the radio is touched.
@@ -62,12 +62,12 @@ Result verify(radio_link::Link& link, const VerifyJob& job, JobFront& front);
 
 // The serial number block alone. check_identity: the identity bytes first, as every
 // transfer does before it asks for blocks. outcome says why there is none.
-std::optional<std::string> read_serial(radio_link::Link& link, radio_link::TransferFront& front, bool check_identity,
-                                       radio_link::TransferOutcome& outcome, radio_link::AnswerFault* fault = nullptr);
+std::optional<std::string> read_serial(radio_link::Link& link, radio_link::PassFront& front, bool check_identity,
+                                       radio_link::PassOutcome& outcome, radio_link::AnswerFault* fault = nullptr);
 
 // What differs between the data sent and what the radio holds: the named fields, then one
 // line per differing block ("Block 0090: <sent> -> <held>").
-std::vector<std::string> difference_lines(const radio_link::VerifyResult& v, const data::ProgrammingData& sent);
+std::vector<std::string> difference_lines(const radio_link::VerifyPassResult& v, const data::ProgrammingData& sent);
 
 // The programming log's line for a Program's result. False with error when it could not
 // be written.

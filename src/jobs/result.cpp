@@ -27,19 +27,19 @@ std::string_view word(Verified v) {
     return "";
 }
 
-Outcome ended_by(radio_link::TransferOutcome o) {
-    using radio_link::TransferOutcome;
+Outcome ended_by(radio_link::PassOutcome o) {
+    using radio_link::PassOutcome;
     switch (o) {
-    case TransferOutcome::interrupted: return Outcome::interrupted;
+    case PassOutcome::interrupted: return Outcome::interrupted;
     // Nothing went wrong on the cable: the radio is not one to write, or not without its
     // password. Trying again changes nothing.
-    case TransferOutcome::another_model:
-    case TransferOutcome::refused:
-    case TransferOutcome::wrong_password: return Outcome::refused;
-    case TransferOutcome::differs: return Outcome::differs;
-    case TransferOutcome::done:
-    case TransferOutcome::no_answer:
-    case TransferOutcome::not_acknowledged: break;
+    case PassOutcome::another_model:
+    case PassOutcome::refused:
+    case PassOutcome::wrong_password: return Outcome::refused;
+    case PassOutcome::differs: return Outcome::differs;
+    case PassOutcome::done:
+    case PassOutcome::no_answer:
+    case PassOutcome::not_acknowledged: break;
     }
     return Outcome::failed;
 }

@@ -8,7 +8,7 @@
 
 #include "data/programming_data.hpp"
 #include "fleet/plan.hpp"
-#include "link/transfer.hpp"
+#include "radio_link/passes.hpp"
 
 namespace jobs {
 
@@ -38,7 +38,7 @@ std::string_view word(Outcome o);   // "programmed", "read", ... as listed above
 std::string_view word(Verified v);  // "yes", "no", "differs"; "" when not asked
 // A job that a transfer ended: interrupted, refused (another model, protected, wrong
 // password) or failed (no answer, NAK).
-Outcome ended_by(radio_link::TransferOutcome o);
+Outcome ended_by(radio_link::PassOutcome o);
 
 // Where a job ended when it did not end done.
 enum class Stage {
@@ -63,7 +63,7 @@ struct Result {
     std::string reason;                    // one line: why it is not a plain success; empty when it is
 
     Stage stage = Stage::none;
-    radio_link::TransferOutcome transfer = radio_link::TransferOutcome::done;  // what ended it
+    radio_link::PassOutcome transfer = radio_link::PassOutcome::done;  // what ended it
     radio_link::AnswerFault fault = radio_link::AnswerFault::silence;  // no_answer: what was heard
     std::string detail;                    // the link's line on it ("no answer: block write at 0090")
     radio_link::ProtectionArea protection; // what the clearance found

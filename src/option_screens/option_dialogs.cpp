@@ -3,7 +3,7 @@
 #include "data/state.hpp"
 #include "data/text.hpp"
 #include "dialogs/dialog_engine.hpp"
-#include "link/protection_area.hpp"
+#include "radio_link/protection_area.hpp"
 #include "ui/toolkit.hpp"
 
 namespace option_screens {
@@ -51,7 +51,7 @@ constexpr const char* message_help =
 }  // namespace text
 
 // The entry of every option window, white on black at window row 4, column 21.
-dialogs::Field entry_field(const EntryRules& rules) {
+dialogs::DialogField entry_field(const EntryRules& rules) {
     return dialogs::entry(1, 4, 21, rules.max_length,
                           {.masked = rules.stars, .blanks_allowed = rules.blanks_allowed, .fg = ui::white, .bg = ui::black});
 }

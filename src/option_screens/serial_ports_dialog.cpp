@@ -126,7 +126,7 @@ bool choose_serial_ports(const std::vector<PortDevice>& devices, PortChoice& cho
     Dialog d;
     for (int p = 0; p < 2; ++p) {
         const int r = p == 0 ? com1_row : com2_row;
-        Field f = selector(p == 0 ? "COM1" : "COM2", r, 2, p + 1, {.value = &picked[p], .min = 0,
+        DialogField f = selector(p == 0 ? "COM1" : "COM2", r, 2, p + 1, {.value = &picked[p], .min = 0,
                             .max = static_cast<int>(options[p].size()) - 1, .keys = Keys::space,
                             .format = Format::number, .value_col = value_col, .value_width = value_width,
                             // a click anywhere on the device name picks the field
@@ -152,7 +152,7 @@ bool choose_serial_ports(const std::vector<PortDevice>& devices, PortChoice& cho
         if (k == 0) return false;
         if (event != ui::ev_plus && event != ui::ev_minus && event != ui::ev_left && event != ui::ev_right)
             return false;
-        Field& f = d.field(k);
+        DialogField& f = d.field(k);
         step_value(event, *f.value, f.min, f.max, 1);
         draw_field(d, k, highlighted);
         return true;

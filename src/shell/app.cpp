@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "link/emulated_radio.hpp"
+#include "radio_link/emulated_radio.hpp"
 #include "shell/command_line.hpp"
 #include "shell/program_settings_state.hpp"
 #include "shell/serial_ports.hpp"

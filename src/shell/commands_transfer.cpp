@@ -24,22 +24,22 @@ bool data_checked() {
 
 void command_program() {
     if (!data_checked()) return;
-    if (transfer::prompt_monitor_button() != 1) return;
-    if (!transfer::open_radio_link()) return transfer::log_unopened_program();
-    transfer::program_radio();
-    transfer::close_radio_link();
+    if (transfer_screens::prompt_monitor_button() != 1) return;
+    if (!transfer_screens::open_radio_link()) return transfer_screens::log_unopened_program();
+    transfer_screens::program_radio();
+    transfer_screens::close_radio_link();
 }
 
 void command_program_fleet() {
     if (!data_checked()) return;
-    transfer::program_fleet();
+    transfer_screens::program_fleet();
 }
 
 void command_read() {
-    if (transfer::prompt_monitor_button() != 1) return;
-    if (!transfer::open_radio_link()) return;
-    transfer::read_radio();
-    transfer::close_radio_link();
+    if (transfer_screens::prompt_monitor_button() != 1) return;
+    if (!transfer_screens::open_radio_link()) return;
+    transfer_screens::read_radio();
+    transfer_screens::close_radio_link();
 }
 
 }  // namespace shell

@@ -109,7 +109,7 @@ void show_main_help() {
 
 bool refuse_without_com_port() {
     if (data::state().com_port != 0) return false;
-    transfer::report_no_port();
+    transfer_screens::report_no_port();
     return true;
 }
 

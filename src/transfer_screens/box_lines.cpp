@@ -1,6 +1,6 @@
 #include "transfer_screens/box_lines.hpp"
 
-namespace transfer {
+namespace transfer_screens {
 
 std::vector<std::string> box_lines(std::string_view message, std::size_t width) {
     std::vector<std::string> lines;
@@ -36,4 +36,4 @@ std::string joined_lines(const std::vector<std::string>& lines) {
     return out;
 }
 
-}  // namespace transfer
+}  // namespace transfer_screens

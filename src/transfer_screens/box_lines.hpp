@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace transfer {
+namespace transfer_screens {
 
 // The lines of message ('|' between them) for a box whose lines hold width characters,
 // each broken at its last blank that fits; a word longer than a line (a device path) is
@@ -18,4 +18,4 @@ std::vector<std::string> fleet_box_lines(std::string_view message, std::size_t w
 // The lines joined with '|' again, as the message boxes take them.
 std::string joined_lines(const std::vector<std::string>& lines);
 
-}  // namespace transfer
+}  // namespace transfer_screens

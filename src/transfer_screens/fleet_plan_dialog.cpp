@@ -9,7 +9,7 @@
 #include "transfer_screens/box_lines.hpp"
 #include "ui/toolkit.hpp"
 
-namespace transfer {
+namespace transfer_screens {
 
 using namespace dialogs;
 
@@ -139,4 +139,4 @@ bool ask_fleet_plan(const data::ProgrammingData& data, FleetPlanChoice& out) {
     return accepted;
 }
 
-}  // namespace transfer
+}  // namespace transfer_screens

@@ -8,7 +8,7 @@
 #include "data/programming_data.hpp"
 #include "fleet/plan.hpp"
 
-namespace transfer {
+namespace transfer_screens {
 
 struct FleetPlanChoice {
     std::string plan_file;  // empty: no plan
@@ -23,4 +23,4 @@ bool ask_fleet_plan(const data::ProgrammingData& d, FleetPlanChoice& out);
 
 inline constexpr std::string_view fleet_plan_title = "FLEET PLAN";
 
-}  // namespace transfer
+}  // namespace transfer_screens

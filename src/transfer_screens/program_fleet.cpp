@@ -10,7 +10,7 @@
 #include "data/text.hpp"
 #include "fleet/identities.hpp"
 #include "jobs/job.hpp"
-#include "link/memory_image.hpp"
+#include "radio_link/memory_image.hpp"
 #include "platform/serial_port.hpp"
 #include "transfer_screens/box_lines.hpp"
 #include "transfer_screens/fleet_plan_dialog.hpp"
@@ -20,11 +20,11 @@
 #include "transfer_screens/transfer_texts.hpp"
 #include "ui/toolkit.hpp"
 
-namespace transfer {
+namespace transfer_screens {
 
 namespace {
 
-using radio_link::TransferOutcome;
+using radio_link::PassOutcome;
 
 // The identities of the run, from the one source both fronts draw from. The screens program
 // on COM1 or COM2: a plan row names its port so, or by its device. serial_rows: the rows a
@@ -97,16 +97,16 @@ std::vector<std::string> refusal_lines(const std::string& why) {
 
 }  // namespace
 
-bool identity_used(TransferOutcome outcome, bool blocks_sent) {
-    return blocks_sent || outcome == TransferOutcome::done || outcome == TransferOutcome::differs;
+bool identity_used(PassOutcome outcome, bool blocks_sent) {
+    return blocks_sent || outcome == PassOutcome::done || outcome == PassOutcome::differs;
 }
 
-std::string fleet_outcome_line(int radio, TransferOutcome outcome, const std::string& serial, bool unverified,
+std::string fleet_outcome_line(int radio, PassOutcome outcome, const std::string& serial, bool unverified,
                                radio_link::AnswerFault fault, const std::string& identity) {
     std::string line = "Radio " + std::to_string(radio) + " ";
-    if (outcome == TransferOutcome::done)
+    if (outcome == PassOutcome::done)
         line += unverified ? "programmed, not verified" : "programmed";
-    else if (outcome == TransferOutcome::differs)
+    else if (outcome == PassOutcome::differs)
         line += "differs from the data";
     else {
         // The log's word for it (failed, refused, interrupted), then what was heard.
@@ -228,4 +228,4 @@ void program_fleet() {
     }
 }
 
-}  // namespace transfer
+}  // namespace transfer_screens

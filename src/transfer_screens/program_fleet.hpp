@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "fleet/plan.hpp"
-#include "link/transfer.hpp"
+#include "radio_link/passes.hpp"
 
-namespace transfer {
+namespace transfer_screens {
 
 // The shell has made the refusals and the data check of Program already.
 void program_fleet();
@@ -18,15 +18,15 @@ void program_fleet();
 // Whether a radio's identity is used up by its Program: it was programmed (also when it
 // holds other data after), or a block was sent to it before it failed. Only a radio that
 // got nothing written passes its identity on to the next radio.
-bool identity_used(radio_link::TransferOutcome outcome, bool blocks_sent);
+bool identity_used(radio_link::PassOutcome outcome, bool blocks_sent);
 
 // The first line of the box after a radio: "Radio 3 programmed: U4A7C01, ANI 7001" ("programmed,
 // not verified" when its verify did not finish), with the identity it keeps when it got one. A
 // radio that did not answer is named by what was heard instead: silence, a garbled answer, no
 // echo.
-std::string fleet_outcome_line(int radio, radio_link::TransferOutcome outcome, const std::string& serial,
+std::string fleet_outcome_line(int radio, radio_link::PassOutcome outcome, const std::string& serial,
                                bool unverified = false,
                                radio_link::AnswerFault fault = radio_link::AnswerFault::silence,
                                const std::string& identity = {});
 
-}  // namespace transfer
+}  // namespace transfer_screens

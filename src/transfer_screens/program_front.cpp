@@ -6,7 +6,7 @@
 #include "transfer_screens/transfer_texts.hpp"
 #include "ui/toolkit.hpp"
 
-namespace transfer {
+namespace transfer_screens {
 
 using radio_link::Operation;
 using radio_link::Step;
@@ -40,4 +40,4 @@ void ProgramFront::step_begins(Operation op, Step step) {
     ScreenFront::step_begins(op, step);
 }
 
-}  // namespace transfer
+}  // namespace transfer_screens

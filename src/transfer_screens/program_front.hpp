@@ -6,7 +6,7 @@
 
 #include "transfer_screens/screen_front.hpp"
 
-namespace transfer {
+namespace transfer_screens {
 
 class ProgramFront : public ScreenFront {
 public:
@@ -29,4 +29,4 @@ private:
     std::optional<std::string> password_;
 };
 
-}  // namespace transfer
+}  // namespace transfer_screens

@@ -3,12 +3,12 @@
 #include "data/state.hpp"
 #include "data/text.hpp"
 #include "dialogs/dialog_engine.hpp"
-#include "link/protection_area.hpp"
+#include "radio_link/protection_area.hpp"
 #include "option_screens/option_dialogs.hpp"
 #include "transfer_screens/transfer_texts.hpp"
 #include "ui/toolkit.hpp"
 
-namespace transfer {
+namespace transfer_screens {
 
 namespace {
 
@@ -130,4 +130,4 @@ radio_link::Clearance ask_password_clearance(const radio_link::ProtectionArea& a
     return result;
 }
 
-}  // namespace transfer
+}  // namespace transfer_screens

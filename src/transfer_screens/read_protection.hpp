@@ -4,9 +4,9 @@
 // the protection state the screens keep for the run.
 #include <string>
 
-#include "link/transfer.hpp"
+#include "radio_link/passes.hpp"
 
-namespace transfer {
+namespace transfer_screens {
 
 // The two digits last read from the protection flag; "AA" means protected.
 std::string& protection_flag_text();
@@ -26,4 +26,4 @@ radio_link::ProtectionChoice ask_password_inquiry();
 // one locks Read out.
 radio_link::Clearance ask_password_clearance(const radio_link::ProtectionArea& area);
 
-}  // namespace transfer
+}  // namespace transfer_screens

@@ -6,12 +6,12 @@
 #include "transfer_screens/transfer_texts.hpp"
 #include "ui/toolkit.hpp"
 
-namespace transfer {
+namespace transfer_screens {
 
 namespace {
 
 using radio_link::Operation;
-using radio_link::Outcome;
+using radio_link::AnswerOutcome;
 using radio_link::Request;
 using radio_link::Step;
 
@@ -37,18 +37,18 @@ void report_cannot_program() {
     show(text::cannot_program_box, text::cannot_program, text::button_ok);
 }
 
-std::string transfer_reason(radio_link::TransferOutcome o, radio_link::AnswerFault fault) {
-    using radio_link::TransferOutcome;
+std::string transfer_reason(radio_link::PassOutcome o, radio_link::AnswerFault fault) {
+    using radio_link::PassOutcome;
     switch (o) {
-    case TransferOutcome::done: return {};
-    case TransferOutcome::differs: return "verify found differences";
-    case TransferOutcome::another_model: return check::one_line(text::not_this_radio);
-    case TransferOutcome::not_acknowledged: return std::string(text::not_acknowledged);
-    case TransferOutcome::no_answer:
+    case PassOutcome::done: return {};
+    case PassOutcome::differs: return "verify found differences";
+    case PassOutcome::another_model: return check::one_line(text::not_this_radio);
+    case PassOutcome::not_acknowledged: return std::string(text::not_acknowledged);
+    case PassOutcome::no_answer:
         return check::one_line(text::cannot_program) + " (" + std::string(radio_link::outcome_text(o, fault)) + ")";
-    case TransferOutcome::interrupted: return "interrupted";
-    case TransferOutcome::refused: return "protected against reading";
-    case TransferOutcome::wrong_password: return "wrong password";
+    case PassOutcome::interrupted: return "interrupted";
+    case PassOutcome::refused: return "protected against reading";
+    case PassOutcome::wrong_password: return "wrong password";
     }
     return {};
 }
@@ -68,7 +68,7 @@ std::string ScreenFront::reason(const jobs::Result& r) {
     switch (r.stage) {
     case jobs::Stage::none:
         return r.verified == jobs::Verified::differs || r.outcome == jobs::Outcome::differs
-                   ? transfer_reason(radio_link::TransferOutcome::differs, r.fault)
+                   ? transfer_reason(radio_link::PassOutcome::differs, r.fault)
                    : std::string();
     case jobs::Stage::backup:
         return std::string(text::no_backup.substr(0, text::no_backup.find('|'))) + " (" +
@@ -104,24 +104,24 @@ void ScreenFront::sending(const radio_link::Exchange& e) {
     }
 }
 
-void ScreenFront::answered(const radio_link::Exchange& e, const radio_link::Result& r) {
+void ScreenFront::answered(const radio_link::Exchange& e, const radio_link::Answer& r) {
     if (e.request == Request::block_read) {
         show_status_progress(std::string(text::read_progress_wipe, ' '));
         return;
     }
     if (program_variant(e.request)) {
-        if (r.outcome == Outcome::ok || r.outcome == Outcome::nak) wipe_progress();
-        if (r.outcome == Outcome::ok || r.outcome == Outcome::escape) return;
-        if (r.outcome == Outcome::nak) {
+        if (r.outcome == AnswerOutcome::ok || r.outcome == AnswerOutcome::nak) wipe_progress();
+        if (r.outcome == AnswerOutcome::ok || r.outcome == AnswerOutcome::escape) return;
+        if (r.outcome == AnswerOutcome::nak) {
             ui::beep();
             show(text::not_acknowledged_box, text::not_acknowledged, text::button_ok);
         }
         report_cannot_program();
         return;
     }
-    if (password_variant(e.request) && r.outcome != Outcome::ok && r.outcome != Outcome::escape) {
+    if (password_variant(e.request) && r.outcome != AnswerOutcome::ok && r.outcome != AnswerOutcome::escape) {
         ui::beep();
-        show(text::password_failure_box, r.outcome == Outcome::nak ? text::password_nak : text::password_timeout,
+        show(text::password_failure_box, r.outcome == AnswerOutcome::nak ? text::password_nak : text::password_timeout,
              text::button_cancel);
     }
 }
@@ -146,22 +146,22 @@ bool ScreenFront::retry(Operation op, const radio_link::Failure& failure) {
     if (op == Operation::program)
         return show(text::program_outcome_box, text::abort_programming, text::button_yes, text::button_no) == 2;
     // The question after a failed pass: 2 ("Retry" or "No") reads everything again.
-    if (failure.outcome != radio_link::TransferOutcome::interrupted)
+    if (failure.outcome != radio_link::PassOutcome::interrupted)
         return show(text::read_failed_box, text::read_failed, text::button_cancel, text::button_retry) == 2;
     const auto question = failure.request == Request::serial_read ? text::abort_reading : text::abort_saving;
     return show(text::read_abort_box, question, text::button_yes, text::button_no) == 2;
 }
 
-void ScreenFront::report_end(Operation op, radio_link::TransferOutcome outcome) {
-    using radio_link::TransferOutcome;
-    if (outcome == TransferOutcome::another_model) {
+void ScreenFront::report_end(Operation op, radio_link::PassOutcome outcome) {
+    using radio_link::PassOutcome;
+    if (outcome == PassOutcome::another_model) {
         ui::beep();
         show(text::not_this_radio_box, text::not_this_radio, text::button_cancel);
         return;
     }
-    if (outcome != TransferOutcome::done) return;
+    if (outcome != PassOutcome::done) return;
     if (op == Operation::program) show(text::program_outcome_box, text::programmed, text::button_ok);
     else if (op == Operation::read) show(text::read_success_box, text::read_success, text::button_ok);
 }
 
-}  // namespace transfer
+}  // namespace transfer_screens

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "jobs/job.hpp"
-#include "link/transfer.hpp"
+#include "radio_link/passes.hpp"
 
-namespace transfer {
+namespace transfer_screens {
 
 class ScreenFront : public jobs::JobFront {
 public:
@@ -24,7 +24,7 @@ public:
     void step_ends(radio_link::Operation op, radio_link::Step step) override;
     // The progress row, and the boxes of a failed reset or write.
     void sending(const radio_link::Exchange& e) override;
-    void answered(const radio_link::Exchange& e, const radio_link::Result& r) override;
+    void answered(const radio_link::Exchange& e, const radio_link::Answer& r) override;
 
     // "Communication failed|Abort programming process": "No" reads again.
     bool retry_identity(radio_link::Operation op) override;
@@ -38,11 +38,11 @@ public:
 
     // The box of how a transfer ended: success, or another model; nothing for the others
     // (their boxes were shown on the way).
-    void report_end(radio_link::Operation op, radio_link::TransferOutcome outcome);
+    void report_end(radio_link::Operation op, radio_link::PassOutcome outcome);
 };
 
 // The failure the last Program or Read asked its retry question about; reset when one
 // starts.
 std::optional<radio_link::Failure>& last_failure();
 
-}  // namespace transfer
+}  // namespace transfer_screens

@@ -11,7 +11,7 @@
 #include "transfer_screens/transfer_texts.hpp"
 #include "ui/toolkit.hpp"
 
-namespace transfer {
+namespace transfer_screens {
 
 namespace {
 
@@ -141,4 +141,4 @@ int prompt_monitor_button() {
                            text::button_ok, text::button_cancel);
 }
 
-}  // namespace transfer
+}  // namespace transfer_screens

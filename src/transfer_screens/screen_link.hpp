@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "link/radio_link.hpp"
+#include "radio_link/radio_link.hpp"
 
-namespace transfer {
+namespace transfer_screens {
 
 // Opens the port of data::state().com_port; on failure beeps, names the device and the
 // reason in a box with "Cancel", restores the mouse pointer and returns false. When the
@@ -37,4 +37,4 @@ void show_status_progress(std::string_view s);
 // True when Esc is waiting in the keyboard; takes the key.
 bool escape_pressed();
 
-}  // namespace transfer
+}  // namespace transfer_screens

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/state.hpp"
-#include "link/memory_image.hpp"
+#include "radio_link/memory_image.hpp"
 #include "platform/serial_port.hpp"
 #include "transfer_screens/box_lines.hpp"
 #include "transfer_screens/program_front.hpp"
@@ -16,12 +16,12 @@
 #include "transfer_screens/transfer_texts.hpp"
 #include "ui/toolkit.hpp"
 
-namespace transfer {
+namespace transfer_screens {
 
 namespace {
 
 using radio_link::Operation;
-using radio_link::TransferOutcome;
+using radio_link::PassOutcome;
 
 // A records directory that cannot be written is told once, after the transfer; it never
 // stops one.
@@ -53,7 +53,7 @@ void show_differences(const std::vector<std::string>& lines) {
 }
 
 // Nothing is written without the copy the dealer asked for: the box says why.
-void show_no_backup(TransferOutcome outcome, radio_link::AnswerFault fault) {
+void show_no_backup(PassOutcome outcome, radio_link::AnswerFault fault) {
     const auto& b = text::no_backup_box;
     const std::vector<std::string> lines = box_lines(std::string(text::no_backup) + "|" +
                                                          std::string(text::no_backup_why) + " (" +
@@ -80,9 +80,9 @@ jobs::ProgramJob program_job(const data::ProgrammingData& prepared, const data::
     return job;
 }
 
-TransferOutcome program_outcome(const jobs::Result& r) {
+PassOutcome program_outcome(const jobs::Result& r) {
     if (r.outcome != jobs::Outcome::programmed) return r.transfer;
-    return r.verified == jobs::Verified::differs ? TransferOutcome::differs : TransferOutcome::done;
+    return r.verified == jobs::Verified::differs ? PassOutcome::differs : PassOutcome::done;
 }
 
 std::vector<std::string> program_end_lines(const jobs::Result& r) {
@@ -95,7 +95,7 @@ std::vector<std::string> program_end_lines(const jobs::Result& r) {
         return lines;
     }
     if (r.stage == jobs::Stage::verify) return box_lines(text::verify_unfinished, whole);
-    if (r.transfer == TransferOutcome::another_model) return box_lines(text::not_this_radio, whole);
+    if (r.transfer == PassOutcome::another_model) return box_lines(text::not_this_radio, whole);
     return {};
 }
 
@@ -131,9 +131,9 @@ void log_unopened_program() {
         report_records_failure(error);
 }
 
-TransferOutcome program_radio() {
+PassOutcome program_radio() {
     radio_link::Link* link = current_link();
-    if (!link) return TransferOutcome::no_answer;
+    if (!link) return PassOutcome::no_answer;
     auto& st = data::state();
     last_failure().reset();
     // The changes Program makes to the records before it writes them stay in the data.
@@ -145,11 +145,11 @@ TransferOutcome program_radio() {
     return program_outcome(r);
 }
 
-TransferOutcome read_radio() {
+PassOutcome read_radio() {
     // Locked out: nothing at all happens, not even a box.
-    if (read_lockout() != 0) return TransferOutcome::refused;
+    if (read_lockout() != 0) return PassOutcome::refused;
     radio_link::Link* link = current_link();
-    if (!link) return TransferOutcome::no_answer;
+    if (!link) return PassOutcome::no_answer;
     auto& st = data::state();
     last_failure().reset();
     st.reading_password.clear();
@@ -170,4 +170,4 @@ TransferOutcome read_radio() {
     return r.transfer;
 }
 
-}  // namespace transfer
+}  // namespace transfer_screens

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "jobs/job.hpp"
-#include "link/transfer.hpp"
+#include "radio_link/passes.hpp"
 
-namespace transfer {
+namespace transfer_screens {
 
 class ScreenFront;
 
@@ -16,11 +16,11 @@ class ScreenFront;
 // backup (nothing is written when that read fails); with Verify after Program on it reads
 // the radio back and names the fields that differ before the success box would come.
 // Returns how it ended.
-radio_link::TransferOutcome program_radio();
+radio_link::PassOutcome program_radio();
 
 // Reads the radio and, when the whole read succeeded, replaces the programming data and
 // the serial number with what the radio holds and keeps a backup of it.
-radio_link::TransferOutcome read_radio();
+radio_link::PassOutcome read_radio();
 
 // A Program whose port could not be opened (its box was shown): its line in the programming
 // log, failed, with the box's reason.
@@ -43,6 +43,6 @@ std::vector<std::string> program_end_lines(const jobs::Result& r);
 void report_records_error(const jobs::Result& r);
 
 // How a Program ended as the transfers say it: done, differs after the verify, or what broke.
-radio_link::TransferOutcome program_outcome(const jobs::Result& r);
+radio_link::PassOutcome program_outcome(const jobs::Result& r);
 
-}  // namespace transfer
+}  // namespace transfer_screens

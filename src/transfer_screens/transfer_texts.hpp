@@ -5,7 +5,7 @@
 
 #include "fleet/identities.hpp"
 
-namespace transfer::text {
+namespace transfer_screens::text {
 
 struct Box {
     int row1, col1, row2, col2;
@@ -167,4 +167,4 @@ constexpr std::string_view fleet_run_ends = "Next or Done ends the run";
 constexpr Box rows_not_taken_box{8, 10, 11, 70};
 constexpr std::size_t fleet_box_max_lines = 12;
 
-}  // namespace transfer::text
+}  // namespace transfer_screens::text

@@ -12,7 +12,7 @@
 #include "cli_run.hpp"
 #include "files/temp_dir.hpp"
 #include "fleet/plan.hpp"
-#include "link/transfer.hpp"
+#include "radio_link/passes.hpp"
 #include "records/records.hpp"
 
 namespace {

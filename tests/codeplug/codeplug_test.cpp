@@ -11,7 +11,7 @@
 #include "data/fcc.hpp"
 #include "files/file_format.hpp"
 #include "platform/whole_file.hpp"
-#include "link/memory_image.hpp"
+#include "radio_link/memory_image.hpp"
 #include "print/report_lines.hpp"
 
 namespace {

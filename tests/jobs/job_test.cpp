@@ -8,9 +8,9 @@
 
 #include "e2e/text_files.hpp"
 #include "jobs/job.hpp"
-#include "link/memory_image.hpp"
-#include "link/memory_image_test_support.hpp"
-#include "link/radio_fixture.hpp"
+#include "radio_link/memory_image.hpp"
+#include "radio_link/memory_image_test_support.hpp"
+#include "radio_link/radio_fixture.hpp"
 #include "records/records.hpp"
 
 namespace {
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 using jobs::Outcome;
 using jobs::Stage;
 using jobs::Verified;
-using radio_link::TransferOutcome;
+using radio_link::PassOutcome;
 
 // Answers as a script does: a password or none, never a retry.
 class QuietFront : public jobs::JobFront {

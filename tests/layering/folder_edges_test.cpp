@@ -21,12 +21,12 @@ using Edges = std::map<std::string, std::set<std::string>>;
 const Edges& allowed() {
     static const Edges edges = {
         {"shell", {"cli", "codeplug", "transfer_screens", "jobs", "editors", "check_screens", "file_screens", "print_screens", "files",
-                   "print", "option_screens", "records", "link", "fleet", "dialogs", "check", "data", "ui",
+                   "print", "option_screens", "records", "radio_link", "fleet", "dialogs", "check", "data", "ui",
                    "platform"}},
-        {"cli", {"codeplug", "jobs", "link", "records", "fleet", "files", "check", "print", "data", "platform"}},
+        {"cli", {"codeplug", "jobs", "radio_link", "records", "fleet", "files", "check", "print", "data", "platform"}},
         // the text codeplug: the field vocabulary and rules of check/, written as YAML or JSON
         {"codeplug", {"files", "check", "data", "platform"}},
-        {"transfer_screens", {"jobs", "link", "records", "fleet", "files", "option_screens", "dialogs", "check", "data",
+        {"transfer_screens", {"jobs", "radio_link", "records", "fleet", "files", "option_screens", "dialogs", "check", "data",
                               "ui", "platform"}},
         // The screens of the core's subsystems: the data check's boxes, the file dialogs and
         // the file error boxes, the print dialog.
@@ -34,18 +34,18 @@ const Edges& allowed() {
         {"file_screens", {"files", "dialogs", "data", "ui", "platform"}},
         {"print_screens", {"print", "dialogs", "data", "ui", "platform"}},
         {"editors", {"dialogs", "check", "data", "ui"}},
-        {"option_screens", {"link", "dialogs", "check", "data", "ui"}},
+        {"option_screens", {"radio_link", "dialogs", "check", "data", "ui"}},
         {"dialogs", {"data", "check", "ui"}},
         // The core: no screen.
         // the dealer's jobs on one radio: backup, program, verify, log line
-        {"jobs", {"link", "records", "fleet", "files", "check", "data", "platform"}},
+        {"jobs", {"radio_link", "records", "fleet", "files", "check", "data", "platform"}},
         // the identity of each radio of a fleet, held to the editors' rules
         {"fleet", {"check", "data", "platform"}},
         {"records", {"data", "platform"}},
         {"files", {"data", "platform"}},
         {"print", {"check", "data", "platform"}},
         // the serial port is a platform port
-        {"link", {"data", "platform"}},
+        {"radio_link", {"data", "platform"}},
         {"check", {"data"}},
         {"data", {}},
         {"ui", {"data"}},

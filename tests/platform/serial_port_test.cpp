@@ -8,7 +8,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "link/radio_fixture.hpp"
+#include "radio_link/radio_fixture.hpp"
 #include "platform/serial_port.hpp"
 
 namespace {
@@ -99,7 +99,7 @@ TEST_F(SerialPortOnRadio, SecondOpenIsBusyAndReopenAfterCloseWorks) {
     link.port().close();
     ASSERT_TRUE(second.open(radio_->link_path(), &error)) << platform::port_failure_reason(error);
     radio_link::Link again(std::move(second));
-    EXPECT_EQ(again.reset(false).outcome, radio_link::Outcome::ok);
+    EXPECT_EQ(again.reset(false).outcome, radio_link::AnswerOutcome::ok);
 }
 
 TEST_F(SerialPortOnRadio, WaitReadableIsBoundedAndReadTakesEverything) {

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "data/state.hpp"
-#include "link/radio_link.hpp"
+#include "radio_link/radio_link.hpp"
 #include "platform/printer_port.hpp"
 #include "platform/serial_port.hpp"
 #include "records/records.hpp"
@@ -50,8 +50,8 @@ void SnapshotRun::SetUp() {
     std::filesystem::current_path(dir_ / "work");
     data::reset_state();
     shell::quit_request = false;
-    transfer::reset_protection_state();
-    transfer::last_failure().reset();
+    transfer_screens::reset_protection_state();
+    transfer_screens::last_failure().reset();
     records::set_records_dir(dir_ / "records");
     platform::set_printer_destination((dir_ / "printout.txt").string());
     shell::set_device_lister(fixed_devices);
@@ -64,7 +64,7 @@ void SnapshotRun::SetUp() {
 }
 
 void SnapshotRun::TearDown() {
-    transfer::close_radio_link();
+    transfer_screens::close_radio_link();
     radio_.reset();
     ui::stop();
     radio_link::set_pass_length_ms(radio_link::default_pass_ms);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "link/emulated_radio.hpp"
+#include "radio_link/emulated_radio.hpp"
 #include "snapshots/screen_recorder.hpp"
 
 // The keys that load the script's sample (copied in as FLEET.DAT) through File, Load.

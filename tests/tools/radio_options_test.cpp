@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "cli/documented_options.hpp"
-#include "link/radio_fixture.hpp"
+#include "radio_link/radio_fixture.hpp"
 #include "radio/options.hpp"
 
 extern char** environ;

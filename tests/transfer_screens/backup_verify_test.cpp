@@ -13,7 +13,7 @@ namespace program_test {
 namespace {
 
 namespace fs = std::filesystem;
-using radio_link::TransferOutcome;
+using radio_link::PassOutcome;
 using ui::key::enter;
 
 class BackupVerify : public RecordsFlow {};
@@ -26,7 +26,7 @@ TEST_F(BackupVerify, BothOffProgramReadsTheSerialNumberAlone) {
     start_radio({"--serial", "4A7C01"});
     choose_second();  // NO to the inquiry
     keys({enter});    // programmed
-    EXPECT_EQ(transfer::program_radio(), TransferOutcome::done);
+    EXPECT_EQ(transfer_screens::program_radio(), PassOutcome::done);
     EXPECT_EQ(count_lines("14 "), 1);
     ASSERT_FALSE(log_lines().empty());
     EXPECT_EQ(log_lines()[0].substr(0, 7), "14 0030");
@@ -44,7 +44,7 @@ TEST_F(BackupVerify, BackupIsReadFirstKeptByTheSerialAndNamedInTheLog) {
     const auto before = fresh_memory();
     choose_second();  // NO to the inquiry
     keys({enter});    // programmed
-    EXPECT_EQ(transfer::program_radio(), TransferOutcome::done);
+    EXPECT_EQ(transfer_screens::program_radio(), PassOutcome::done);
     EXPECT_EQ(screen->pending(), 0u);
 
     // The reads came before the first write.
@@ -83,7 +83,7 @@ TEST_F(BackupVerify, NoBackupMeansNothingIsWritten) {
     start_radio({"--silent-after", "1"});  // the flag is answered, then nothing
     choose_first();  // Communication failed | Abort programming process: Yes
     keys({enter});   // No backup of the radio could be taken
-    EXPECT_EQ(transfer::program_radio(), TransferOutcome::no_answer);
+    EXPECT_EQ(transfer_screens::program_radio(), PassOutcome::no_answer);
     EXPECT_EQ(screen->pending(), 0u);
     EXPECT_TRUE(block_writes().empty());
     EXPECT_TRUE(byte_writes().empty());
@@ -117,7 +117,7 @@ TEST_F(BackupVerify, NoBackupSaysWhy) {
         data::state().backup_before_program = true;
         start_radio(c.radio);
         for (int k : c.keys) screen->feed_key(k);
-        EXPECT_THROW(transfer::program_radio(), ui::ScriptExhausted);
+        EXPECT_THROW(transfer_screens::program_radio(), ui::ScriptExhausted);
         EXPECT_TRUE(on_screen("No backup of the radio could be taken"));
         EXPECT_TRUE(on_screen("Nothing was programmed"));
         EXPECT_TRUE(on_screen(c.why)) << c.why;
@@ -139,7 +139,7 @@ TEST_F(BackupVerify, VerifyReadsBackEveryBlockWrittenAndLogsYes) {
     start_radio({});
     choose_second();  // NO
     keys({enter});    // programmed, after the verify
-    EXPECT_EQ(transfer::program_radio(), TransferOutcome::done);
+    EXPECT_EQ(transfer_screens::program_radio(), PassOutcome::done);
     EXPECT_EQ(screen->pending(), 0u);
     const auto written = block_writes();
     int reads_of_written = 0;
@@ -161,7 +161,7 @@ TEST_F(BackupVerify, AVerifyThatStopsMidwaySaysTheRadioWasNotChecked) {
     choose_second();                        // NO
     keys({enter});                          // Cancel to the failed read back
     // The script ends while the last box stands.
-    EXPECT_THROW(transfer::program_radio(), ui::ScriptExhausted);
+    EXPECT_THROW(transfer_screens::program_radio(), ui::ScriptExhausted);
     EXPECT_TRUE(on_screen("The radio is programmed, but the verify did not finish"));
     EXPECT_TRUE(on_screen("It was not checked"));
     EXPECT_FALSE(on_screen("KT730R radio is programmed"));
@@ -180,21 +180,21 @@ TEST_F(BackupVerify, ARadioHoldingOtherDataNamesTheFieldsThatDiffer) {
     start_radio({});
     choose_second();
     keys({enter});
-    ASSERT_EQ(transfer::program_radio(), TransferOutcome::done);
+    ASSERT_EQ(transfer_screens::program_radio(), PassOutcome::done);
 
     // The radio holds the data above; the data now say another unit number.
     data::state().data.groups[1].unit_number = "124";
     radio_link::image::prepare_program_data(data::state().data);
     reopen();
-    transfer::ProgramFront front;
+    transfer_screens::ProgramFront front;
     jobs::VerifyJob job;
     job.data = &data::state().data;
-    const jobs::Result r = jobs::verify(*transfer::current_link(), job, front);
+    const jobs::Result r = jobs::verify(*transfer_screens::current_link(), job, front);
     ASSERT_EQ(r.verified, jobs::Verified::differs);
     ASSERT_GE(r.differences.size(), 2u);
     EXPECT_TRUE(r.differences.front().ends_with("Unit Number 124 -> 123")) << r.differences.front();
     EXPECT_TRUE(r.differences.back().starts_with("Block ")) << r.differences.back();
-    EXPECT_THROW(transfer::show_program_end(r, front), ui::ScriptExhausted);
+    EXPECT_THROW(transfer_screens::show_program_end(r, front), ui::ScriptExhausted);
     EXPECT_TRUE(on_screen("The radio does not hold what was sent:"));
     EXPECT_TRUE(on_screen("Unit Number 124 -> 123"));
     EXPECT_TRUE(on_screen(r.differences.back().substr(0, 40))) << "the blocks as the command line lists them";
@@ -228,13 +228,13 @@ TEST_F(BackupVerify, MissingChosenDeviceNamesTheDevicesPresent) {
         (c.port == 1 ? data::state().com1_device : data::state().com2_device) = c.chosen ? gone : "";
         data::state().com_port = static_cast<int16_t>(c.port);
         platform::set_com_path(c.port, gone);
-        transfer::set_present_devices([&] { return c.present; });
-        EXPECT_THROW(transfer::open_radio_link(), ui::ScriptExhausted);
+        transfer_screens::set_present_devices([&] { return c.present; });
+        EXPECT_THROW(transfer_screens::open_radio_link(), ui::ScriptExhausted);
         EXPECT_TRUE(on_screen("Cannot open COM" + std::to_string(c.port) + " (" + gone + ")"));
         for (const auto& s : c.shows) EXPECT_TRUE(on_screen(s)) << s;
         for (const auto& s : c.hides) EXPECT_FALSE(on_screen(s)) << s;
     }
-    transfer::set_present_devices({});
+    transfer_screens::set_present_devices({});
     platform::set_com_path(1, platform::default_com1_path);
     platform::set_com_path(2, platform::default_com2_path);
 }
@@ -249,13 +249,13 @@ TEST_F(BackupVerify, ALongChosenDeviceNameAndListAreShownWhole) {
     data::state().com1_device = gone;
     data::state().com_port = 1;
     platform::set_com_path(1, gone);
-    transfer::set_present_devices([&] { return present; });
-    EXPECT_THROW(transfer::open_radio_link(), ui::ScriptExhausted);
+    transfer_screens::set_present_devices([&] { return present; });
+    EXPECT_THROW(transfer_screens::open_radio_link(), ui::ScriptExhausted);
     // The box's inside, its lines joined: the words follow each other whole.
     std::string shown;
     for (int r = 1; r <= ui::screen_rows; ++r) {
-        std::string line = screen->row_text(r, transfer::text::open_failure_col1 + 1,
-                                            transfer::text::open_failure_col2 - transfer::text::open_failure_col1 - 1);
+        std::string line = screen->row_text(r, transfer_screens::text::open_failure_col1 + 1,
+                                            transfer_screens::text::open_failure_col2 - transfer_screens::text::open_failure_col1 - 1);
         while (!line.empty() && line.front() == ' ') line.erase(0, 1);
         while (!line.empty() && line.back() == ' ') line.pop_back();
         shown += line;
@@ -264,7 +264,7 @@ TEST_F(BackupVerify, ALongChosenDeviceNameAndListAreShownWhole) {
     EXPECT_NE(shown.find("Present: /dev/ttyUSB0, /dev/ttyUSB1,"), std::string::npos) << shown;
     EXPECT_TRUE(on_screen("/dev/ttyUSB7")) << shown;
     EXPECT_TRUE(on_screen("The device chosen in SetUp is not connected."));
-    transfer::set_present_devices({});
+    transfer_screens::set_present_devices({});
     platform::set_com_path(1, platform::default_com1_path);
 }
 
@@ -272,7 +272,7 @@ TEST_F(BackupVerify, ALongChosenDeviceNameAndListAreShownWhole) {
 
 class FleetPlanStep : public LinkFlow {
 protected:
-    bool run(transfer::FleetPlanChoice& out) { return transfer::ask_fleet_plan(data::state().data, out); }
+    bool run(transfer_screens::FleetPlanChoice& out) { return transfer_screens::ask_fleet_plan(data::state().data, out); }
     // Whether the screen's rows, read one after the other without their blanks, hold text
     // without its blanks: a message broken over a box's lines reads whole.
     bool shown_whole(std::string text) const {
@@ -288,7 +288,7 @@ protected:
 TEST_F(FleetPlanStep, EnterAtOnceMeansNeitherAndEscCancels) {
     data::state().data.common.system_count = 1;
     motorola_system(1);
-    transfer::FleetPlanChoice out;
+    transfer_screens::FleetPlanChoice out;
     keys({enter});
     EXPECT_TRUE(run(out));
     EXPECT_TRUE(out.neither());
@@ -303,7 +303,7 @@ TEST_F(FleetPlanStep, EnterAtOnceMeansNeitherAndEscCancels) {
 TEST_F(FleetPlanStep, FirstUnitNumberAndAniCodeCountUp) {
     data::state().data.common.system_count = 1;
     motorola_system(1);  // size code 4 (fleet map D): unit numbers of three digits
-    transfer::FleetPlanChoice out;
+    transfer_screens::FleetPlanChoice out;
     keys({ui::key::down});
     type("1a0");
     keys({enter});
@@ -348,7 +348,7 @@ TEST_F(FleetPlanStep, BadValuesAreRefusedBeforeAnyRadio) {
         for (int k : c.keys_before) screen->feed_key(k);
         type(c.typed);
         for (int k : c.keys_after) screen->feed_key(k);
-        transfer::FleetPlanChoice out;
+        transfer_screens::FleetPlanChoice out;
         EXPECT_THROW(run(out), ui::ScriptExhausted);
         EXPECT_TRUE(shown_whole(c.message)) << c.message;
         if (c.hidden) {
@@ -366,7 +366,7 @@ TEST_F(FleetPlanStep, F1ShowsTheHelpAndTheStepGoesOn) {
     data::state().data.common.system_count = 1;
     motorola_system(1);
     keys({ui::key::f1});
-    transfer::FleetPlanChoice out;
+    transfer_screens::FleetPlanChoice out;
     EXPECT_THROW(run(out), ui::ScriptExhausted);
     EXPECT_TRUE(on_screen("--- HELP ---"));
     EXPECT_TRUE(on_screen("Plan file         : a CSV file of one row per radio"));
@@ -406,7 +406,7 @@ TEST_F(FleetPlanStep, TabAndShiftTabVisitEveryFieldAndButton) {
             type(typed);
         }
         keys({enter});  // OK
-        transfer::FleetPlanChoice out;
+        transfer_screens::FleetPlanChoice out;
         ASSERT_TRUE(run(out));
         EXPECT_EQ(screen->pending(), 0u);
         ASSERT_TRUE(out.counting.unit_start.has_value());
@@ -420,7 +420,7 @@ TEST_F(FleetPlanStep, TabAndShiftTabVisitEveryFieldAndButton) {
 TEST_F(FleetPlanStep, ARefusedValueTakesTheFocusBackToItsField) {
     data::state().data.common.system_count = 1;
     motorola_system(1);
-    transfer::FleetPlanChoice out;
+    transfer_screens::FleetPlanChoice out;
     keys({ui::key::down, ui::key::down});
     type("12X");
     keys({enter, enter});  // to OK, then OK: refused
@@ -437,7 +437,7 @@ TEST_F(FleetPlanStep, APlanFileGivesItsRowsInOrder) {
     data::state().data.common.system_count = 1;
     motorola_system(1);
     std::ofstream(dir.file("Plan.csv")) << "unit_number,ani_code\n101,1001\n102,1002\n";
-    transfer::FleetPlanChoice out;
+    transfer_screens::FleetPlanChoice out;
     type(dir.file("Plan.csv"));  // as typed: the letter case of a path matters
     keys({enter, enter, enter, enter});
     ASSERT_TRUE(run(out));

@@ -28,14 +28,14 @@ TEST_F(TransferCommands, CancelAtTheMonitorPromptSendsNothing) {
     data::state().data.common.system_count = 1;
     conventional_system(1);
     start_radio({});
-    transfer::close_radio_link();  // the command opens its own
+    transfer_screens::close_radio_link();  // the command opens its own
     choose_second();
     shell::command_program();
     choose_second();
     shell::command_read();
     EXPECT_EQ(screen->pending(), 0u);
     EXPECT_TRUE(log_lines().empty());
-    EXPECT_FALSE(transfer::radio_link_open());
+    EXPECT_FALSE(transfer_screens::radio_link_open());
 }
 
 // A Program whose port cannot be opened is in the programming log, failed, with the box's
@@ -62,20 +62,20 @@ TEST_F(TransferCommands, ProgramThenReadOverTheirOwnLinks) {
     data::state().data.common.system_count = 1;
     motorola_system(1);
     start_radio({});
-    transfer::close_radio_link();
+    transfer_screens::close_radio_link();
     const data::ProgrammingData written = data::state().data;
     keys({enter});    // Monitor prompt
     choose_second();  // NO to the protection question
     keys({enter});    // programmed
     shell::command_program();
-    EXPECT_FALSE(transfer::radio_link_open());
+    EXPECT_FALSE(transfer_screens::radio_link_open());
 
     data::state().data = data::ProgrammingData{};
     keys({enter});  // Monitor prompt
     keys({enter});  // read
     shell::command_read();
     EXPECT_EQ(screen->pending(), 0u);
-    EXPECT_FALSE(transfer::radio_link_open());
+    EXPECT_FALSE(transfer_screens::radio_link_open());
     EXPECT_EQ(data::state().serial_number, "U123456");
     EXPECT_EQ(frame_texts(radio_link::image::program_frames(data::state().data)),
               frame_texts(radio_link::image::program_frames(written)));

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "data/state.hpp"
-#include "link/emulated_radio.hpp"
-#include "link/memory_image_test_support.hpp"
-#include "link/memory_image.hpp"
-#include "link/radio_fixture.hpp"
-#include "link/radio_link.hpp"
+#include "radio_link/emulated_radio.hpp"
+#include "radio_link/memory_image_test_support.hpp"
+#include "radio_link/memory_image.hpp"
+#include "radio_link/radio_fixture.hpp"
+#include "radio_link/radio_link.hpp"
 #include "records/records.hpp"
 #include "transfer_screens/read_protection.hpp"
 #include "transfer_screens/screen_front.hpp"
@@ -120,15 +120,15 @@ class LinkFlow : public ::testing::Test {
 protected:
     void SetUp() override {
         data::reset_state();
-        transfer::reset_protection_state();
-        transfer::last_failure().reset();
+        transfer_screens::reset_protection_state();
+        transfer_screens::last_failure().reset();
         // Program and Read keep their records here, never in the user's own.
         records::set_records_dir(dir.file("records"));
         radio_link::set_pass_length_ms(radio_test::test_pass_ms);
         screen = start_patient_user();
     }
     void TearDown() override {
-        transfer::close_radio_link();
+        transfer_screens::close_radio_link();
         radio_.reset();
         ui::stop();
         radio_link::set_pass_length_ms(radio_link::default_pass_ms);
@@ -138,7 +138,7 @@ protected:
     // Starts the radio with its memory kept in a file and a request log, and opens the link
     // to it on COM1.
     void start_radio(std::vector<std::string> options, bool paced = false) {
-        transfer::close_radio_link();
+        transfer_screens::close_radio_link();
         radio_.reset();
         options.insert(options.end(), {"--memory", memory_file(), "--log", log_file(), "--quiet"});
         if (!paced) options.push_back("--unpaced");
@@ -146,12 +146,12 @@ protected:
         ASSERT_TRUE(radio_->started()) << radio_->error();
         platform::set_com_path(1, radio_->link_path());
         data::state().com_port = 1;
-        ASSERT_TRUE(transfer::open_radio_link());
+        ASSERT_TRUE(transfer_screens::open_radio_link());
     }
     // A fresh link on the same radio, as a second command would open it.
     void reopen() {
-        transfer::close_radio_link();
-        ASSERT_TRUE(transfer::open_radio_link());
+        transfer_screens::close_radio_link();
+        ASSERT_TRUE(transfer_screens::open_radio_link());
     }
 
     std::string memory_file() const { return dir.file("radio.mem"); }

@@ -79,7 +79,7 @@ protected:
 
     // A radio of that serial on the cable, its memory and request log kept under its serial.
     void connect(const std::string& serial, std::vector<std::string> faults = {}) {
-        transfer::close_radio_link();
+        transfer_screens::close_radio_link();
         radio_.reset();
         std::vector<std::string> options = {"--serial", serial, "--memory", dir.file(serial + ".mem"),
                                         "--log",    dir.file(serial + ".log"), "--unpaced", "--quiet"};
@@ -197,7 +197,7 @@ TEST(FleetBoxLines, LongTextsBreakAtBlanksOverTheLinesOfTheBox) {
         {"on /dev/serial/by-id/usb-FTDI_FT232R-if00-port0, this", 16,
          {"on", "/dev/serial/by-i", "d/usb-FTDI_FT232", "R-if00-port0,", "this"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(transfer::fleet_box_lines(c.text, c.width), c.lines) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(transfer_screens::fleet_box_lines(c.text, c.width), c.lines) << c.text;
 }
 
 TEST_F(ProgramFleet, WhenTheCountingRunsOutTheBoxSaysWhyWholeAndNextEndsTheRun) {
@@ -213,7 +213,7 @@ TEST_F(ProgramFleet, WhenTheCountingRunsOutTheBoxSaysWhyWholeAndNextEndsTheRun) 
     program_keys(false);
     look_next(second);
     next();  // ends the run: no Monitor prompt for a third radio
-    transfer::program_fleet();
+    transfer_screens::program_fleet();
     EXPECT_EQ(screen->pending(), 0u);
 
     EXPECT_TRUE(shows(first, "Radio 1 programmed: U4A7C01"));
@@ -245,7 +245,7 @@ TEST_F(ProgramFleet, WhenEveryRowIsUsedNextEndsTheRunWithoutTouchingARadio) {
     look_next(second);
     connect_next("6C9E03");  // a third radio on the cable, never touched
     next();
-    transfer::program_fleet();
+    transfer_screens::program_fleet();
     EXPECT_EQ(screen->pending(), 0u);
 
     EXPECT_TRUE(shows(first, "Next radio: ANI 1002"));
@@ -276,7 +276,7 @@ TEST_F(ProgramFleet, ABoxForecastsOnlyWhatTheNextRadioWillReallyGet) {
     program_keys(false);
     look_next(third);
     done();
-    transfer::program_fleet();
+    transfer_screens::program_fleet();
     EXPECT_EQ(screen->pending(), 0u);
 
     EXPECT_TRUE(shows(first, "Radio 1 programmed: U00F001, ANI 7002"));
@@ -318,7 +318,7 @@ TEST_F(ProgramFleet, TheEndTellsTheRowsNoRadioTook) {
         std::vector<std::string> end;
         look_next(end);
         if (c.told) keys({enter});
-        transfer::program_fleet();
+        transfer_screens::program_fleet();
         EXPECT_EQ(screen->pending(), 0u);
         if (c.told) {
             EXPECT_TRUE(shows(end, c.told));
@@ -340,12 +340,12 @@ TEST_F(ProgramFleet, ARadioThatIsNotTheOneItsPortIsBoundToIsRefusedWithTheWholeR
     std::vector<std::string> end;
     look_next(end);
     keys({enter});  // the row no radio took
-    transfer::program_fleet();
+    transfer_screens::program_fleet();
     EXPECT_EQ(screen->pending(), 0u);
 
     // The row named the port by its device; the screens name it as they program on it.
     const std::string why = "plan row 2 is for U999999 on COM1, this radio is U123456";
-    const std::string box = squeezed(refusal, transfer::text::fleet_box_col1, transfer::text::fleet_box_col2);
+    const std::string box = squeezed(refusal, transfer_screens::text::fleet_box_col1, transfer_screens::text::fleet_box_col2);
     EXPECT_EQ(box.rfind("Radio1refused:U123456" + without_blanks(why) + "Itwasnotprogrammed", 0), 0u) << box;
     EXPECT_NE(box.find("<Next>"), std::string::npos) << box;
     EXPECT_TRUE(shows(refusal, "plan row 2 is for U999999 on"));
@@ -364,7 +364,7 @@ TEST_F(ProgramFleet, APlanWithRowsForOtherPortsOnlyEndsBeforeAnyRadio) {
     keys({enter});
     look_next(end);
     keys({enter});
-    transfer::program_fleet();
+    transfer_screens::program_fleet();
     EXPECT_EQ(screen->pending(), 0u);
     EXPECT_TRUE(shows(why, "Every row of the plan left is for another port"));
     EXPECT_FALSE(shows(why, "Press the Monitor button"));
@@ -401,7 +401,7 @@ TEST_F(ProgramFleet, APlanRowMayNameItsPortAsTheScreensDo) {
             look_next(box);
             keys({enter, enter});  // why, then the row no radio took
         }
-        transfer::program_fleet();
+        transfer_screens::program_fleet();
         EXPECT_EQ(screen->pending(), 0u);
         if (c.taken) {
             EXPECT_TRUE(shows(box, "Radio 1 programmed: U4A7C01"));
@@ -414,24 +414,24 @@ TEST_F(ProgramFleet, APlanRowMayNameItsPortAsTheScreensDo) {
 }
 
 TEST(FleetIdentityUsed, OnlyARadioThatGotNothingWrittenPassesItsIdentityOn) {
-    using radio_link::TransferOutcome;
+    using radio_link::PassOutcome;
     const struct {
-        TransferOutcome outcome;
+        PassOutcome outcome;
         bool blocks_sent;
         bool used;
     } cases[] = {
-        {TransferOutcome::done, true, true},
-        {TransferOutcome::differs, true, true},
-        {TransferOutcome::not_acknowledged, true, true},
-        {TransferOutcome::no_answer, true, true},
-        {TransferOutcome::interrupted, true, true},
-        {TransferOutcome::another_model, false, false},
-        {TransferOutcome::refused, false, false},
-        {TransferOutcome::no_answer, false, false},
-        {TransferOutcome::interrupted, false, false},
+        {PassOutcome::done, true, true},
+        {PassOutcome::differs, true, true},
+        {PassOutcome::not_acknowledged, true, true},
+        {PassOutcome::no_answer, true, true},
+        {PassOutcome::interrupted, true, true},
+        {PassOutcome::another_model, false, false},
+        {PassOutcome::refused, false, false},
+        {PassOutcome::no_answer, false, false},
+        {PassOutcome::interrupted, false, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(transfer::identity_used(c.outcome, c.blocks_sent), c.used)
+        EXPECT_EQ(transfer_screens::identity_used(c.outcome, c.blocks_sent), c.used)
             << radio_link::outcome_text(c.outcome) << (c.blocks_sent ? " after blocks" : " before any block");
 }
 
@@ -450,7 +450,7 @@ TEST_F(ProgramFleet, TheRadioLeftOnTheCableIsNotProgrammedAgain) {
     program_keys(false);
     look_next(third);
     done();
-    transfer::program_fleet();
+    transfer_screens::program_fleet();
     EXPECT_EQ(screen->pending(), 0u);
 
     // Still radio 1: radios are numbered as they are programmed, not as they are tried.
@@ -493,7 +493,7 @@ TEST_F(ProgramFleet, ARadioTriedAgainKeepsItsNumber) {
     program_keys(false);
     look_next(last);
     done();
-    transfer::program_fleet();
+    transfer_screens::program_fleet();
     EXPECT_EQ(screen->pending(), 0u);
 
     EXPECT_TRUE(shows(failed, "Radio 1 failed (not acknowledged): U4A7C01, unit 070"));
@@ -527,7 +527,7 @@ TEST_F(ProgramFleet, TheBoxNamesWhatWasHeardInsteadOfAnAnswer) {
         std::vector<std::string> box;
         look_next(box);
         done();
-        transfer::program_fleet();
+        transfer_screens::program_fleet();
         EXPECT_EQ(screen->pending(), 0u);
         EXPECT_TRUE(shows(box, c.line));
         const auto lines = log();
@@ -548,7 +548,7 @@ TEST_F(ProgramFleet, APortThatCannotBeOpenedIsLogged) {
     std::vector<std::string> box;
     look_next(box);
     done();
-    transfer::program_fleet();
+    transfer_screens::program_fleet();
     platform::set_com_path(1, platform::default_com1_path);
     EXPECT_EQ(screen->pending(), 0u);
     EXPECT_TRUE(shows(box, "Radio 1 failed (the port cannot be opened)"));
@@ -576,7 +576,7 @@ TEST_F(ProgramFleet, TheNextOrDoneBoxHasItsHelp) {
     look_next(by_button);
     keys({enter});  // the help's OK
     done();
-    transfer::program_fleet();
+    transfer_screens::program_fleet();
     EXPECT_EQ(screen->pending(), 0u);
     EXPECT_TRUE(shows(help, "< Help >"));
     for (const auto* rows : {&back, &by_button}) {
@@ -589,9 +589,9 @@ TEST_F(ProgramFleet, TheNextOrDoneBoxHasItsHelp) {
 // The first line of the box after a radio says what became of it, a verify that did not
 // finish included.
 TEST(FleetOutcomeLine, SaysWhatBecameOfTheRadio) {
-    using radio_link::TransferOutcome;
+    using radio_link::PassOutcome;
     struct Case {
-        TransferOutcome outcome;
+        PassOutcome outcome;
         bool unverified;
         const char* serial;
         const char* line;
@@ -599,22 +599,22 @@ TEST(FleetOutcomeLine, SaysWhatBecameOfTheRadio) {
         const char* identity = "";
     };
     const Case cases[] = {
-        {TransferOutcome::done, false, "U4A7C01", "Radio 3 programmed: U4A7C01"},
-        {TransferOutcome::done, true, "U4A7C01", "Radio 3 programmed, not verified: U4A7C01"},
-        {TransferOutcome::differs, false, "U4A7C01", "Radio 3 differs from the data: U4A7C01"},
-        {TransferOutcome::no_answer, false, "", "Radio 3 failed (no answer)"},
-        {TransferOutcome::no_answer, false, "", "Radio 3 failed (garbled answer)", radio_link::AnswerFault::garbled},
-        {TransferOutcome::not_acknowledged, false, "U4A7C01", "Radio 3 failed (not acknowledged): U4A7C01",
+        {PassOutcome::done, false, "U4A7C01", "Radio 3 programmed: U4A7C01"},
+        {PassOutcome::done, true, "U4A7C01", "Radio 3 programmed, not verified: U4A7C01"},
+        {PassOutcome::differs, false, "U4A7C01", "Radio 3 differs from the data: U4A7C01"},
+        {PassOutcome::no_answer, false, "", "Radio 3 failed (no answer)"},
+        {PassOutcome::no_answer, false, "", "Radio 3 failed (garbled answer)", radio_link::AnswerFault::garbled},
+        {PassOutcome::not_acknowledged, false, "U4A7C01", "Radio 3 failed (not acknowledged): U4A7C01",
          radio_link::AnswerFault::garbled},
         // The log's own word, as the log line of the same radio has it.
-        {TransferOutcome::another_model, false, "", "Radio 3 refused (another model)"},
-        {TransferOutcome::interrupted, false, "U4A7C01", "Radio 3 interrupted: U4A7C01"},
+        {PassOutcome::another_model, false, "", "Radio 3 refused (another model)"},
+        {PassOutcome::interrupted, false, "U4A7C01", "Radio 3 interrupted: U4A7C01"},
         // The identity it kept follows its serial, or stands alone.
-        {TransferOutcome::done, false, "U4A7C01", "Radio 3 programmed: U4A7C01, ANI 7001", {}, "ANI 7001"},
-        {TransferOutcome::no_answer, false, "", "Radio 3 failed (no answer): ANI 7001", {}, "ANI 7001"},
+        {PassOutcome::done, false, "U4A7C01", "Radio 3 programmed: U4A7C01, ANI 7001", {}, "ANI 7001"},
+        {PassOutcome::no_answer, false, "", "Radio 3 failed (no answer): ANI 7001", {}, "ANI 7001"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(transfer::fleet_outcome_line(3, c.outcome, c.serial, c.unverified, c.fault, c.identity), c.line);
+        EXPECT_EQ(transfer_screens::fleet_outcome_line(3, c.outcome, c.serial, c.unverified, c.fault, c.identity), c.line);
 }
 
 // Four radios counted from 070, verify on: one that holds other data after the verify, one
@@ -634,12 +634,12 @@ TEST_F(ProgramFleet, ARadioThatWasWrittenKeepsItsIdentityOneThatWasNotPassesItOn
 
     connect("4A7C01");
     // While the first radio is verified, something else is written into it.
-    user->when_shown(std::string(transfer::text::verify_status_title), [&] {
-        radio_link::TransferFront quiet;
+    user->when_shown(std::string(transfer_screens::text::verify_status_title), [&] {
+        radio_link::PassFront quiet;
         radio_link::Exchange e;
         e.request = radio_link::Request::block_write;
         e.address = others[differing].address;
-        ASSERT_TRUE(radio_link::request(*transfer::current_link(), quiet, e, others[differing].digits).ok());
+        ASSERT_TRUE(radio_link::request(*transfer_screens::current_link(), quiet, e, others[differing].digits).ok());
     });
     count_from("070");
     keys({enter, tab, enter});  // the Monitor prompt, NO to the protection question
@@ -657,7 +657,7 @@ TEST_F(ProgramFleet, ARadioThatWasWrittenKeepsItsIdentityOneThatWasNotPassesItOn
     connect_next("7DAF04");
     program_keys(false);
     done();
-    transfer::program_fleet();
+    transfer_screens::program_fleet();
     EXPECT_EQ(screen->pending(), 0u);
 
     EXPECT_TRUE(shows(first, "The radio does not hold what was sent:"));

@@ -26,7 +26,7 @@ protected:
     // the outcome box waits (it is left for the test to read).
     void program_unprotected() {
         choose_second();  // NO: the password area is cleared
-        EXPECT_THROW(transfer::program_radio(), ui::ScriptExhausted);
+        EXPECT_THROW(transfer_screens::program_radio(), ui::ScriptExhausted);
     }
 };
 
@@ -123,7 +123,7 @@ TEST_F(ProgramRadio, PacedAndUnpacedWriteTheSame) {
     const auto paced_writes = block_writes();
     const auto paced_memory = memory();
 
-    transfer::close_radio_link();
+    transfer_screens::close_radio_link();
     radio_.reset();
     std::remove(memory_file().c_str());
     clear_log();
@@ -159,7 +159,7 @@ TEST_F(ProgramRadio, NakShowsBothBoxesThenTheAbortQuestion) {
         choose_second();
         for (int i = 0; i < stage.keys_after_question; ++i) keys({enter});
         if (stage.then_no) choose_second();
-        EXPECT_THROW(transfer::program_radio(), ui::ScriptExhausted);
+        EXPECT_THROW(transfer_screens::program_radio(), ui::ScriptExhausted);
         EXPECT_TRUE(on_screen(stage.shown));
         EXPECT_EQ(block_writes().back().address, 0x0090);
     }
@@ -176,12 +176,12 @@ TEST_F(ProgramRadio, NoToTheAbortQuestionProgramsAgainAndYesEnds) {
     choose_second();        // NO to the inquiry again
     keys({enter, enter});
     choose_first();         // Yes: give up
-    const auto outcome = transfer::program_radio();
+    const auto outcome = transfer_screens::program_radio();
     EXPECT_EQ(screen->pending(), 0u);
     EXPECT_EQ(count_lines("12 001F"), 2);
     EXPECT_EQ(count_lines("13 00A0"), 2);
     EXPECT_EQ(count_lines("13 0100"), 0);
-    EXPECT_EQ(outcome, radio_link::TransferOutcome::not_acknowledged);
+    EXPECT_EQ(outcome, radio_link::PassOutcome::not_acknowledged);
 }
 
 TEST_F(ProgramRadio, SilenceIsReportedAsCannotProgram) {
@@ -191,7 +191,7 @@ TEST_F(ProgramRadio, SilenceIsReportedAsCannotProgram) {
     // reset and two blocks are answered; the third block is not.
     start_radio({"--password", "KEY", "--silent-after", "7"});
     choose_second();
-    EXPECT_THROW(transfer::program_radio(), ui::ScriptExhausted);
+    EXPECT_THROW(transfer_screens::program_radio(), ui::ScriptExhausted);
     EXPECT_TRUE(on_screen("Cannot program the KT730R"));
     EXPECT_FALSE(on_screen("Not Acknowledgment"));
     EXPECT_TRUE(byte_writes().empty());
@@ -217,11 +217,11 @@ TEST_P(ProgramEscape, EndsTheSequenceWithTheAbortQuestion) {
     screen->keys_seen_from = [this] { return count_lines("12 07C8") > 0; };
     choose_second();  // NO to the acknowledgement: nothing written
     keys({esc});
-    EXPECT_THROW(transfer::program_radio(), ui::ScriptExhausted);
+    EXPECT_THROW(transfer_screens::program_radio(), ui::ScriptExhausted);
     EXPECT_TRUE(on_screen("Abort programming process"));
     EXPECT_FALSE(on_screen("Cannot program the KT730R"));
-    ASSERT_TRUE(transfer::last_failure());
-    EXPECT_EQ(transfer::last_failure()->outcome, radio_link::TransferOutcome::interrupted);
+    ASSERT_TRUE(transfer_screens::last_failure());
+    EXPECT_EQ(transfer_screens::last_failure()->outcome, radio_link::PassOutcome::interrupted);
     EXPECT_EQ(block_writes().size(), c.blocks_sent);
 }
 
@@ -240,7 +240,7 @@ TEST_F(ProgramRadio, NakOnTheFirstZeroBlockStillSendsTheSecond) {
     start_radio({"--nak-block", "07E0"});
     choose_second();
     keys({enter, enter});  // Not Acknowledgment, Cannot program
-    EXPECT_THROW(transfer::program_radio(), ui::ScriptExhausted);
+    EXPECT_THROW(transfer_screens::program_radio(), ui::ScriptExhausted);
     EXPECT_TRUE(on_screen("Abort programming process"));
 
     const auto writes = block_writes();
@@ -254,7 +254,7 @@ TEST_F(ProgramRadio, AnotherModelIsRefusedBeforeAnyWrite) {
     conventional_system(1);
     start_radio({"--id1", "7F"});
     keys({enter});
-    transfer::program_radio();
+    transfer_screens::program_radio();
     EXPECT_EQ(screen->beep_count(), 1);
     EXPECT_TRUE(block_writes().empty());
     EXPECT_TRUE(byte_writes().empty());

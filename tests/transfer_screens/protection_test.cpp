@@ -38,7 +38,7 @@ protected:
     }
     void program_no_systems() {
         keys({enter});  // "KT730R radio is programmed"
-        transfer::program_radio();
+        transfer_screens::program_radio();
         EXPECT_EQ(screen->pending(), 0u);
     }
 };
@@ -98,7 +98,7 @@ TEST_F(Protection, ClearingWritesFfOverTheAreaFlagFirst) {
     for (int a = 0x07C0; a <= 0x07DF; ++a) EXPECT_EQ(m[a], 0xFF) << a;
     EXPECT_EQ(data::state().message_id, "FF");
     EXPECT_EQ(data::state().reading_password, "FF");
-    EXPECT_EQ(transfer::protection_flag_text(), "FF");
+    EXPECT_EQ(transfer_screens::protection_flag_text(), "FF");
 }
 
 TEST_F(Protection, CancelledPasswordDialogWritesNothing) {
@@ -116,7 +116,7 @@ TEST_F(Protection, LostRadioEndsTheWritesAndNeverLeavesTheFlagSet) {
     choose_first();
     new_password("SECRET", "MSG");
     keys({enter});  // "Failed communication with the KT720R|"
-    EXPECT_THROW(transfer::program_radio(), ui::ScriptExhausted);
+    EXPECT_THROW(transfer_screens::program_radio(), ui::ScriptExhausted);
     EXPECT_EQ(memory()[0x07C8], 0xFF);
     EXPECT_LT(byte_writes().size(), 32u);
 }
@@ -133,7 +133,7 @@ protected:
 };
 
 TEST_F(Clearance, ShowsTheWindowWithTheRadiosMessage) {
-    EXPECT_THROW(transfer::read_radio(), ui::ScriptExhausted);
+    EXPECT_THROW(transfer_screens::read_radio(), ui::ScriptExhausted);
     EXPECT_TRUE(on_screen("PASSWORD CLEARENCE"));
     EXPECT_TRUE(on_screen("What's your PASSWORD? :"));
     EXPECT_EQ(screen->row_text(10, 30, 13), "CALL SHOP 555");
@@ -143,7 +143,7 @@ TEST_F(Clearance, ShowsTheWindowWithTheRadiosMessage) {
 TEST_F(Clearance, RightPasswordLetsTheReadGoOn) {
     clearance_try("AbC");
     keys({enter});  // "Successfully read from"
-    transfer::read_radio();
+    transfer_screens::read_radio();
     EXPECT_EQ(screen->pending(), 0u);
     EXPECT_EQ(data::state().serial_number, "U123456");
     EXPECT_GT(read_requests(), 0);
@@ -151,7 +151,7 @@ TEST_F(Clearance, RightPasswordLetsTheReadGoOn) {
 
 TEST_F(Clearance, LettersInAnotherCaseAreAWrongTry) {
     clearance_try("abc");
-    EXPECT_THROW(transfer::read_radio(), ui::ScriptExhausted);
+    EXPECT_THROW(transfer_screens::read_radio(), ui::ScriptExhausted);
     EXPECT_TRUE(on_screen("You have entered wrong PASSWORD."));
     EXPECT_EQ(read_requests(), 0);
 }
@@ -163,9 +163,9 @@ TEST_F(Clearance, RightPasswordOnTheThirdTry) {
     }
     clearance_try("AbC");
     keys({enter});
-    transfer::read_radio();
+    transfer_screens::read_radio();
     EXPECT_EQ(screen->pending(), 0u);
-    EXPECT_EQ(transfer::read_lockout(), 0);
+    EXPECT_EQ(transfer_screens::read_lockout(), 0);
     EXPECT_EQ(data::state().serial_number, "U123456");
 }
 
@@ -174,9 +174,9 @@ TEST_F(Clearance, ThreeWrongPasswordsLockReadOut) {
         clearance_try("WRONG");
         keys({enter});  // Retry, then the final Cancel
     }
-    transfer::read_radio();
+    transfer_screens::read_radio();
     EXPECT_EQ(screen->pending(), 0u);
-    EXPECT_EQ(transfer::read_lockout(), 1);
+    EXPECT_EQ(transfer_screens::read_lockout(), 1);
     EXPECT_EQ(screen->beep_count(), 3);
     EXPECT_EQ(read_requests(), 0);
     EXPECT_TRUE(data::state().serial_number.empty());
@@ -184,7 +184,7 @@ TEST_F(Clearance, ThreeWrongPasswordsLockReadOut) {
     // Locked: a later Read sends nothing at all and shows nothing.
     clear_log();
     reopen();
-    transfer::read_radio();
+    transfer_screens::read_radio();
     EXPECT_TRUE(log_lines().empty());
     EXPECT_EQ(screen->beep_count(), 3);
 }
@@ -193,16 +193,16 @@ TEST_F(Clearance, BlanksCannotBeTyped) {
     // The blanks are not taken: what is typed is the radio's password.
     clearance_try("A b C");
     keys({enter});  // "Successfully read from"
-    transfer::read_radio();
+    transfer_screens::read_radio();
     EXPECT_EQ(screen->pending(), 0u);
-    EXPECT_EQ(transfer::read_lockout(), 0);
+    EXPECT_EQ(transfer_screens::read_lockout(), 0);
     EXPECT_EQ(data::state().serial_number, "U123456");
 }
 
 TEST_F(Clearance, EscEndsTheEntryAndBlanksTheStars) {
     type("Ab");
     keys({ui::key::esc});
-    EXPECT_THROW(transfer::read_radio(), ui::ScriptExhausted);
+    EXPECT_THROW(transfer_screens::read_radio(), ui::ScriptExhausted);
     EXPECT_TRUE(on_screen("PASSWORD CLEARENCE"));
     EXPECT_EQ(screen->row_text(8, 28, 8), std::string(8, ' '));
 }
@@ -212,7 +212,7 @@ TEST_F(Clearance, TabFromTheLastButtonStartsAFreshEntry) {
     keys({enter, ui::key::tab, ui::key::tab, ui::key::tab});  // OK, Cancel, Help, the entry
     clearance_try("AbC");
     keys({enter});  // "Successfully read from"
-    transfer::read_radio();
+    transfer_screens::read_radio();
     EXPECT_EQ(screen->pending(), 0u);
     EXPECT_EQ(data::state().serial_number, "U123456");
 }
@@ -222,7 +222,7 @@ TEST_F(Clearance, AClickOnTheEntryFromTheButtonsDoesNothing) {
     keys({enter});
     screen->feed_click(8, 30);  // on the stars
     keys({enter, enter});       // OK, "Successfully read from"
-    transfer::read_radio();
+    transfer_screens::read_radio();
     EXPECT_EQ(screen->pending(), 0u);
     EXPECT_EQ(data::state().serial_number, "U123456");
 }
@@ -230,7 +230,7 @@ TEST_F(Clearance, AClickOnTheEntryFromTheButtonsDoesNothing) {
 TEST_F(Clearance, HelpShowsItsBox) {
     type("AbC");
     keys({enter, ui::key::tab, ui::key::tab, enter});  // end the entry, Cancel, Help, press it
-    EXPECT_THROW(transfer::read_radio(), ui::ScriptExhausted);
+    EXPECT_THROW(transfer_screens::read_radio(), ui::ScriptExhausted);
     EXPECT_TRUE(on_screen("Verify PassWord for identifcation"));
     EXPECT_TRUE(on_screen(" Cancel : Cancel PassWord process."));
     EXPECT_TRUE(on_screen("2. No blanks in the password."));
@@ -240,21 +240,21 @@ TEST_F(Clearance, HelpShowsItsBox) {
 TEST_F(Protection, UnansweredClearanceReadsAsUnprotectedAndReadGoesOn) {
     // A protected radio that answers nothing: no clearance window, the identity check follows.
     start_radio({"--password", "KEY", "--silent-after", "0"});
-    EXPECT_THROW(transfer::read_radio(), ui::ScriptExhausted);
+    EXPECT_THROW(transfer_screens::read_radio(), ui::ScriptExhausted);
     EXPECT_FALSE(on_screen("PASSWORD CLEARENCE"));
     EXPECT_TRUE(on_screen("Abort programming process"));
     EXPECT_EQ(count_lines("12 07C8"), 1);
     EXPECT_EQ(count_lines("12 07C0"), 0);
     EXPECT_EQ(count_lines("12 001F"), 1);
-    EXPECT_EQ(transfer::read_lockout(), 0);
+    EXPECT_EQ(transfer_screens::read_lockout(), 0);
 }
 
 TEST_F(Clearance, CancelEndsTheRead) {
     type("AbC");
     keys({enter, ui::key::tab, enter});  // Cancel
-    transfer::read_radio();
+    transfer_screens::read_radio();
     EXPECT_EQ(read_requests(), 0);
-    EXPECT_EQ(transfer::read_lockout(), 0);
+    EXPECT_EQ(transfer_screens::read_lockout(), 0);
 }
 
 }  // namespace

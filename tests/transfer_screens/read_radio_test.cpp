@@ -49,13 +49,13 @@ TEST_F(ReadRadio, GivesBackWhatProgramWrote) {
     start_radio({});
     choose_second();  // NO to the protection question
     keys({enter});    // programmed
-    transfer::program_radio();
+    transfer_screens::program_radio();
     const data::ProgrammingData written = data::state().data;
 
     other_data();
     reopen();
     keys({enter});  // "Successfully read from"
-    transfer::read_radio();
+    transfer_screens::read_radio();
     EXPECT_EQ(screen->pending(), 0u);
     EXPECT_EQ(data::state().serial_number, "U123456");
     EXPECT_EQ(data::state().data.common.system_count, 4);
@@ -75,7 +75,7 @@ TEST_F(ReadRadio, ReadsSerialDirectoryCommonThenSystemBlocks) {
     other_data();
     start_radio({});
     keys({enter});
-    transfer::read_radio();
+    transfer_screens::read_radio();
     EXPECT_EQ(block_reads(), (std::vector<std::string>{"0030", "0040", "0050", "0060", "0070", "0080", "0090",
                                                        "00A0", "0100", "0110", "0120"}));
     // The clearance looked at the flag only: the radio is not protected.
@@ -88,7 +88,7 @@ TEST_F(ReadRadio, NoSystemsAfterOneDirectoryBlock) {
     other_data();
     start_radio({});
     keys({enter});
-    transfer::read_radio();
+    transfer_screens::read_radio();
     EXPECT_EQ(block_reads(), (std::vector<std::string>{"0030", "0040"}));
     EXPECT_EQ(data::state().data.common.system_count, 0);
     EXPECT_EQ(data::state().data.systems[1], data::SystemRecord{});
@@ -116,7 +116,7 @@ TEST_P(ReadFailure, LeavesTheDataAsTheyWere) {
     start_radio(c.options);
     screen->polls_see_keys = c.polls_see_keys;
     for (int k : c.keys) screen->feed_key(k);
-    transfer::read_radio();
+    transfer_screens::read_radio();
     EXPECT_EQ(screen->pending(), 0u);
     EXPECT_EQ(data::state().data, before);
     EXPECT_EQ(data::state().serial_number, "U999999");
@@ -137,7 +137,7 @@ TEST_F(ReadRadio, SilenceInASystemIsACommunicationFailure) {
     mixed_data();
     memory_with_current_data();
     start_radio({"--silent-after", "12"});
-    EXPECT_THROW(transfer::read_radio(), ui::ScriptExhausted);
+    EXPECT_THROW(transfer_screens::read_radio(), ui::ScriptExhausted);
     EXPECT_TRUE(on_screen("Communication failed"));
 }
 
@@ -146,7 +146,7 @@ TEST_F(ReadRadio, EscDuringALateSerialAnswerAsksToAbort) {
     start_radio({"--late", "120"});
     screen->polls_see_keys = true;
     keys({esc});
-    EXPECT_THROW(transfer::read_radio(), ui::ScriptExhausted);
+    EXPECT_THROW(transfer_screens::read_radio(), ui::ScriptExhausted);
     EXPECT_TRUE(on_screen("Abort reading process"));
 }
 
@@ -156,7 +156,7 @@ TEST_F(ReadRadio, EscBetweenBlocksEndsWithoutMessageAfterTheFirstBlock) {
     start_radio({});
     screen->polls_see_keys = true;
     keys({esc});
-    transfer::read_radio();
+    transfer_screens::read_radio();
     EXPECT_EQ(block_reads(), (std::vector<std::string>{"0030", "0040"}));
     EXPECT_EQ(screen->beep_count(), 1);
 }
@@ -167,7 +167,7 @@ TEST_F(ReadRadio, RetryStartsAgainWithTheSerialNumber) {
     start_radio({"--silent-after", "12"});
     keys({ui::key::tab, enter});  // Retry: the radio stays silent
     keys({enter});                // Cancel
-    transfer::read_radio();
+    transfer_screens::read_radio();
     const auto reads = block_reads();
     int serial_reads = 0;
     for (const auto& r : reads) serial_reads += r == "0030";

@@ -11,7 +11,7 @@ namespace program_test {
 namespace {
 
 namespace fs = std::filesystem;
-using radio_link::TransferOutcome;
+using radio_link::PassOutcome;
 using ui::key::enter;
 
 class ScreenRecords : public RecordsFlow {};
@@ -28,7 +28,7 @@ TEST_F(ScreenRecords, ProgramAppendsOneLineWithoutThePassword) {
     type("SHOP");
     keys({enter, enter});
     keys({enter});  // programmed
-    EXPECT_EQ(transfer::program_radio(), TransferOutcome::done);
+    EXPECT_EQ(transfer_screens::program_radio(), PassOutcome::done);
     EXPECT_EQ(screen->pending(), 0u);
 
     const auto lines = log();
@@ -52,7 +52,7 @@ TEST_F(ScreenRecords, FailedProgramIsLoggedToo) {
     choose_second();       // NO to the inquiry
     keys({enter, enter});  // Not Acknowledgment, Cannot program
     choose_first();        // Yes: give up
-    EXPECT_EQ(transfer::program_radio(), TransferOutcome::not_acknowledged);
+    EXPECT_EQ(transfer_screens::program_radio(), PassOutcome::not_acknowledged);
     const auto lines = log();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[1].find(",failed,no,"), std::string::npos) << lines[1];
@@ -69,7 +69,7 @@ TEST_F(ScreenRecords, AProgramTriedAgainLogsItsFramesAndBothFaults) {
     choose_second();       // NO to the inquiry
     keys({enter, enter});  // Not Acknowledgment, Cannot program
     choose_first();        // Yes: give up
-    EXPECT_EQ(transfer::program_radio(), TransferOutcome::not_acknowledged);
+    EXPECT_EQ(transfer_screens::program_radio(), PassOutcome::not_acknowledged);
     ASSERT_EQ(count_lines("13 0090"), 1);
     const std::string first_pass = std::to_string(log_lines().size());
     fs::remove(records() / "programming-log.csv");
@@ -80,7 +80,7 @@ TEST_F(ScreenRecords, AProgramTriedAgainLogsItsFramesAndBothFaults) {
     keys({enter, enter});  // Not Acknowledgment, Cannot program
     choose_second();       // No: try again
     choose_first();        // Communication failed | Abort programming process: Yes
-    EXPECT_EQ(transfer::program_radio(), TransferOutcome::no_answer);
+    EXPECT_EQ(transfer_screens::program_radio(), PassOutcome::no_answer);
     EXPECT_EQ(screen->pending(), 0u);
     std::vector<uint16_t> written;
     for (const auto& frame : block_writes()) written.push_back(frame.address);
@@ -117,7 +117,7 @@ TEST_F(ScreenRecords, AnUnansweredProgramIsLoggedWithWhatWasHeard) {
         start_radio(c.radio);
         choose_first();  // Communication failed | Abort programming process: Yes
         if (c.backup) keys({enter});  // No backup of the radio could be taken
-        EXPECT_EQ(transfer::program_radio(), TransferOutcome::no_answer);
+        EXPECT_EQ(transfer_screens::program_radio(), PassOutcome::no_answer);
         EXPECT_EQ(screen->pending(), 0u);
         const auto lines = log();
         ASSERT_EQ(lines.size(), 2u);
@@ -130,18 +130,18 @@ TEST_F(ScreenRecords, ReadKeepsABackupOnlyWhenItSucceeded) {
     motorola_system(1);
     start_radio({"--silent-after", "3"});  // the flag, the identity, the serial number
     keys({enter});  // Communication failed: Cancel
-    EXPECT_EQ(transfer::read_radio(), TransferOutcome::no_answer);
+    EXPECT_EQ(transfer_screens::read_radio(), PassOutcome::no_answer);
     EXPECT_TRUE(backups().empty());
 
     start_radio({});
     choose_second();  // NO: program the radio first
     keys({enter});
-    ASSERT_EQ(transfer::program_radio(), TransferOutcome::done);
+    ASSERT_EQ(transfer_screens::program_radio(), PassOutcome::done);
     const data::ProgrammingData written = data::state().data;
     data::state().data = data::ProgrammingData{};
     reopen();
     keys({enter});  // Successfully read
-    EXPECT_EQ(transfer::read_radio(), TransferOutcome::done);
+    EXPECT_EQ(transfer_screens::read_radio(), PassOutcome::done);
     EXPECT_EQ(screen->pending(), 0u);
 
     const auto files = backups();
@@ -160,7 +160,7 @@ TEST_F(ScreenRecords, RecordsThatCannotBeWrittenAreToldOnceAfterTheTransfer) {
     start_radio({});
     choose_second();  // NO
     keys({enter});    // programmed
-    EXPECT_THROW(transfer::program_radio(), ui::ScriptExhausted);
+    EXPECT_THROW(transfer_screens::program_radio(), ui::ScriptExhausted);
     EXPECT_TRUE(on_screen("Cannot write the records"));
     EXPECT_FALSE(on_screen("KT730R radio is programmed"));  // that box came first and is closed
     EXPECT_EQ(block_writes().size(), 1u);                   // the transfer was not stopped
@@ -168,7 +168,7 @@ TEST_F(ScreenRecords, RecordsThatCannotBeWrittenAreToldOnceAfterTheTransfer) {
     screen = start_patient_user();
     reopen();
     keys({enter, enter});  // Successfully read, then the records box
-    EXPECT_EQ(transfer::read_radio(), TransferOutcome::done);
+    EXPECT_EQ(transfer_screens::read_radio(), PassOutcome::done);
     EXPECT_EQ(screen->pending(), 0u);
 }
 

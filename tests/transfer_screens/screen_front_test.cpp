@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "data/state.hpp"
-#include "link/radio_fixture.hpp"
-#include "link/radio_link.hpp"
-#include "link/transfer.hpp"
+#include "radio_link/radio_fixture.hpp"
+#include "radio_link/radio_link.hpp"
+#include "radio_link/passes.hpp"
 #include "transfer_screens/screen_front.hpp"
 #include "transfer_screens/screen_link.hpp"
 #include "ui/toolkit.hpp"
@@ -18,7 +18,7 @@
 namespace {
 
 using radio_link::Exchange;
-using radio_link::Outcome;
+using radio_link::AnswerOutcome;
 using radio_link::Request;
 using radio_test::ScratchDir;
 using clock_type = std::chrono::steady_clock;
@@ -69,7 +69,7 @@ protected:
         radio_link::set_pass_length_ms(30);
     }
     void TearDown() override {
-        transfer::close_radio_link();
+        transfer_screens::close_radio_link();
         radio_.reset();
         platform::set_com_path(1, platform::default_com1_path);
         radio_link::set_pass_length_ms(radio_link::default_pass_ms);
@@ -82,12 +82,12 @@ protected:
         ASSERT_TRUE(radio_->started()) << radio_->error();
         platform::set_com_path(1, radio_->link_path());
         data::state().com_port = 1;
-        ASSERT_TRUE(transfer::open_radio_link());
+        ASSERT_TRUE(transfer_screens::open_radio_link());
     }
 
     // One request of a transfer on the open link, with the screens' front told of it.
-    radio_link::Result ask(Request request, uint16_t address = 0, std::string_view digits = {}) {
-        radio_link::Link* link = transfer::current_link();
+    radio_link::Answer ask(Request request, uint16_t address = 0, std::string_view digits = {}) {
+        radio_link::Link* link = transfer_screens::current_link();
         EXPECT_NE(link, nullptr);
         if (!link) return {};
         return radio_link::request(*link, front_, Exchange{request, address}, digits);
@@ -106,7 +106,7 @@ protected:
 
     RecordingBackend* backend_ = nullptr;
     std::unique_ptr<radio_link::EmulatedRadio> radio_;
-    transfer::ScreenFront front_;
+    transfer_screens::ScreenFront front_;
 };
 
 TEST_F(LinkProcedures, ResetAndBlockWriteAcknowledgedWithoutAnyBox) {
@@ -130,7 +130,7 @@ TEST_F(LinkProcedures, NakOnABlockShowsNotAcknowledgmentThenCannotProgram) {
     start({"--nak-block", "0090"});
     backend_->answer(ui::key::enter);
     backend_->answer(ui::key::enter);
-    EXPECT_EQ(ask(Request::block_write, 0x0090, block_a).outcome, Outcome::nak);
+    EXPECT_EQ(ask(Request::block_write, 0x0090, block_a).outcome, AnswerOutcome::nak);
     ASSERT_EQ(backend_->waits.size(), 2u);
     EXPECT_NE(box_row(backend_->waits[0], 16, 32, 54).find("Not Acknowledgment"), std::string::npos);
     EXPECT_TRUE(shown(1, "Cannot program the KT730R"));
@@ -141,14 +141,14 @@ TEST_F(LinkProcedures, PasswordVariantReportsNakAndSilence) {
     start({"--silent-after", "0"});
     // A NAKed byte write of the protection area: the password variant's NAK text.
     backend_->answer(ui::key::esc);  // "Cancel"
-    radio_link::Result nak;
-    nak.outcome = Outcome::nak;
+    radio_link::Answer nak;
+    nak.outcome = AnswerOutcome::nak;
     front_.answered(Exchange{Request::protection_write, 0x07C8}, nak);
     EXPECT_TRUE(shown(0, "Failed communication with the KT720R----"));
     // Then silence: the time-out text, and no Esc is looked at.
     backend_->feed_key(ui::key::esc);
     backend_->answer(ui::key::enter);
-    EXPECT_EQ(ask(Request::protection_reset).outcome, Outcome::no_answer);
+    EXPECT_EQ(ask(Request::protection_reset).outcome, AnswerOutcome::no_answer);
     ASSERT_EQ(backend_->waits.size(), 2u);
     EXPECT_NE(backend_->waits[1].find("Failed communication with the KT720R"), std::string::npos);
     EXPECT_EQ(backend_->waits[1].find("KT720R----"), std::string::npos);
@@ -158,14 +158,14 @@ TEST_F(LinkProcedures, PasswordVariantReportsNakAndSilence) {
 TEST_F(LinkProcedures, ByteWriteWaitsForItsOwnAcknowledgement) {
     start({"--silent-after", "0"});
     backend_->answer(ui::key::enter);
-    EXPECT_EQ(ask(Request::protection_write, 0x07C8, "AA").outcome, Outcome::no_answer);
+    EXPECT_EQ(ask(Request::protection_write, 0x07C8, "AA").outcome, AnswerOutcome::no_answer);
     EXPECT_TRUE(shown(0, "Failed communication with the KT720R"));
 }
 
 TEST_F(LinkProcedures, ProgramVariantTimeOutIsOnlyCannotProgram) {
     start({"--silent-after", "0"});
     backend_->answer(ui::key::enter);
-    EXPECT_EQ(ask(Request::reset).outcome, Outcome::no_answer);
+    EXPECT_EQ(ask(Request::reset).outcome, AnswerOutcome::no_answer);
     ASSERT_EQ(backend_->waits.size(), 1u);
     EXPECT_TRUE(shown(0, "Cannot program the KT730R"));
     EXPECT_FALSE(shown(0, "Not Acknowledgment"));
@@ -176,7 +176,7 @@ TEST_F(LinkProcedures, EscDuringALateAnswer) {
     backend_->feed_key('x');  // read and dropped at the end of the first pass
     backend_->feed_key(ui::key::esc);
     auto t0 = clock_type::now();
-    EXPECT_EQ(ask(Request::block_write, 0x0090, block_a).outcome, Outcome::escape);
+    EXPECT_EQ(ask(Request::block_write, 0x0090, block_a).outcome, AnswerOutcome::escape);
     EXPECT_LT(clock_type::now() - t0, std::chrono::milliseconds(2000));
     EXPECT_TRUE(backend_->waits.empty());
     EXPECT_EQ(backend_->pending(), 0u);
@@ -186,7 +186,7 @@ TEST_F(LinkProcedures, EscDuringAReplyLine) {
     start({"--late", "3000"});
     backend_->feed_key(ui::key::esc);
     const auto r = ask(Request::serial_read, 0x0030);
-    EXPECT_EQ(r.outcome, Outcome::escape);
+    EXPECT_EQ(r.outcome, AnswerOutcome::escape);
     EXPECT_EQ(r.line, "");
 }
 
@@ -196,11 +196,11 @@ TEST_F(LinkProcedures, ReplyLineOfTheSerialNumberRequest) {
     EXPECT_EQ(r.line, std::string(1, radio_link::soh) + "14FF654321FFFFFFFFFFFFFFFFFFFFFFFF" + radio_link::cr);
     EXPECT_TRUE(r.ok());
     // A garbled answer is a failure, not a line for the caller to look at.
-    transfer::close_radio_link();
+    transfer_screens::close_radio_link();
     start({"--garble"});
     const auto garbled = ask(Request::serial_read, 0x0030);
     EXPECT_EQ(garbled.line, "");
-    EXPECT_EQ(garbled.outcome, Outcome::bad_answer);
+    EXPECT_EQ(garbled.outcome, AnswerOutcome::bad_answer);
     EXPECT_TRUE(backend_->waits.empty());
 }
 
@@ -220,11 +220,11 @@ TEST_P(Identity, Case) {
     start(c.options);
     for (int k : c.keys) backend_->answer(k);
     const auto outcome = radio_link::check_identity(
-        *transfer::current_link(), c.check_second ? radio_link::Operation::program : radio_link::Operation::read,
+        *transfer_screens::current_link(), c.check_second ? radio_link::Operation::program : radio_link::Operation::read,
         front_);
-    if (outcome == radio_link::TransferOutcome::another_model)
+    if (outcome == radio_link::PassOutcome::another_model)
         front_.report_end(radio_link::Operation::program, outcome);  // its box
-    EXPECT_EQ(outcome == radio_link::TransferOutcome::done, c.goes_on);
+    EXPECT_EQ(outcome == radio_link::PassOutcome::done, c.goes_on);
     // The boxes in order (a box answered with Tab, Enter is waited on twice).
     std::size_t at = 0;
     for (const std::string& text : c.boxes) {
@@ -271,10 +271,10 @@ TEST_F(LinkProcedures, AcknowledgementWipesTheStatusProgressRow) {
 
 TEST_F(LinkProcedures, MonitorPromptButtons) {
     backend_->answer(enter);
-    EXPECT_EQ(transfer::prompt_monitor_button(), 1);
+    EXPECT_EQ(transfer_screens::prompt_monitor_button(), 1);
     backend_->answer(tab);
     backend_->answer(enter);
-    EXPECT_EQ(transfer::prompt_monitor_button(), 2);
+    EXPECT_EQ(transfer_screens::prompt_monitor_button(), 2);
     EXPECT_EQ(box_row(backend_->waits[0], 8, 15, 65).substr(0, 41), "   1. Press the Monitor button down while");
     EXPECT_EQ(box_row(backend_->waits[0], 9, 15, 65).substr(0, 34), "      turning the KT730R radio on.");
 }
@@ -290,20 +290,20 @@ TEST_F(LinkProcedures, OpenFailureNamesDeviceAndReason) {
         platform::set_com_path(2, c.path);
         data::state().com_port = 2;
         backend_->answer(enter);
-        EXPECT_FALSE(transfer::open_radio_link());
-        EXPECT_FALSE(transfer::radio_link_open());
+        EXPECT_FALSE(transfer_screens::open_radio_link());
+        EXPECT_FALSE(transfer_screens::radio_link_open());
         EXPECT_TRUE(shown(static_cast<std::size_t>(box), "Cannot open COM2 (" + c.path + ")"));
         EXPECT_TRUE(shown(static_cast<std::size_t>(box), c.reason));
         ++box;
     }
     EXPECT_EQ(backend_->beep_count(), 2);
     platform::set_com_path(2, platform::default_com2_path);
-    EXPECT_EQ(transfer::current_link(), nullptr);
+    EXPECT_EQ(transfer_screens::current_link(), nullptr);
     // Without an open port every request fails instead of hanging.
     radio_link::Link closed{platform::SerialPort{}};
-    radio_link::TransferFront quiet;
-    EXPECT_EQ(radio_link::request(closed, quiet, Exchange{Request::identity_read, 0x001F}).outcome, Outcome::no_answer);
-    EXPECT_EQ(radio_link::request(closed, quiet, Exchange{Request::serial_read, 0x0030}).outcome, Outcome::no_answer);
+    radio_link::PassFront quiet;
+    EXPECT_EQ(radio_link::request(closed, quiet, Exchange{Request::identity_read, 0x001F}).outcome, AnswerOutcome::no_answer);
+    EXPECT_EQ(radio_link::request(closed, quiet, Exchange{Request::serial_read, 0x0030}).outcome, AnswerOutcome::no_answer);
 }
 
 }  // namespace

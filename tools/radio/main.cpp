@@ -29,8 +29,8 @@
 #include <string_view>
 #include <vector>
 
-#include "link/protection_area.hpp"
-#include "link/radio_script.hpp"
+#include "radio_link/protection_area.hpp"
+#include "radio_link/radio_script.hpp"
 #include "radio/options.hpp"
 
 namespace {

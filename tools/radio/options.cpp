@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "data/text.hpp"
-#include "link/protection_area.hpp"
+#include "radio_link/protection_area.hpp"
 #include "platform/command_line.hpp"
 
 namespace radio_tool {

@@ -1,8 +1,8 @@
-#include "link/memory_image.hpp"
+#include "radio_link/memory_image.hpp"
 
 #include "data/fcc.hpp"
 #include "data/tables.hpp"
-#include "link/image_layout.hpp"
+#include "radio_link/image_layout.hpp"
 
 namespace radio_link::image {
 
@@ -240,7 +240,7 @@ void set_flags_byte(SystemRecord& r, unsigned v) {
         r.talk_permit = bit6;
 }
 
-const Field directory_fields[] = {
+const LayoutField directory_fields[] = {
     {0, 1, 0, [](const ProgrammingData& d, int s, int) { return (system_places(d)[s].first >> 4) & 0xFF; }},
     {1, 1, 0, [](const ProgrammingData& d, int s, int) { return (system_places(d)[s].last >> 4) & 0xFF; }},
     {2, 1, 0, [](const ProgrammingData& d, int s, int) { return kind_byte(sys(d, s)); },
@@ -260,7 +260,7 @@ const Layout directory_layout{8, fill_of({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x
 constexpr std::string_view empty_directory_entry = "FFFFFFFFFFFF0000";
 
 // Common blocks ---------------------------------------------------------------------------
-const Field common_a_fields[] = {
+const LayoutField common_a_fields[] = {
     {1, 1, 0, [](const ProgrammingData& d, int, int) { return int{d.common.ani_speed}; },
      [](ProgrammingData& d, int, int, unsigned v) { d.common.ani_speed = static_cast<int16_t>(v); }},
     {2, 1, 0, [](const ProgrammingData& d, int, int) { return int{d.common.first_digit_delay}; },
@@ -277,7 +277,7 @@ const Field common_a_fields[] = {
 const Layout common_a_layout{16, fill_of({0x00, 0x00, 0x00, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF}, 0),
                              common_a_fields};
 
-const Field common_b_fields[] = {
+const LayoutField common_b_fields[] = {
     {8, 8, 0, nullptr, nullptr,
      [](const ProgrammingData& d, int, int) { return ani_digits(d.common.ani_code, 16); },
      [](ProgrammingData& d, int, int, std::string_view digits) { d.common.ani_code = ani_text(digits); }},
@@ -332,7 +332,7 @@ void set_mode_byte(GroupRecord& g, unsigned v) {
     set_tone_combination(g, v >> 4);
 }
 
-const Field conventional_channel_fields[] = {
+const LayoutField conventional_channel_fields[] = {
     {0, 2, 0, [](const ProgrammingData& d, int s, int) { return channel_number(grp(d, s).fcc_channel()); },
      [](ProgrammingData& d, int s, int, unsigned v) { grp(d, s).fcc_channel() = code_of_channel(v); }},
     {2, 1, 0,
@@ -361,7 +361,7 @@ int get_control_channel(const ProgrammingData& d, int s, int k) { return channel
 void set_control_channel(ProgrammingData& d, int s, int k, unsigned v) { sys(d, s).channel_code[k] = code_of_channel(v); }
 
 #define KT_CONTROL(offset, k) {offset, 2, k, get_control_channel, set_control_channel}
-const Field motorola_channels_fields[] = {KT_CONTROL(0, 1),  KT_CONTROL(2, 2),  KT_CONTROL(4, 3),
+const LayoutField motorola_channels_fields[] = {KT_CONTROL(0, 1),  KT_CONTROL(2, 2),  KT_CONTROL(4, 3),
                                           KT_CONTROL(6, 4),  KT_CONTROL(8, 5),  KT_CONTROL(10, 6),
                                           KT_CONTROL(12, 7), KT_CONTROL(14, 8)};
 const Layout motorola_channels_layout{16, fill_of({}, 0xFF), motorola_channels_fields};
@@ -375,7 +375,7 @@ int system_id_byte(const SystemRecord& r) {
 
 constexpr int connect_tone_codes[8] = {6, 9, 12, 15, 19, 23, 27, 30};
 
-const Field motorola_system_fields[] = {
+const LayoutField motorola_system_fields[] = {
     KT_CONTROL(0, 9),
     KT_CONTROL(2, 10),
     {6, 1, 0, [](const ProgrammingData& d, int s, int) { return system_id_byte(sys(d, s)); },
@@ -397,7 +397,7 @@ const Field motorola_system_fields[] = {
 const Layout motorola_system_layout{16, with_blank_tail({0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x01, 0x00, 0x00}),
                                     motorola_system_fields};
 
-const Field motorola_group_fields[] = {
+const LayoutField motorola_group_fields[] = {
     // The size code first: the ID word is read by it.
     {2, 1, 0, [](const ProgrammingData& d, int s, int) { return int{grp(d, s).size_code}; },
      [](ProgrammingData& d, int s, int, unsigned v) { grp(d, s).size_code = static_cast<int16_t>(v); }},
@@ -455,13 +455,13 @@ void set_repeater(ProgrammingData& d, int s, int k, unsigned v) {
 }
 
 #define KT_REPEATER(offset, k) {offset, 2, k, get_repeater, set_repeater}
-const Field ltr_repeaters_1_fields[] = {KT_REPEATER(0, 1),  KT_REPEATER(2, 2),  KT_REPEATER(4, 3),
+const LayoutField ltr_repeaters_1_fields[] = {KT_REPEATER(0, 1),  KT_REPEATER(2, 2),  KT_REPEATER(4, 3),
                                         KT_REPEATER(6, 4),  KT_REPEATER(8, 5),  KT_REPEATER(10, 6),
                                         KT_REPEATER(12, 7), KT_REPEATER(14, 8)};
-const Field ltr_repeaters_2_fields[] = {KT_REPEATER(0, 9),   KT_REPEATER(2, 10),  KT_REPEATER(4, 11),
+const LayoutField ltr_repeaters_2_fields[] = {KT_REPEATER(0, 9),   KT_REPEATER(2, 10),  KT_REPEATER(4, 11),
                                         KT_REPEATER(6, 12),  KT_REPEATER(8, 13),  KT_REPEATER(10, 14),
                                         KT_REPEATER(12, 15), KT_REPEATER(14, 16)};
-const Field ltr_repeaters_3_fields[] = {KT_REPEATER(0, 17), KT_REPEATER(2, 18), KT_REPEATER(4, 19),
+const LayoutField ltr_repeaters_3_fields[] = {KT_REPEATER(0, 17), KT_REPEATER(2, 18), KT_REPEATER(4, 19),
                                         KT_REPEATER(6, 20)};
 #undef KT_REPEATER
 const Layout ltr_repeater_layouts[3] = {{16, fill_of({}, 0xFF), ltr_repeaters_1_fields},
@@ -470,7 +470,7 @@ const Layout ltr_repeater_layouts[3] = {{16, fill_of({}, 0xFF), ltr_repeaters_1_
 
 int programmed_data_rate(int rate) { return (rate >= 1 && rate <= 41) ? rate : 21; }
 
-const Field ltr_system_fields[] = {
+const LayoutField ltr_system_fields[] = {
     {0, 1, 0, [](const ProgrammingData& d, int s, int) { return sys(d, s).busy_call_back | 0xFC; },
      [](ProgrammingData& d, int s, int, unsigned v) { sys(d, s).busy_call_back = v & 1 ? 1 : 0; }},
     {2, 1, 0, [](const ProgrammingData& d, int s, int) { return int{sys(d, s).monitor_or_decode_time}; },
@@ -494,7 +494,7 @@ void set_ltr_id(ProgrammingData& d, int s, int word, unsigned v) {
 int get_group_word(const ProgrammingData& d, int s, int word) { return grp(d, s).words[word]; }
 void set_group_word(ProgrammingData& d, int s, int word, unsigned v) { grp(d, s).words[word] = static_cast<int16_t>(v); }
 
-const Field ltr_group_fields[] = {
+const LayoutField ltr_group_fields[] = {
     {0, 1, 5, get_ltr_id, set_ltr_id},         {1, 1, 1, get_ltr_id, set_ltr_id},
     {2, 1, 2, get_ltr_id, set_ltr_id},         {3, 1, 3, get_ltr_id, set_ltr_id},
     {4, 1, 13, get_ltr_id, set_ltr_id},        {5, 1, 14, get_ltr_id, set_ltr_id},

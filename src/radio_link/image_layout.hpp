@@ -14,7 +14,7 @@ namespace radio_link::image {
 // A number field of one or two bytes (high byte first), or a digit string over several
 // bytes. get gives the value to store; a value that does not fit the field is stored as
 // the field's all-ones value. set takes the value back into the data.
-struct Field {
+struct LayoutField {
     using Get = int (*)(const data::ProgrammingData& d, int s, int arg);
     using Set = void (*)(data::ProgrammingData& d, int s, int arg, unsigned value);
     using GetDigits = std::string (*)(const data::ProgrammingData& d, int s, int arg);
@@ -32,7 +32,7 @@ struct Field {
 struct Layout {
     uint8_t size = 16;  // bytes: 16 for a block, 8 for a directory entry
     std::array<uint8_t, 16> fill{};
-    std::span<const Field> fields;  // decoded in this order
+    std::span<const LayoutField> fields;  // decoded in this order
 };
 
 // The layout's digits (2 x size) for system s.

@@ -1,27 +1,27 @@
 // The transfers: Program, Read and Verify as sequences of requests on one Link. The order
 // of the requests, their waits and where Esc is looked at are those of the screens'
 // procedures, which run on this code.
-#include "link/transfer.hpp"
+#include "radio_link/passes.hpp"
 
 #include <cstdio>
 #include <utility>
 
-#include "link/protection_area.hpp"
+#include "radio_link/protection_area.hpp"
 
 namespace radio_link {
 
 namespace {
 
-TransferOutcome outcome_of(Outcome o) {
+PassOutcome outcome_of(AnswerOutcome o) {
     switch (o) {
-    case Outcome::ok: return TransferOutcome::done;
-    case Outcome::nak: return TransferOutcome::not_acknowledged;
-    case Outcome::escape: return TransferOutcome::interrupted;
-    case Outcome::no_answer:
-    case Outcome::bad_answer:
-    case Outcome::no_echo: break;
+    case AnswerOutcome::ok: return PassOutcome::done;
+    case AnswerOutcome::nak: return PassOutcome::not_acknowledged;
+    case AnswerOutcome::escape: return PassOutcome::interrupted;
+    case AnswerOutcome::no_answer:
+    case AnswerOutcome::bad_answer:
+    case AnswerOutcome::no_echo: break;
     }
-    return TransferOutcome::no_answer;
+    return PassOutcome::no_answer;
 }
 
 std::string_view request_text(Request r) {
@@ -46,9 +46,9 @@ bool has_address(Request r) {
 
 // "no answer: block write at 0090"; a missing echo, whose words end in a question, names
 // its request after them.
-std::string describe(TransferOutcome outcome, AnswerFault fault, const std::string& what) {
+std::string describe(PassOutcome outcome, AnswerFault fault, const std::string& what) {
     const std::string words(outcome_text(outcome, fault));
-    if (outcome == TransferOutcome::no_answer && fault == AnswerFault::no_echo) return words + " (" + what + ")";
+    if (outcome == PassOutcome::no_answer && fault == AnswerFault::no_echo) return words + " (" + what + ")";
     return words + ": " + what;
 }
 
@@ -58,7 +58,7 @@ std::string describe(const Failure& f) {
     return describe(f.outcome, f.fault, what);
 }
 
-Failure failure_of(const Result& r, Request request, uint16_t address) {
+Failure failure_of(const Answer& r, Request request, uint16_t address) {
     return Failure{outcome_of(r.outcome), request, address, answer_fault(r)};
 }
 
@@ -76,7 +76,7 @@ std::string padded(std::string s, std::size_t width) {
 // The link's waits look at the front's interruption for as long as the transfer runs.
 class EscapeHook {
 public:
-    EscapeHook(Link& link, TransferFront& front) : link_(link), previous_(link.escape_check()) {
+    EscapeHook(Link& link, PassFront& front) : link_(link), previous_(link.escape_check()) {
         link.set_escape_check([&front] { return front.interrupted(); });
     }
     ~EscapeHook() { link_.set_escape_check(std::move(previous_)); }
@@ -99,12 +99,12 @@ const IdentityByte identity_bytes[] = {
 };
 
 // The character a byte of the protection area holds; a missing answer reads as a blank.
-char area_char(const Result& r) {
+char area_char(const Answer& r) {
     if (!r.ok() || !is_hex_digits(r.data, 2)) return ' ';
     return static_cast<char>(image::hex_value(r.data[0]) * 16 + image::hex_value(r.data[1]));
 }
 
-std::string read_area_text(Link& link, TransferFront& front, uint16_t address, int length) {
+std::string read_area_text(Link& link, PassFront& front, uint16_t address, int length) {
     std::string s;
     for (int k = 0; k < length; ++k)
         s.push_back(area_char(request(link, front, {Request::clearance_read, static_cast<uint16_t>(address + k)})));
@@ -112,36 +112,36 @@ std::string read_area_text(Link& link, TransferFront& front, uint16_t address, i
 }
 
 // The clearance before Read and Verify: nullopt when the transfer may go on.
-std::optional<TransferOutcome> clear_protection(Link& link, Operation op, TransferFront& front,
+std::optional<PassOutcome> clear_protection(Link& link, Operation op, PassFront& front,
                                                 ProtectionArea& area) {
     front.step_begins(op, Step::clearance);
     area = read_protection_area(link, front);
-    std::optional<TransferOutcome> end;
+    std::optional<PassOutcome> end;
     if (area.is_protected()) {
         switch (front.clearance(area)) {
         case Clearance::cleared: break;
-        case Clearance::cancelled: end = TransferOutcome::refused; break;
-        case Clearance::wrong_password: end = TransferOutcome::wrong_password; break;
+        case Clearance::cancelled: end = PassOutcome::refused; break;
+        case Clearance::wrong_password: end = PassOutcome::wrong_password; break;
         }
     }
     front.step_ends(op, Step::clearance);
     return end;
 }
 
-std::string identity_detail(TransferOutcome o, AnswerFault fault) {
-    if (o == TransferOutcome::another_model) return "another model: the identity bytes are not a KT730R's";
+std::string identity_detail(PassOutcome o, AnswerFault fault) {
+    if (o == PassOutcome::another_model) return "another model: the identity bytes are not a KT730R's";
     return describe(o, fault, "identity read");
 }
 
 // The identity step of every transfer. False, with the outcome and its detail in result,
 // when the radio is not the one to talk to.
 template <class TransferResult>
-bool identified(Link& link, Operation op, TransferFront& front, TransferResult& result) {
+bool identified(Link& link, Operation op, PassFront& front, TransferResult& result) {
     front.step_begins(op, Step::identity);
     AnswerFault fault = AnswerFault::silence;
-    const TransferOutcome identity = check_identity(link, op, front, &fault);
+    const PassOutcome identity = check_identity(link, op, front, &fault);
     front.step_ends(op, Step::identity);
-    if (identity == TransferOutcome::done) return true;
+    if (identity == PassOutcome::done) return true;
     result.outcome = identity;
     result.fault = fault;
     result.detail = identity_detail(identity, fault);
@@ -151,10 +151,10 @@ bool identified(Link& link, Operation op, TransferFront& front, TransferResult& 
 // Read and Verify begin alike: the clearance, then the identity step. False, with the
 // outcome and its detail in result, when either ends the transfer.
 template <class TransferResult>
-bool cleared_and_identified(Link& link, Operation op, TransferFront& front, TransferResult& result) {
+bool cleared_and_identified(Link& link, Operation op, PassFront& front, TransferResult& result) {
     if (auto end = clear_protection(link, op, front, result.protection)) {
         result.outcome = *end;
-        result.detail = *end == TransferOutcome::refused ? "refused: the radio is read-protected"
+        result.detail = *end == PassOutcome::refused ? "refused: the radio is read-protected"
                                                          : "wrong password";
         return false;
     }
@@ -163,22 +163,22 @@ bool cleared_and_identified(Link& link, Operation op, TransferFront& front, Tran
 
 }  // namespace
 
-std::string_view outcome_text(TransferOutcome outcome) {
+std::string_view outcome_text(PassOutcome outcome) {
     switch (outcome) {
-    case TransferOutcome::done: return "done";
-    case TransferOutcome::differs: return "differs";
-    case TransferOutcome::another_model: return "another model";
-    case TransferOutcome::no_answer: return "no answer";
-    case TransferOutcome::not_acknowledged: return "not acknowledged";
-    case TransferOutcome::interrupted: return "interrupted";
-    case TransferOutcome::refused: return "refused";
-    case TransferOutcome::wrong_password: return "wrong password";
+    case PassOutcome::done: return "done";
+    case PassOutcome::differs: return "differs";
+    case PassOutcome::another_model: return "another model";
+    case PassOutcome::no_answer: return "no answer";
+    case PassOutcome::not_acknowledged: return "not acknowledged";
+    case PassOutcome::interrupted: return "interrupted";
+    case PassOutcome::refused: return "refused";
+    case PassOutcome::wrong_password: return "wrong password";
     }
     return "failed";
 }
 
-std::string_view outcome_text(TransferOutcome outcome, AnswerFault fault) {
-    if (outcome != TransferOutcome::no_answer) return outcome_text(outcome);
+std::string_view outcome_text(PassOutcome outcome, AnswerFault fault) {
+    if (outcome != PassOutcome::no_answer) return outcome_text(outcome);
     switch (fault) {
     case AnswerFault::silence: break;
     case AnswerFault::garbled: return "garbled answer";
@@ -187,17 +187,17 @@ std::string_view outcome_text(TransferOutcome outcome, AnswerFault fault) {
     return outcome_text(outcome);
 }
 
-AnswerFault answer_fault(const Result& r) {
+AnswerFault answer_fault(const Answer& r) {
     switch (r.outcome) {
-    case Outcome::bad_answer: return AnswerFault::garbled;
-    case Outcome::no_echo: return AnswerFault::no_echo;
+    case AnswerOutcome::bad_answer: return AnswerFault::garbled;
+    case AnswerOutcome::no_echo: return AnswerFault::no_echo;
     default: return AnswerFault::silence;
     }
 }
 
 bool password_matches(std::string_view typed, const ProtectionArea& area) { return typed == area.password; }
 
-Result request(Link& link, TransferFront& front, const Exchange& e, std::string_view digits) {
+Answer request(Link& link, PassFront& front, const Exchange& e, std::string_view digits) {
     std::string frame;
     int passes = acknowledge_passes;
     bool escape = false;
@@ -230,9 +230,9 @@ Result request(Link& link, TransferFront& front, const Exchange& e, std::string_
         escape = true;
         break;
     }
-    Result r;
+    Answer r;
     if (front.cancelled()) {
-        r.outcome = Outcome::escape;
+        r.outcome = AnswerOutcome::escape;
         return r;
     }
     front.sending(e);
@@ -241,17 +241,17 @@ Result request(Link& link, TransferFront& front, const Exchange& e, std::string_
     return r;
 }
 
-TransferOutcome check_identity(Link& link, Operation op, TransferFront& front, AnswerFault* fault) {
+PassOutcome check_identity(Link& link, Operation op, PassFront& front, AnswerFault* fault) {
     EscapeHook hook(link, front);
     const int count = op == Operation::read ? 1 : 2;
     for (int k = 0; k < count; ++k) {
         const IdentityByte& byte = identity_bytes[k];
         for (;;) {
-            const Result r = request(link, front, {Request::identity_read, byte.address});
+            const Answer r = request(link, front, {Request::identity_read, byte.address});
             const std::string v = r.ok() ? r.data : std::string();
             if (byte.fits(v)) break;
-            if (!v.empty()) return TransferOutcome::another_model;
-            if (r.outcome == Outcome::escape) return TransferOutcome::interrupted;  // cancelled
+            if (!v.empty()) return PassOutcome::another_model;
+            if (r.outcome == AnswerOutcome::escape) return PassOutcome::interrupted;  // cancelled
             if (!front.retry_identity(op)) {
                 if (fault) *fault = answer_fault(r);
                 return outcome_of(r.outcome);
@@ -260,12 +260,12 @@ TransferOutcome check_identity(Link& link, Operation op, TransferFront& front, A
             request(link, front, {Request::identity_reset});
         }
     }
-    return TransferOutcome::done;
+    return PassOutcome::done;
 }
 
-ProtectionArea read_protection_area(Link& link, TransferFront& front) {
+ProtectionArea read_protection_area(Link& link, PassFront& front) {
     ProtectionArea area;
-    const Result flag = request(link, front, {Request::clearance_read, protection::flag_address});
+    const Answer flag = request(link, front, {Request::clearance_read, protection::flag_address});
     area.flag = flag.ok() ? flag.data : std::string();
     if (!area.is_protected()) return area;
     std::string password = read_area_text(link, front, protection::password_address, protection::password_length);
@@ -275,7 +275,7 @@ ProtectionArea read_protection_area(Link& link, TransferFront& front) {
     return area;
 }
 
-bool write_protection_area(Link& link, const ProtectionChoice& choice, TransferFront& front) {
+bool write_protection_area(Link& link, const ProtectionChoice& choice, PassFront& front) {
     using Action = ProtectionChoice::Action;
     if (choice.action == Action::keep) return true;
     auto pair = [&](int address, unsigned value) {
@@ -304,7 +304,7 @@ bool write_protection_area(Link& link, const ProtectionChoice& choice, TransferF
     return request(link, front, {Request::protection_reset}).ok();
 }
 
-InfoResult read_info(Link& link, TransferFront& front) {
+InfoResult read_info(Link& link, PassFront& front) {
     constexpr Operation op = Operation::read;
     EscapeHook hook(link, front);
     InfoResult result;
@@ -320,7 +320,7 @@ InfoResult read_info(Link& link, TransferFront& front) {
     std::optional<Failure> unanswered;
     for (int k = 0; k < 2 && !unanswered; ++k) {
         const IdentityByte& byte = identity_bytes[k];
-        const Result r = request(link, front, {Request::identity_read, byte.address});
+        const Answer r = request(link, front, {Request::identity_read, byte.address});
         if (r.ok()) {
             result.identity[k] = r.data;
             kt730r = kt730r && byte.fits(r.data);
@@ -336,13 +336,13 @@ InfoResult read_info(Link& link, TransferFront& front) {
         return result;
     }
     if (!kt730r) {
-        result.outcome = TransferOutcome::another_model;
+        result.outcome = PassOutcome::another_model;
         result.detail = identity_detail(result.outcome, AnswerFault::silence);
         return result;
     }
 
     front.step_begins(op, Step::blocks);
-    const Result serial = request(link, front, {Request::serial_read, image::serial_number_address, 0, 1});
+    const Answer serial = request(link, front, {Request::serial_read, image::serial_number_address, 0, 1});
     front.step_ends(op, Step::blocks);
     if (!serial.ok()) return fails(failure_of(serial, Request::serial_read, image::serial_number_address));
     result.serial_number = image::decode_serial_number(serial.data);
@@ -350,7 +350,7 @@ InfoResult read_info(Link& link, TransferFront& front) {
     // The flag and the message as the clearance reads them; the password bytes before the
     // flag are never asked for.
     front.step_begins(op, Step::clearance);
-    const Result flag = request(link, front, {Request::clearance_read, protection::flag_address});
+    const Answer flag = request(link, front, {Request::clearance_read, protection::flag_address});
     if (!flag.ok()) {
         front.step_ends(op, Step::clearance);
         return fails(failure_of(flag, Request::clearance_read, protection::flag_address));
@@ -360,7 +360,7 @@ InfoResult read_info(Link& link, TransferFront& front) {
         std::string message;
         for (int k = 0; k < protection::message_length; ++k) {
             const auto address = static_cast<uint16_t>(protection::message_address + k);
-            const Result r = request(link, front, {Request::clearance_read, address});
+            const Answer r = request(link, front, {Request::clearance_read, address});
             if (!r.ok()) {
                 front.step_ends(op, Step::clearance);
                 return fails(failure_of(r, Request::clearance_read, address));
@@ -370,7 +370,7 @@ InfoResult read_info(Link& link, TransferFront& front) {
         result.message = std::move(message);
     }
     front.step_ends(op, Step::clearance);
-    result.outcome = TransferOutcome::done;
+    result.outcome = PassOutcome::done;
     return result;
 }
 
@@ -384,10 +384,10 @@ std::vector<std::string> program_sent_frames(const data::ProgrammingData& d) {
     return sent;
 }
 
-ProgramResult program(Link& link, const data::ProgrammingData& d, TransferFront& front) {
+ProgramPassResult program_pass(Link& link, const data::ProgrammingData& d, PassFront& front) {
     constexpr Operation op = Operation::program;
     EscapeHook hook(link, front);
-    ProgramResult result;
+    ProgramPassResult result;
     result.frames = image::program_frames(d);
     const int total = static_cast<int>(result.frames.size());
     // With no systems in use the empty directory is all there is to write.
@@ -399,7 +399,7 @@ ProgramResult program(Link& link, const data::ProgrammingData& d, TransferFront&
         if (!identified(link, op, front, result)) return result;
 
         front.step_begins(op, Step::protection);
-        const Result flag = request(link, front, {Request::flag_read, protection::flag_address});
+        const Answer flag = request(link, front, {Request::flag_read, protection::flag_address});
         result.flag = flag.ok() ? flag.data : std::string();
         const ProtectionChoice choice = front.protection(result.flag);
         result.protection = choice.action;
@@ -408,12 +408,12 @@ ProgramResult program(Link& link, const data::ProgrammingData& d, TransferFront&
 
         front.step_begins(op, Step::blocks);
         std::optional<Failure> failure;
-        const Result reset = request(link, front, {Request::reset, 0, 0, total});
+        const Answer reset = request(link, front, {Request::reset, 0, 0, total});
         if (!reset.ok()) failure = failure_of(reset, Request::reset, 0);
         for (int i = 0; !failure && i < total; ++i) {
             const image::Frame& frame = result.frames[static_cast<std::size_t>(i)];
             result.sent.push_back(wire_frame(frame));
-            const Result r = request(link, front, {Request::block_write, frame.address, i, total}, frame.digits);
+            const Answer r = request(link, front, {Request::block_write, frame.address, i, total}, frame.digits);
             if (r.ok()) ++result.blocks_acknowledged;
             else failure = failure_of(r, Request::block_write, frame.address);
             if (directory_only) break;
@@ -424,7 +424,7 @@ ProgramResult program(Link& link, const data::ProgrammingData& d, TransferFront&
                 if (i + 1 < total) {
                     const image::Frame& last = result.frames[static_cast<std::size_t>(i + 1)];
                     result.sent.push_back(wire_frame(last));
-                    const Result r2 =
+                    const Answer r2 =
                         request(link, front, {Request::block_write, last.address, i + 1, total}, last.digits);
                     if (r2.ok()) ++result.blocks_acknowledged;
                     else failure = failure_of(r2, Request::block_write, last.address);
@@ -432,12 +432,12 @@ ProgramResult program(Link& link, const data::ProgrammingData& d, TransferFront&
                 break;
             }
             if (failure) break;
-            if (front.interrupted()) failure = Failure{TransferOutcome::interrupted, Request::block_write, frame.address};
+            if (front.interrupted()) failure = Failure{PassOutcome::interrupted, Request::block_write, frame.address};
         }
         front.step_ends(op, Step::blocks);
 
         if (!failure) {
-            result.outcome = TransferOutcome::done;
+            result.outcome = PassOutcome::done;
             result.detail.clear();
             return result;
         }
@@ -453,7 +453,7 @@ namespace {
 
 // What one pass of Read or Verify gathered after the clearance and the identity: the
 // blocks read, and what ended the pass early.
-struct ReadPass {
+struct ReadGathered {
     image::BlockMap blocks;
     std::optional<Failure> failure;
     bool interrupted = false;  // between blocks: no question follows
@@ -467,8 +467,8 @@ std::optional<std::string> serial_of(const image::BlockMap& blocks) {
 }
 
 // One block read into pass.blocks; a failure is kept (the later one counts).
-bool read_one(Link& link, TransferFront& front, ReadPass& pass, uint16_t address, int index, int total) {
-    const Result r = request(link, front, {Request::block_read, address, index, total});
+bool read_one(Link& link, PassFront& front, ReadGathered& pass, uint16_t address, int index, int total) {
+    const Answer r = request(link, front, {Request::block_read, address, index, total});
     if (r.ok()) {
         pass.blocks[address] = r.data;
         return true;
@@ -478,8 +478,8 @@ bool read_one(Link& link, TransferFront& front, ReadPass& pass, uint16_t address
 }
 
 // The serial number block; false (with the failure) when it did not come.
-bool read_serial(Link& link, TransferFront& front, ReadPass& pass, int total) {
-    const Result r = request(link, front, {Request::serial_read, image::serial_number_address, 0, total});
+bool read_serial_block(Link& link, PassFront& front, ReadGathered& pass, int total) {
+    const Answer r = request(link, front, {Request::serial_read, image::serial_number_address, 0, total});
     if (!r.ok()) {
         pass.failure = failure_of(r, Request::serial_read, image::serial_number_address);
         return false;
@@ -488,11 +488,11 @@ bool read_serial(Link& link, TransferFront& front, ReadPass& pass, int total) {
     return true;
 }
 
-ReadPass read_pass(Link& link, TransferFront& front) {
-    ReadPass pass;
+ReadGathered gather_blocks(Link& link, PassFront& front) {
+    ReadGathered pass;
     const std::vector<uint16_t> common = image::read_common_addresses();
     int total = 1 + static_cast<int>(common.size());
-    if (!read_serial(link, front, pass, total)) return pass;
+    if (!read_serial_block(link, front, pass, total)) return pass;
     int index = 1;
     for (uint16_t address : common) {
         const bool ok = read_one(link, front, pass, address, index++, total);
@@ -510,7 +510,7 @@ ReadPass read_pass(Link& link, TransferFront& front) {
     const auto systems = image::read_system_addresses(pass.blocks);
     if (!systems) {
         // A directory that names no readable layout.
-        pass.failure = Failure{TransferOutcome::no_answer, Request::block_read, image::directory_address};
+        pass.failure = Failure{PassOutcome::no_answer, Request::block_read, image::directory_address};
         return pass;
     }
     for (const auto& system : *systems) total += static_cast<int>(system.size());
@@ -530,21 +530,21 @@ ReadPass read_pass(Link& link, TransferFront& front) {
 
 }  // namespace
 
-ReadResult read(Link& link, const data::ProgrammingData& base, TransferFront& front) {
+ReadPassResult read_pass(Link& link, const data::ProgrammingData& base, PassFront& front) {
     constexpr Operation op = Operation::read;
     EscapeHook hook(link, front);
-    ReadResult result;
+    ReadPassResult result;
     if (!cleared_and_identified(link, op, front, result)) return result;
 
     for (;;) {
         front.step_begins(op, Step::blocks);
-        ReadPass pass = read_pass(link, front);
+        ReadGathered pass = gather_blocks(link, front);
         front.step_ends(op, Step::blocks);
         result.blocks = pass.blocks;
         result.serial_number = serial_of(pass.blocks);
         result.no_systems = pass.no_systems;
         if (pass.interrupted) {
-            result.outcome = TransferOutcome::interrupted;
+            result.outcome = PassOutcome::interrupted;
             result.detail = "interrupted";
             return result;
         }
@@ -556,7 +556,7 @@ ReadResult read(Link& link, const data::ProgrammingData& base, TransferFront& fr
             }
             d.common.system_count = 0;
             result.data = std::move(d);
-            result.outcome = TransferOutcome::done;
+            result.outcome = PassOutcome::done;
             result.detail.clear();
             return result;
         }
@@ -564,12 +564,12 @@ ReadResult read(Link& link, const data::ProgrammingData& base, TransferFront& fr
             if (auto decoded = image::decode_read_blocks(pass.blocks, base)) {
                 result.data = std::move(decoded->data);
                 result.serial_number = decoded->serial_number;
-                result.outcome = TransferOutcome::done;
+                result.outcome = PassOutcome::done;
                 result.detail.clear();
                 return result;
             }
             // Blocks that arrived whole but do not decode.
-            pass.failure = Failure{TransferOutcome::no_answer, Request::block_read, 0};
+            pass.failure = Failure{PassOutcome::no_answer, Request::block_read, 0};
         }
         result.outcome = pass.failure->outcome;
         result.fault = pass.failure->fault;
@@ -580,18 +580,18 @@ ReadResult read(Link& link, const data::ProgrammingData& base, TransferFront& fr
     }
 }
 
-VerifyResult verify(Link& link, const data::ProgrammingData& d, TransferFront& front) {
+VerifyPassResult verify_pass(Link& link, const data::ProgrammingData& d, PassFront& front) {
     constexpr Operation op = Operation::verify;
     EscapeHook hook(link, front);
-    VerifyResult result;
+    VerifyPassResult result;
     result.expected = image::program_frames(d);
     if (!cleared_and_identified(link, op, front, result)) return result;
 
     const int total = 1 + static_cast<int>(result.expected.size());
     for (;;) {
         front.step_begins(op, Step::blocks);
-        ReadPass pass;
-        if (read_serial(link, front, pass, total)) {
+        ReadGathered pass;
+        if (read_serial_block(link, front, pass, total)) {
             for (std::size_t i = 0; i < result.expected.size(); ++i) {
                 if (!read_one(link, front, pass, result.expected[i].address, static_cast<int>(i) + 1, total)) break;
                 if (i + 1 < result.expected.size() && front.interrupted()) {
@@ -604,7 +604,7 @@ VerifyResult verify(Link& link, const data::ProgrammingData& d, TransferFront& f
         result.blocks = pass.blocks;
         result.serial_number = serial_of(pass.blocks);
         if (pass.interrupted) {
-            result.outcome = TransferOutcome::interrupted;
+            result.outcome = PassOutcome::interrupted;
             result.detail = "interrupted";
             return result;
         }
@@ -615,10 +615,10 @@ VerifyResult verify(Link& link, const data::ProgrammingData& d, TransferFront& f
                 if (it == pass.blocks.end() || it->second != f.digits) result.differing.push_back(f.address);
             }
             if (result.differing.empty()) {
-                result.outcome = TransferOutcome::done;
+                result.outcome = PassOutcome::done;
                 result.detail.clear();
             } else {
-                result.outcome = TransferOutcome::differs;
+                result.outcome = PassOutcome::differs;
                 result.detail = "differs: block";
                 if (result.differing.size() > 1) result.detail += "s";
                 for (uint16_t a : result.differing) result.detail += " " + address_text(a);

@@ -1,13 +1,13 @@
-#include "link/image_layout.hpp"
+#include "radio_link/image_layout.hpp"
 
-#include "link/image_apply.hpp"
+#include "radio_link/image_apply.hpp"
 
 namespace radio_link::image {
 
 std::string encode_layout(const Layout& layout, const data::ProgrammingData& d, int s) {
     std::array<uint8_t, 16> bytes = layout.fill;
     std::string digit_fields(2 * layout.size, '\0');  // digits of digit-string fields
-    for (const Field& f : layout.fields) {
+    for (const LayoutField& f : layout.fields) {
         if (f.offset + f.size > layout.size) continue;  // a layout error, never written
         if (f.get_digits) {
             std::string digits = f.get_digits(d, s, f.arg);
@@ -36,7 +36,7 @@ std::string encode_layout(const Layout& layout, const data::ProgrammingData& d, 
 
 bool decode_layout(const Layout& layout, std::string_view text, data::ProgrammingData& d, int s) {
     if (text.size() != 2u * layout.size || !is_hex_text(text)) return false;
-    for (const Field& f : layout.fields) {
+    for (const LayoutField& f : layout.fields) {
         if (f.offset + f.size > layout.size) continue;
         std::string_view digits = text.substr(2 * f.offset, 2 * f.size);
         if (f.set_digits) {

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "data/fcc.hpp"
-#include "link/memory_image.hpp"
-#include "link/memory_image_test_support.hpp"
+#include "radio_link/memory_image.hpp"
+#include "radio_link/memory_image_test_support.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-using radio_link::Outcome;
+using radio_link::AnswerOutcome;
 using radio_test::ScratchDir;
 using clock_type = std::chrono::steady_clock;
 
@@ -22,8 +22,8 @@ class Exchange : public radio_test::RadioTest {};
 
 TEST_F(Exchange, ResetIsAcknowledged) {
     radio_link::Link& link = start({});
-    EXPECT_EQ(link.reset(false).outcome, Outcome::ok);
-    EXPECT_EQ(link.reset(true).outcome, Outcome::ok);
+    EXPECT_EQ(link.reset(false).outcome, AnswerOutcome::ok);
+    EXPECT_EQ(link.reset(true).outcome, AnswerOutcome::ok);
 }
 
 TEST_F(Exchange, DefaultMemoryIdentityAndSerial) {
@@ -31,7 +31,7 @@ TEST_F(Exchange, DefaultMemoryIdentityAndSerial) {
     EXPECT_EQ(link.read_byte("001F").data, "80");
     EXPECT_EQ(link.read_byte("0028").data, "F0");
     EXPECT_EQ(link.read_byte("07C8").data, "FF");
-    radio_link::Result serial = link.read_block("0030", false);
+    radio_link::Answer serial = link.read_block("0030", false);
     ASSERT_TRUE(serial.ok());
     EXPECT_EQ(serial.data, "FFA1B2C3FFFFFFFFFFFFFFFFFFFFFFFF");
     EXPECT_EQ(serial.line, std::string(1, radio_link::soh) + "14" + serial.data + radio_link::cr);
@@ -39,16 +39,16 @@ TEST_F(Exchange, DefaultMemoryIdentityAndSerial) {
 
 TEST_F(Exchange, ByteWriteIsAcknowledgedAndReadsBack) {
     radio_link::Link& link = start({});
-    EXPECT_EQ(link.write_byte("07C8", "AA").outcome, Outcome::ok);
-    EXPECT_EQ(link.write_byte("07C0", "41").outcome, Outcome::ok);
+    EXPECT_EQ(link.write_byte("07C8", "AA").outcome, AnswerOutcome::ok);
+    EXPECT_EQ(link.write_byte("07C0", "41").outcome, AnswerOutcome::ok);
     EXPECT_EQ(link.read_byte("07C8").data, "AA");
     EXPECT_EQ(link.read_byte("07C0").data, "41");
 }
 
 TEST_F(Exchange, BlockWriteReadsBack) {
     radio_link::Link& link = start({});
-    EXPECT_EQ(link.write_block("0090", block_a, true).outcome, Outcome::ok);
-    EXPECT_EQ(link.write_block("07F0", block_b, true).outcome, Outcome::ok);
+    EXPECT_EQ(link.write_block("0090", block_a, true).outcome, AnswerOutcome::ok);
+    EXPECT_EQ(link.write_block("07F0", block_b, true).outcome, AnswerOutcome::ok);
     EXPECT_EQ(link.read_block("0090", true).data, block_a);
     EXPECT_EQ(link.read_block("07F0", true).data, block_b);
     EXPECT_EQ(link.read_block("00A0", true).data, all_ff);
@@ -68,38 +68,38 @@ TEST_F(Exchange, IdentityBytesAsTheRadioHoldsThem) {
 
 TEST_F(Exchange, NakOnOneBlockLeavesItUnwritten) {
     radio_link::Link& link = start({"--nak-block", "0090"});
-    EXPECT_EQ(link.write_block("0090", block_a, true).outcome, Outcome::nak);
-    EXPECT_EQ(link.write_block("00A0", block_a, true).outcome, Outcome::ok);
+    EXPECT_EQ(link.write_block("0090", block_a, true).outcome, AnswerOutcome::nak);
+    EXPECT_EQ(link.write_block("00A0", block_a, true).outcome, AnswerOutcome::ok);
     EXPECT_EQ(link.read_block("0090", true).data, all_ff);
     EXPECT_EQ(link.read_block("00A0", true).data, block_a);
 }
 
 TEST_F(Exchange, SilenceTimesOutAfterAllPasses) {
     radio_link::Link& link = start({"--silent-after", "1"});
-    EXPECT_EQ(link.reset(false).outcome, Outcome::ok);
+    EXPECT_EQ(link.reset(false).outcome, AnswerOutcome::ok);
     auto t0 = clock_type::now();
-    EXPECT_EQ(link.reset(false).outcome, Outcome::no_answer);
+    EXPECT_EQ(link.reset(false).outcome, AnswerOutcome::no_answer);
     auto waited = clock_type::now() - t0;
     EXPECT_GE(waited, std::chrono::milliseconds(radio_link::acknowledge_passes * radio_test::test_pass_ms - 5));
     EXPECT_LT(waited, std::chrono::seconds(3));
-    EXPECT_EQ(link.read_byte("001F").outcome, Outcome::no_answer);
-    EXPECT_EQ(link.read_block("0030", false).outcome, Outcome::no_answer);
+    EXPECT_EQ(link.read_byte("001F").outcome, AnswerOutcome::no_answer);
+    EXPECT_EQ(link.read_block("0030", false).outcome, AnswerOutcome::no_answer);
 }
 
 TEST_F(Exchange, NoEchoIsAFailureOfItsOwnEvenWithAnAnswer) {
     radio_link::Link& link = start({"--no-echo"});
-    EXPECT_EQ(link.read_byte("001F").outcome, Outcome::no_echo);
-    EXPECT_EQ(link.reset(false).outcome, Outcome::no_echo);
-    EXPECT_EQ(link.read_block("0030", false).outcome, Outcome::no_echo);
+    EXPECT_EQ(link.read_byte("001F").outcome, AnswerOutcome::no_echo);
+    EXPECT_EQ(link.reset(false).outcome, AnswerOutcome::no_echo);
+    EXPECT_EQ(link.read_block("0030", false).outcome, AnswerOutcome::no_echo);
 }
 
 TEST_F(Exchange, GarbledReadAnswersAreNeverData) {
     radio_link::Link& link = start({"--garble"});
-    radio_link::Result byte = link.read_byte("001F");
-    EXPECT_EQ(byte.outcome, Outcome::bad_answer);
+    radio_link::Answer byte = link.read_byte("001F");
+    EXPECT_EQ(byte.outcome, AnswerOutcome::bad_answer);
     EXPECT_EQ(byte.data, "");
-    EXPECT_EQ(link.read_block("0030", false).outcome, Outcome::bad_answer);
-    EXPECT_EQ(link.write_block("0090", block_a, false).outcome, Outcome::ok);
+    EXPECT_EQ(link.read_block("0030", false).outcome, AnswerOutcome::bad_answer);
+    EXPECT_EQ(link.write_block("0090", block_a, false).outcome, AnswerOutcome::ok);
 }
 
 TEST_F(Exchange, EscapeEndsAWaitForALateAnswerBetweenPasses) {
@@ -107,7 +107,7 @@ TEST_F(Exchange, EscapeEndsAWaitForALateAnswerBetweenPasses) {
     int asked = 0;
     link.set_escape_check([&] { return ++asked >= 3; });
     auto t0 = clock_type::now();
-    EXPECT_EQ(link.write_block("0090", block_a, true).outcome, Outcome::escape);
+    EXPECT_EQ(link.write_block("0090", block_a, true).outcome, AnswerOutcome::escape);
     EXPECT_EQ(asked, 3);
     EXPECT_LT(clock_type::now() - t0, std::chrono::milliseconds(1000));
 }
@@ -116,22 +116,22 @@ TEST_F(Exchange, EscapeIsNotLookedAtWhenTheAnswerIsPromptOrNotWanted) {
     radio_link::Link& link = start({});
     int asked = 0;
     link.set_escape_check([&] { ++asked; return true; });
-    EXPECT_EQ(link.write_block("0090", block_a, true).outcome, Outcome::ok);
+    EXPECT_EQ(link.write_block("0090", block_a, true).outcome, AnswerOutcome::ok);
     EXPECT_EQ(link.read_block("0090", true).data, block_a);
     EXPECT_EQ(asked, 0);
     // Waits that do not look at Esc run to their end.
     radio_link::Link& silent = start({"--silent-after", "0"});
     silent.set_escape_check([&] { ++asked; return true; });
-    EXPECT_EQ(silent.reset(false).outcome, Outcome::no_answer);
+    EXPECT_EQ(silent.reset(false).outcome, AnswerOutcome::no_answer);
     EXPECT_EQ(asked, 0);
 }
 
 TEST_F(Exchange, ALateAckNeverAcknowledgesTheNextRequest) {
     // The answer comes after the wait gave up; the next request must not take it.
     radio_link::Link& link = start({"--late", "300"});
-    EXPECT_EQ(link.request(radio_link::write_block_frame("0090", block_a), 1, false).outcome, Outcome::no_answer);
-    radio_link::Result next = link.write_block("00A0", block_b, false);
-    EXPECT_NE(next.outcome, Outcome::ok);
+    EXPECT_EQ(link.request(radio_link::write_block_frame("0090", block_a), 1, false).outcome, AnswerOutcome::no_answer);
+    radio_link::Answer next = link.write_block("00A0", block_b, false);
+    EXPECT_NE(next.outcome, AnswerOutcome::ok);
 }
 
 TEST_F(Exchange, LeftoversBeforeARequestAreDropped) {
@@ -147,7 +147,7 @@ TEST_F(Exchange, PacedAndUnpacedAgree) {
     auto run = [&](bool paced) {
         radio_link::Link& link = start({"--nak-block", "00A0"}, paced);
         std::vector<std::string> out;
-        auto note = [&](const radio_link::Result& r) { out.push_back(std::to_string(int(r.outcome)) + ":" + r.data); };
+        auto note = [&](const radio_link::Answer& r) { out.push_back(std::to_string(int(r.outcome)) + ":" + r.data); };
         note(link.reset(true));
         note(link.write_block("0090", block_a, true));
         note(link.write_block("00A0", block_b, true));
@@ -178,8 +178,8 @@ TEST_F(Exchange, MemoryFileIsLoadedAndSavedAfterWrites) {
         radio_link::Link& link = start({"--memory", path});
         EXPECT_EQ(link.read_byte("0028").data, "40");
         EXPECT_EQ(link.read_block("0090", false).data.substr(0, 4), "12FF");
-        EXPECT_EQ(link.write_block("0100", block_a, false).outcome, Outcome::ok);
-        EXPECT_EQ(link.write_byte("07C8", "AA").outcome, Outcome::ok);
+        EXPECT_EQ(link.write_block("0100", block_a, false).outcome, AnswerOutcome::ok);
+        EXPECT_EQ(link.write_byte("07C8", "AA").outcome, AnswerOutcome::ok);
         // Saved after each write, before the radio stops.
         std::ifstream in(path, std::ios::binary);
         std::string saved((std::istreambuf_iterator<char>(in)), {});
@@ -195,7 +195,7 @@ TEST_F(Exchange, MemoryFileIsLoadedAndSavedAfterWrites) {
 TEST_F(Exchange, ProtectedRadioHoldsPasswordFlagAndMessage) {
     radio_link::Link& link = start({"--password", "AB", "--message", "SHOP 7"});
     EXPECT_EQ(link.read_byte("07C8").data, "AA");
-    radio_link::Result password = link.read_block("07C0", false);
+    radio_link::Answer password = link.read_block("07C0", false);
     ASSERT_TRUE(password.ok());
     // "AB" blank padded to 8, the flag, then "SHOP 7" blank padded to 23.
     EXPECT_EQ(password.data, "4142202020202020" "AA" "53484F50203720");
@@ -257,8 +257,8 @@ TEST_P(SampleFrames, WrittenMemoryMatchesTheSampleImage) {
     const std::string saved = dir.file("radio.img");
     if (paced) radio_link::set_pass_length_ms(50);
     radio_link::Link& link = start({"--save", saved}, paced);
-    ASSERT_EQ(link.reset(false).outcome, Outcome::ok);
-    for (const auto& [a, d] : blocks) ASSERT_EQ(link.write_block(a, d, false).outcome, Outcome::ok) << a;
+    ASSERT_EQ(link.reset(false).outcome, AnswerOutcome::ok);
+    for (const auto& [a, d] : blocks) ASSERT_EQ(link.write_block(a, d, false).outcome, AnswerOutcome::ok) << a;
     if (!paced) {
         for (const auto& [a, d] : blocks) EXPECT_EQ(link.read_block(a, false).data, d) << a;
     }

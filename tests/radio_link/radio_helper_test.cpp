@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "link/emulated_radio.hpp"
+#include "radio_link/emulated_radio.hpp"
 #include "radio_fixture.hpp"
 
 namespace {

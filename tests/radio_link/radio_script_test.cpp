@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "link/radio_script.hpp"
+#include "radio_link/radio_script.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "link/radio_link.hpp"
+#include "radio_link/radio_link.hpp"
 
 namespace {
 

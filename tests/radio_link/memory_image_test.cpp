@@ -1,8 +1,8 @@
-#include "link/memory_image.hpp"
+#include "radio_link/memory_image.hpp"
 
 #include <gtest/gtest.h>
 
-#include "link/memory_image_test_support.hpp"
+#include "radio_link/memory_image_test_support.hpp"
 
 namespace {
 

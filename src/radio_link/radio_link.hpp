@@ -79,13 +79,13 @@ Reply parse_reply(std::string_view sent, std::string_view received);
 
 // --- the byte-level exchange --------------------------------------------------------------
 // bad_answer: a garbled answer (or echo); no_echo: the answer without the echo before it.
-enum class Outcome { ok, nak, no_answer, bad_answer, no_echo, escape };
+enum class AnswerOutcome { ok, nak, no_answer, bad_answer, no_echo, escape };
 
-struct Result {
-    Outcome outcome = Outcome::no_answer;
+struct Answer {
+    AnswerOutcome outcome = AnswerOutcome::no_answer;
     std::string data;  // digits of a data answer
     std::string line;  // the answer line of a data answer
-    bool ok() const { return outcome == Outcome::ok; }
+    bool ok() const { return outcome == AnswerOutcome::ok; }
 };
 
 class Link {
@@ -98,17 +98,17 @@ public:
 
     // Sends frame after dropping anything left over, then collects its answer within
     // passes passes; looks at Esc between passes when look_at_escape is set.
-    Result request(std::string_view frame, int passes, bool look_at_escape);
+    Answer request(std::string_view frame, int passes, bool look_at_escape);
     // The two halves of request: send drops leftovers and writes (false when nothing
     // could be sent); collect waits for the answer to the frame sent last.
     bool send(std::string_view frame);
-    Result collect(int passes, bool look_at_escape);
+    Answer collect(int passes, bool look_at_escape);
 
-    Result reset(bool look_at_escape) { return request(reset_frame(), acknowledge_passes, look_at_escape); }
-    Result read_byte(std::string_view address, int passes = byte_read_passes);
-    Result write_byte(std::string_view address, std::string_view value);
-    Result write_block(std::string_view address, std::string_view digits, bool look_at_escape);
-    Result read_block(std::string_view address, bool look_at_escape);
+    Answer reset(bool look_at_escape) { return request(reset_frame(), acknowledge_passes, look_at_escape); }
+    Answer read_byte(std::string_view address, int passes = byte_read_passes);
+    Answer write_byte(std::string_view address, std::string_view value);
+    Answer write_block(std::string_view address, std::string_view digits, bool look_at_escape);
+    Answer read_block(std::string_view address, bool look_at_escape);
 
     platform::SerialPort& port() { return port_; }
     const std::string& last_sent() const { return last_sent_; }

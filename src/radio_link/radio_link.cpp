@@ -1,6 +1,6 @@
 // The byte-level exchange: frames, the reply parser and the bounded waits. Nothing here
 // touches the screen, so it runs in tests against the emulated radio as it is.
-#include "link/radio_link.hpp"
+#include "radio_link/radio_link.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -43,20 +43,20 @@ bool answer_without_echo(AnswerKind kind, std::string_view command, std::string_
     return true;
 }
 
-Result to_result(const Reply& r) {
-    Result out;
+Answer to_result(const Reply& r) {
+    Answer out;
     switch (r.status) {
-    case ReplyStatus::acknowledged: out.outcome = Outcome::ok; break;
-    case ReplyStatus::not_acknowledged: out.outcome = Outcome::nak; break;
+    case ReplyStatus::acknowledged: out.outcome = AnswerOutcome::ok; break;
+    case ReplyStatus::not_acknowledged: out.outcome = AnswerOutcome::nak; break;
     case ReplyStatus::data:
-        out.outcome = Outcome::ok;
+        out.outcome = AnswerOutcome::ok;
         out.data = r.data;
         out.line = r.line;
         break;
-    case ReplyStatus::no_echo: out.outcome = Outcome::no_echo; break;
+    case ReplyStatus::no_echo: out.outcome = AnswerOutcome::no_echo; break;
     case ReplyStatus::bad_echo:
-    case ReplyStatus::malformed: out.outcome = Outcome::bad_answer; break;
-    case ReplyStatus::incomplete: out.outcome = Outcome::no_answer; break;
+    case ReplyStatus::malformed: out.outcome = AnswerOutcome::bad_answer; break;
+    case ReplyStatus::incomplete: out.outcome = AnswerOutcome::no_answer; break;
     }
     return out;
 }
@@ -190,11 +190,11 @@ bool Link::send(std::string_view frame) {
     return port_.write_all(frame);
 }
 
-Result Link::collect(int passes, bool look_at_escape) {
+Answer Link::collect(int passes, bool look_at_escape) {
     using clock = std::chrono::steady_clock;
-    Result timed_out;
+    Answer timed_out;
     if (last_sent_.empty() || !port_.is_open()) {
-        timed_out.outcome = last_sent_.empty() ? Outcome::bad_answer : Outcome::no_answer;
+        timed_out.outcome = last_sent_.empty() ? AnswerOutcome::bad_answer : AnswerOutcome::no_answer;
         return timed_out;
     }
     std::string received;
@@ -213,36 +213,36 @@ Result Link::collect(int passes, bool look_at_escape) {
             }
         }
         if (look_at_escape && escape_ && escape_()) {
-            Result esc;
-            esc.outcome = Outcome::escape;
+            Answer esc;
+            esc.outcome = AnswerOutcome::escape;
             return esc;
         }
     }
     return timed_out;
 }
 
-Result Link::request(std::string_view frame, int passes, bool look_at_escape) {
+Answer Link::request(std::string_view frame, int passes, bool look_at_escape) {
     if (!send(frame)) {
-        Result r;
-        r.outcome = frame.empty() ? Outcome::bad_answer : Outcome::no_answer;
+        Answer r;
+        r.outcome = frame.empty() ? AnswerOutcome::bad_answer : AnswerOutcome::no_answer;
         return r;
     }
     return collect(passes, look_at_escape);
 }
 
-Result Link::read_byte(std::string_view address, int passes) {
+Answer Link::read_byte(std::string_view address, int passes) {
     return request(read_byte_frame(address), passes, false);
 }
 
-Result Link::write_byte(std::string_view address, std::string_view value) {
+Answer Link::write_byte(std::string_view address, std::string_view value) {
     return request(write_byte_frame(address, value), acknowledge_passes, false);
 }
 
-Result Link::write_block(std::string_view address, std::string_view digits, bool look_at_escape) {
+Answer Link::write_block(std::string_view address, std::string_view digits, bool look_at_escape) {
     return request(write_block_frame(address, digits), acknowledge_passes, look_at_escape);
 }
 
-Result Link::read_block(std::string_view address, bool look_at_escape) {
+Answer Link::read_block(std::string_view address, bool look_at_escape) {
     return request(read_block_frame(address), reply_line_passes, look_at_escape);
 }
 

@@ -12,7 +12,7 @@
 
 #include "data/programming_data.hpp"
 #include "files/file_format.hpp"
-#include "link/image_apply.hpp"
+#include "radio_link/image_apply.hpp"
 
 namespace kt_test {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/programming_data.hpp"
-#include "link/image_apply.hpp"
+#include "radio_link/image_apply.hpp"
 
 namespace radio_link::image {
 

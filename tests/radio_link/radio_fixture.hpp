@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "link/emulated_radio.hpp"
-#include "link/radio_link.hpp"
+#include "radio_link/emulated_radio.hpp"
+#include "radio_link/radio_link.hpp"
 #include "platform/serial_port.hpp"
 
 namespace radio_test {

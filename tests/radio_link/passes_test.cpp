@@ -10,12 +10,12 @@
 #include <thread>
 #include <vector>
 
-#include "link/emulated_radio.hpp"
-#include "link/memory_image.hpp"
-#include "link/memory_image_test_support.hpp"
-#include "link/protection_area.hpp"
-#include "link/radio_fixture.hpp"
-#include "link/transfer.hpp"
+#include "radio_link/emulated_radio.hpp"
+#include "radio_link/memory_image.hpp"
+#include "radio_link/memory_image_test_support.hpp"
+#include "radio_link/protection_area.hpp"
+#include "radio_link/radio_fixture.hpp"
+#include "radio_link/passes.hpp"
 #include "platform/serial_port.hpp"
 
 namespace {
@@ -25,13 +25,13 @@ using radio_link::Exchange;
 using radio_link::Operation;
 using radio_link::ProtectionChoice;
 using radio_link::Request;
-using radio_link::TransferOutcome;
+using radio_link::PassOutcome;
 using radio_link::image::MemoryImage;
 using radio_test::ScratchDir;
 
 // Answers as a script would: a fixed protection choice, a password or none, never a retry
 // unless told; keeps what it was told.
-class ScriptFront : public radio_link::TransferFront {
+class ScriptFront : public radio_link::PassFront {
 public:
     ProtectionChoice choice;                 // Program's answer
     std::optional<std::string> password;     // the clearance's
@@ -130,22 +130,22 @@ TEST_F(Transfers, ThreeProgramsAtOnceEachOnItsOwnRadio) {
     for (int i = 0; i < count; ++i) radios.push_back(std::make_unique<Radio>(dir.file("radio" + std::to_string(i))));
     const data::ProgrammingData& shared = data;  // read-only for all three
 
-    std::vector<radio_link::ProgramResult> programs(count);
-    std::vector<radio_link::VerifyResult> verifies(count);
+    std::vector<radio_link::ProgramPassResult> programs(count);
+    std::vector<radio_link::VerifyPassResult> verifies(count);
     std::vector<ScriptFront> fronts(count);
     std::vector<std::thread> threads;
     for (int i = 0; i < count; ++i)
         threads.emplace_back([&, i] {
-            programs[i] = radio_link::program(*radios[i]->link, shared, fronts[i]);
-            radio_link::TransferFront quiet;
-            verifies[i] = radio_link::verify(*radios[i]->link, shared, quiet);
+            programs[i] = radio_link::program_pass(*radios[i]->link, shared, fronts[i]);
+            radio_link::PassFront quiet;
+            verifies[i] = radio_link::verify_pass(*radios[i]->link, shared, quiet);
         });
     for (auto& t : threads) t.join();
 
     const auto frames = radio_link::image::program_frames(data);
     for (int i = 0; i < count; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(programs[i].outcome, TransferOutcome::done) << programs[i].detail;
+        EXPECT_EQ(programs[i].outcome, PassOutcome::done) << programs[i].detail;
         EXPECT_EQ(programs[i].blocks_acknowledged, static_cast<int>(frames.size()));
         EXPECT_EQ(programs[i].sent.size(), frames.size());
         // What the log's digest is of, and what radios --file works out again.
@@ -158,7 +158,7 @@ TEST_F(Transfers, ThreeProgramsAtOnceEachOnItsOwnRadio) {
         EXPECT_EQ(fronts[i].block_indexes, expected_indexes);
         EXPECT_EQ(fronts[i].last_total, static_cast<int>(frames.size()));
 
-        EXPECT_EQ(verifies[i].outcome, TransferOutcome::done) << verifies[i].detail;
+        EXPECT_EQ(verifies[i].outcome, PassOutcome::done) << verifies[i].detail;
         EXPECT_TRUE(verifies[i].differing.empty());
         EXPECT_EQ(verifies[i].serial_number, "U123456");
         EXPECT_EQ(radios[i]->stop_and_read(), programmed_image(data));
@@ -168,11 +168,11 @@ TEST_F(Transfers, ThreeProgramsAtOnceEachOnItsOwnRadio) {
 TEST_F(Transfers, ReadGivesBackWhatProgramWrote) {
     Radio radio(dir.file("radio"));
     ScriptFront front;
-    ASSERT_EQ(radio_link::program(*radio.link, data, front).outcome, TransferOutcome::done);
+    ASSERT_EQ(radio_link::program_pass(*radio.link, data, front).outcome, PassOutcome::done);
 
     const data::ProgrammingData fresh{};
-    const radio_link::ReadResult read = radio_link::read(*radio.link, fresh, front);
-    ASSERT_EQ(read.outcome, TransferOutcome::done) << read.detail;
+    const radio_link::ReadPassResult read = radio_link::read_pass(*radio.link, fresh, front);
+    ASSERT_EQ(read.outcome, PassOutcome::done) << read.detail;
     ASSERT_TRUE(read.data);
     EXPECT_EQ(read.serial_number, "U123456");
     EXPECT_EQ(kt_test::radio_fields(*read.data), kt_test::radio_fields(data));
@@ -187,9 +187,9 @@ TEST_F(Transfers, VerifyNamesTheBlockWithAChangedByte) {
     write_memory(dir.file("radio"), image);
     Radio radio(dir.file("radio"));
 
-    radio_link::TransferFront quiet;
-    const radio_link::VerifyResult v = radio_link::verify(*radio.link, data, quiet);
-    EXPECT_EQ(v.outcome, TransferOutcome::differs);
+    radio_link::PassFront quiet;
+    const radio_link::VerifyPassResult v = radio_link::verify_pass(*radio.link, data, quiet);
+    EXPECT_EQ(v.outcome, PassOutcome::differs);
     EXPECT_EQ(v.differing, std::vector<uint16_t>{changed});
     EXPECT_EQ(v.expected, frames);
     // The blocks read let the caller decode the radio's side.
@@ -202,7 +202,7 @@ TEST_F(Transfers, VerifyNamesTheBlockWithAChangedByte) {
 struct ClearanceCase {
     const char* name;
     std::optional<std::string> password;
-    TransferOutcome outcome;
+    PassOutcome outcome;
 };
 class ProtectedRead : public Transfers, public ::testing::WithParamInterface<ClearanceCase> {};
 
@@ -211,37 +211,37 @@ TEST_P(ProtectedRead, NeedsTheRadiosPassword) {
     Radio radio(dir.file("radio"), {"--password", "AbC", "--message", "CALL SHOP 555"});
     ScriptFront front;
     front.password = c.password;
-    const radio_link::ReadResult read = radio_link::read(*radio.link, data, front);
+    const radio_link::ReadPassResult read = radio_link::read_pass(*radio.link, data, front);
     EXPECT_EQ(read.outcome, c.outcome) << read.detail;
     EXPECT_TRUE(read.protection.is_protected());
     EXPECT_EQ(read.protection.message.substr(0, 13), "CALL SHOP 555");
     EXPECT_EQ(front.message, read.protection.message);
-    EXPECT_EQ(read.data.has_value(), c.outcome == TransferOutcome::done);
-    if (c.outcome != TransferOutcome::done) {
+    EXPECT_EQ(read.data.has_value(), c.outcome == PassOutcome::done);
+    if (c.outcome != PassOutcome::done) {
         EXPECT_TRUE(read.blocks.empty());
         EXPECT_EQ(read.detail.find("AbC"), std::string::npos);  // the password is never told
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProtectedRead,
-                         ::testing::Values(ClearanceCase{"NoPassword", std::nullopt, TransferOutcome::refused},
-                                           ClearanceCase{"OtherCase", "abc", TransferOutcome::wrong_password},
-                                           ClearanceCase{"Right", "AbC", TransferOutcome::done}),
+                         ::testing::Values(ClearanceCase{"NoPassword", std::nullopt, PassOutcome::refused},
+                                           ClearanceCase{"OtherCase", "abc", PassOutcome::wrong_password},
+                                           ClearanceCase{"Right", "AbC", PassOutcome::done}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Transfers, ProgramSetsTheProtectionTheFrontChose) {
     Radio radio(dir.file("radio"));
     ScriptFront front;
     front.choice = {ProtectionChoice::Action::set, "AB", "SHOP 7"};
-    const auto result = radio_link::program(*radio.link, data, front);
-    EXPECT_EQ(result.outcome, TransferOutcome::done);
+    const auto result = radio_link::program_pass(*radio.link, data, front);
+    EXPECT_EQ(result.outcome, PassOutcome::done);
     EXPECT_TRUE(result.protection_written);
     EXPECT_EQ(result.protection, ProtectionChoice::Action::set);
 
     // A second Program sees the flag, and keeping writes nothing there.
     ScriptFront keep;
     keep.choice.action = ProtectionChoice::Action::keep;
-    EXPECT_EQ(radio_link::program(*radio.link, data, keep).outcome, TransferOutcome::done);
+    EXPECT_EQ(radio_link::program_pass(*radio.link, data, keep).outcome, PassOutcome::done);
     EXPECT_EQ(keep.flags, std::vector<std::string>{"AA"});
 
     const MemoryImage m = radio.stop_and_read();
@@ -255,8 +255,8 @@ TEST_F(Transfers, CancelledBetweenRequestsEndsWithoutAQuestion) {
     ScriptFront front;
     front.retries_left = 5;
     front.stop_after_requests = 71;  // identity (2), flag, the area (65), the reset, two blocks
-    const auto result = radio_link::program(*radio.link, data, front);
-    EXPECT_EQ(result.outcome, TransferOutcome::interrupted);
+    const auto result = radio_link::program_pass(*radio.link, data, front);
+    EXPECT_EQ(result.outcome, PassOutcome::interrupted);
     EXPECT_EQ(front.requests, 71);
     EXPECT_EQ(result.blocks_acknowledged, 2);
     EXPECT_EQ(front.retries_asked, 0);
@@ -266,8 +266,8 @@ TEST_F(Transfers, CancelledBetweenRequestsEndsWithoutAQuestion) {
 TEST_F(Transfers, AnotherModelIsRefusedBeforeAnyWrite) {
     Radio radio(dir.file("radio"), {"--id1", "7F"});
     ScriptFront front;
-    const auto result = radio_link::program(*radio.link, data, front);
-    EXPECT_EQ(result.outcome, TransferOutcome::another_model);
+    const auto result = radio_link::program_pass(*radio.link, data, front);
+    EXPECT_EQ(result.outcome, PassOutcome::another_model);
     EXPECT_TRUE(result.sent.empty());
     EXPECT_TRUE(front.flags.empty());  // not even the protection question
     EXPECT_EQ(front.requests, 1);
@@ -290,16 +290,16 @@ TEST_P(UnansweredTransfers, SayWhatWasHeardInsteadOfTheAnswer) {
     const HeardCase& c = GetParam();
     Radio radio(dir.file("radio"), c.radio);
     ScriptFront front;
-    const auto program = radio_link::program(*radio.link, data, front);
-    const auto read = radio_link::read(*radio.link, data, front);
-    const auto verify = radio_link::verify(*radio.link, data, front);
-    EXPECT_EQ(program.outcome, TransferOutcome::no_answer);
+    const auto program = radio_link::program_pass(*radio.link, data, front);
+    const auto read = radio_link::read_pass(*radio.link, data, front);
+    const auto verify = radio_link::verify_pass(*radio.link, data, front);
+    EXPECT_EQ(program.outcome, PassOutcome::no_answer);
     EXPECT_EQ(program.fault, c.fault);
     EXPECT_EQ(program.detail, c.detail);
-    EXPECT_EQ(read.outcome, TransferOutcome::no_answer);
+    EXPECT_EQ(read.outcome, PassOutcome::no_answer);
     EXPECT_EQ(read.fault, c.fault);
     EXPECT_EQ(read.detail, c.detail);
-    EXPECT_EQ(verify.outcome, TransferOutcome::no_answer);
+    EXPECT_EQ(verify.outcome, PassOutcome::no_answer);
     EXPECT_EQ(verify.fault, c.fault);
     EXPECT_EQ(verify.detail, c.detail);
 }
@@ -317,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct InfoCase {
     const char* name;
     std::vector<std::string> radio;
-    TransferOutcome outcome;
+    PassOutcome outcome;
     std::string identity_1f;
     std::optional<std::string> message;  // the first characters of a protected radio's
     std::string detail;
@@ -340,7 +340,7 @@ TEST_P(RadioInfo, ReadsOnlyWhatItTells) {
         EXPECT_EQ(info.message->size(), 23u);
         EXPECT_TRUE(info.message->starts_with(*c.message)) << *info.message;
     }
-    if (c.outcome == TransferOutcome::done) {
+    if (c.outcome == PassOutcome::done) {
         EXPECT_EQ(info.serial_number, "U123456");
         EXPECT_EQ(info.is_protected(), c.message.has_value());
         EXPECT_EQ(info.identity[1].size(), 2u);
@@ -358,32 +358,32 @@ TEST_P(RadioInfo, ReadsOnlyWhatItTells) {
 INSTANTIATE_TEST_SUITE_P(
     Table, RadioInfo,
     ::testing::Values(
-        InfoCase{"Plain", {"--serial", "123456"}, TransferOutcome::done, "80", std::nullopt, ""},
+        InfoCase{"Plain", {"--serial", "123456"}, PassOutcome::done, "80", std::nullopt, ""},
         InfoCase{"Protected", {"--serial", "123456", "--password", "SeCrEt", "--message", "CALL SHOP 555"},
-                 TransferOutcome::done, "80", "CALL SHOP 555", ""},
-        InfoCase{"AnotherModel", {"--id1", "7F"}, TransferOutcome::another_model, "7F", std::nullopt,
+                 PassOutcome::done, "80", "CALL SHOP 555", ""},
+        InfoCase{"AnotherModel", {"--id1", "7F"}, PassOutcome::another_model, "7F", std::nullopt,
                  "another model: the identity bytes are not a KT730R's"},
-        InfoCase{"Silent", {"--silent-after", "0"}, TransferOutcome::no_answer, "", std::nullopt,
+        InfoCase{"Silent", {"--silent-after", "0"}, PassOutcome::no_answer, "", std::nullopt,
                  "no answer: identity read"},
         // Identity and serial answered, the flag not.
-        InfoCase{"SilentAtTheFlag", {"--silent-after", "3"}, TransferOutcome::no_answer, "80", std::nullopt,
+        InfoCase{"SilentAtTheFlag", {"--silent-after", "3"}, PassOutcome::no_answer, "80", std::nullopt,
                  "no answer: protection area read at 07C8"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OutcomeWords, NameWhatWasHeardOnlyForAnUnansweredRequest) {
     using radio_link::AnswerFault;
-    EXPECT_EQ(radio_link::outcome_text(TransferOutcome::no_answer, AnswerFault::silence), "no answer");
-    EXPECT_EQ(radio_link::outcome_text(TransferOutcome::no_answer, AnswerFault::garbled), "garbled answer");
-    EXPECT_EQ(radio_link::outcome_text(TransferOutcome::no_answer, AnswerFault::no_echo),
+    EXPECT_EQ(radio_link::outcome_text(PassOutcome::no_answer, AnswerFault::silence), "no answer");
+    EXPECT_EQ(radio_link::outcome_text(PassOutcome::no_answer, AnswerFault::garbled), "garbled answer");
+    EXPECT_EQ(radio_link::outcome_text(PassOutcome::no_answer, AnswerFault::no_echo),
               "no echo of the request: a cable without the loopback?");
-    EXPECT_EQ(radio_link::outcome_text(TransferOutcome::not_acknowledged, AnswerFault::garbled), "not acknowledged");
+    EXPECT_EQ(radio_link::outcome_text(PassOutcome::not_acknowledged, AnswerFault::garbled), "not acknowledged");
 }
 
 TEST_F(Transfers, SilentRadioIsNoAnswerAndRetriedOnlyWhenTheFrontSaysSo) {
     Radio radio(dir.file("radio"), {"--silent-after", "0"});
     ScriptFront front;
-    const auto result = radio_link::program(*radio.link, data, front);
-    EXPECT_EQ(result.outcome, TransferOutcome::no_answer);
+    const auto result = radio_link::program_pass(*radio.link, data, front);
+    EXPECT_EQ(result.outcome, PassOutcome::no_answer);
     EXPECT_EQ(front.requests, 1);  // the default front does not retry the identity read
     EXPECT_FALSE(result.detail.empty());
 }

@@ -1,4 +1,4 @@
-#include "link/emulated_radio.hpp"
+#include "radio_link/emulated_radio.hpp"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -10,13 +10,13 @@
 #include <iterator>
 #include <thread>
 
-#include "link/transfer.hpp"
+#include "radio_link/passes.hpp"
 #include "radio_fixture.hpp"
 
 namespace {
 
-using radio_link::Outcome;
-using radio_link::TransferOutcome;
+using radio_link::AnswerOutcome;
+using radio_link::PassOutcome;
 using radio_test::ScratchDir;
 using clock_type = std::chrono::steady_clock;
 
@@ -85,21 +85,21 @@ TEST_F(Script, AProbeIsAnsweredWhileARadioIsOnAndHearsOnlyTheEchoInAGap) {
         "radio U00F001 stays=4req\n"
         "gap 1req\n"
         "radio U00F002 model=other stays=2req\n");
-    radio_link::TransferFront front;
+    radio_link::PassFront front;
     const radio_link::InfoResult first = radio_link::read_info(link, front);
-    EXPECT_EQ(first.outcome, TransferOutcome::done) << first.detail;
+    EXPECT_EQ(first.outcome, PassOutcome::done) << first.detail;
     EXPECT_EQ(first.serial_number, "U00F001");
 
     const std::string frame = radio_link::read_byte_frame("001F");
     EXPECT_EQ(heard_after(frame), frame) << "the cable's echo and nothing else";
 
     const radio_link::InfoResult other = radio_link::read_info(link, front);
-    EXPECT_EQ(other.outcome, TransferOutcome::another_model);
+    EXPECT_EQ(other.outcome, PassOutcome::another_model);
     EXPECT_EQ(other.identity[0], "7F");
 
     // After the last step the cable stays empty.
     const radio_link::InfoResult none = radio_link::read_info(link, front);
-    EXPECT_EQ(none.outcome, TransferOutcome::no_answer);
+    EXPECT_EQ(none.outcome, PassOutcome::no_answer);
     EXPECT_EQ(none.fault, radio_link::AnswerFault::silence);
     EXPECT_EQ(heard_after(frame), frame);
 }
@@ -118,17 +118,17 @@ TEST_F(Script, ARadioThatComesBackKeepsItsMemoryAndANewOneStartsErased) {
         "radio U00F003 stays=1req   # its memory is in the directory\n"
         "gap 1req\n"
         "radio U00F004 stays=2req   # a new radio\n");
-    EXPECT_EQ(link.write_block("0100", block_a, false).outcome, Outcome::ok);
+    EXPECT_EQ(link.write_block("0100", block_a, false).outcome, AnswerOutcome::ok);
     EXPECT_EQ(link.read_block("0100", false).data, block_a);
-    EXPECT_EQ(link.read_block("0100", false).outcome, Outcome::no_answer) << "pulled";
+    EXPECT_EQ(link.read_block("0100", false).outcome, AnswerOutcome::no_answer) << "pulled";
     EXPECT_EQ(block_of(memory_of("U00F002"), 0x100), block_a) << "saved as it left";
 
     EXPECT_EQ(link.read_block("0100", false).data, block_a) << "back with its memory";
     EXPECT_EQ(link.read_block("0030", false).data, "FF00F002FFFFFFFFFFFFFFFFFFFFFFFF");
-    EXPECT_EQ(link.read_block("0100", false).outcome, Outcome::no_answer);
+    EXPECT_EQ(link.read_block("0100", false).outcome, AnswerOutcome::no_answer);
 
     EXPECT_EQ(link.read_block("0100", false).data, "F0F1F2F3F4F5F6F7F8F9FAFBFCFDFEFF");
-    EXPECT_EQ(link.read_block("0100", false).outcome, Outcome::no_answer);
+    EXPECT_EQ(link.read_block("0100", false).outcome, AnswerOutcome::no_answer);
 
     EXPECT_EQ(link.read_byte("001F").data, "80");
     EXPECT_EQ(link.read_block("0030", false).data, "FF00F004FFFFFFFFFFFFFFFFFFFFFFFF");
@@ -140,7 +140,7 @@ TEST_F(Script, ARadioThatComesBackKeepsItsMemoryAndANewOneStartsErased) {
 TEST_F(Script, APullAfterNRequestsStopsAnsweringMidWrite) {
     radio_link::Link& link = start_script("radio U00F005 pull-after=3req\n");
     const char* addresses[] = {"0100", "0110", "0120", "0130"};
-    const Outcome want[] = {Outcome::ok, Outcome::ok, Outcome::ok, Outcome::no_answer};
+    const AnswerOutcome want[] = {AnswerOutcome::ok, AnswerOutcome::ok, AnswerOutcome::ok, AnswerOutcome::no_answer};
     for (std::size_t k = 0; k < std::size(addresses); ++k)
         EXPECT_EQ(link.write_block(addresses[k], block_b, false).outcome, want[k]) << addresses[k];
     radio_->stop();
@@ -158,7 +158,7 @@ TEST_F(Script, TheDeviceVanishesAndComesBackAtTheSamePath) {
     const std::string path = radio_->link_path();
     EXPECT_EQ(link.read_byte("001F").data, "80");
     // The request of the gap goes out; its echo may be lost as the device goes.
-    EXPECT_NE(link.read_byte("001F").outcome, Outcome::ok);
+    EXPECT_NE(link.read_byte("001F").outcome, AnswerOutcome::ok);
     EXPECT_TRUE(link_becomes(path, false, 900)) << "the link is removed";
     EXPECT_FALSE(link.read_byte("001F").ok()) << "the old device is closed";
     ASSERT_TRUE(link_becomes(path, true, 5000)) << "the link is made again";
@@ -167,9 +167,9 @@ TEST_F(Script, TheDeviceVanishesAndComesBackAtTheSamePath) {
     platform::PortError error;
     ASSERT_TRUE(port.open(path, &error)) << platform::port_failure_reason(error);
     radio_link::Link again(std::move(port));
-    radio_link::TransferFront front;
+    radio_link::PassFront front;
     const radio_link::InfoResult info = radio_link::read_info(again, front);
-    EXPECT_EQ(info.outcome, TransferOutcome::done) << info.detail;
+    EXPECT_EQ(info.outcome, PassOutcome::done) << info.detail;
     EXPECT_EQ(info.serial_number, "U00F007");
 }
 

@@ -1,4 +1,4 @@
-#include "link/radio_script.hpp"
+#include "radio_link/radio_script.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "link/protection_area.hpp"
+#include "radio_link/protection_area.hpp"
 
 namespace radio_script {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Program, Read and Verify as sequences of requests on one Link, with the data passed in
 // and the results given back as values. A front (the screens, the command line) follows
-// the progress and answers the questions through TransferFront.
+// the progress and answers the questions through PassFront.
 //
 // Nothing here touches the screen or the run-wide state and nothing is kept between
 // calls: several transfers may run at once, one Link each, sharing their data read-only.
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "data/programming_data.hpp"
-#include "link/memory_image.hpp"
-#include "link/radio_link.hpp"
+#include "radio_link/memory_image.hpp"
+#include "radio_link/radio_link.hpp"
 
 namespace radio_link {
 
@@ -53,20 +53,20 @@ struct Exchange {
 };
 
 // How a transfer ended.
-enum class TransferOutcome {
+enum class PassOutcome {
     done,              // programmed, read, or verified equal
     differs,           // verify: the radio holds other blocks than programming would write
     another_model,     // the identity bytes are another radio's
     no_answer,         // silence, an answer that is not the answer, or blocks that do not decode
     not_acknowledged,  // NAK
-    interrupted,       // TransferFront::interrupted said so (Esc, Ctrl-C)
+    interrupted,       // PassFront::interrupted said so (Esc, Ctrl-C)
     refused,           // read-protected, and the front did not clear it
     wrong_password,    // the front's password is not the radio's
 };
 
 // "done", "differs", "another model", "no answer", "not acknowledged", "interrupted",
 // "refused", "wrong password".
-std::string_view outcome_text(TransferOutcome outcome);
+std::string_view outcome_text(PassOutcome outcome);
 
 // What was heard instead of an answer, for an outcome of no_answer: silence, an answer
 // that is not one (noise on the line), or the answer without the echo of the request.
@@ -74,11 +74,11 @@ enum class AnswerFault { silence, garbled, no_echo };
 
 // outcome_text, with an unanswered request named by what was heard: "no answer",
 // "garbled answer", "no echo of the request: a cable without the loopback?".
-std::string_view outcome_text(TransferOutcome outcome, AnswerFault fault);
+std::string_view outcome_text(PassOutcome outcome, AnswerFault fault);
 
-// What made a pass fail, as TransferFront::retry is told.
+// What made a pass fail, as PassFront::retry is told.
 struct Failure {
-    TransferOutcome outcome = TransferOutcome::no_answer;
+    PassOutcome outcome = PassOutcome::no_answer;
     Request request = Request::block_write;
     uint16_t address = 0;
     AnswerFault fault = AnswerFault::silence;
@@ -114,9 +114,9 @@ enum class Clearance { cleared, cancelled, wrong_password };
 // Progress, questions and interruption: each front implements what it needs. The defaults
 // are a front that asks nobody: never retries, clears the protection on Program and
 // cannot clear a protected radio.
-class TransferFront {
+class PassFront {
 public:
-    virtual ~TransferFront() = default;
+    virtual ~PassFront() = default;
 
     // Esc on the screens, SIGINT on the command line. Asked between requests and between
     // the passes of the waits that may be interrupted (it may take a key); true ends the
@@ -131,7 +131,7 @@ public:
     virtual void step_ends(Operation, Step) {}
     // Before and after every request.
     virtual void sending(const Exchange&) {}
-    virtual void answered(const Exchange&, const Result&) {}
+    virtual void answered(const Exchange&, const Answer&) {}
 
     // An identity byte was not answered: true resets the radio and reads it again.
     virtual bool retry_identity(Operation) { return false; }
@@ -152,8 +152,8 @@ public:
     virtual bool retry(Operation, const Failure&) { return false; }
 };
 
-struct ProgramResult {
-    TransferOutcome outcome = TransferOutcome::no_answer;
+struct ProgramPassResult {
+    PassOutcome outcome = PassOutcome::no_answer;
     AnswerFault fault = AnswerFault::silence;  // no_answer: what was heard instead
     std::string detail;                // one line on what went wrong; empty when done
     std::vector<image::Frame> frames;  // the block writes of the data, in order
@@ -164,8 +164,8 @@ struct ProgramResult {
     bool protection_written = false;   // set or cleared without losing the radio
 };
 
-struct ReadResult {
-    TransferOutcome outcome = TransferOutcome::no_answer;
+struct ReadPassResult {
+    PassOutcome outcome = PassOutcome::no_answer;
     AnswerFault fault = AnswerFault::silence;  // no_answer: what was heard instead
     std::string detail;
     image::BlockMap blocks;                     // what the last pass read
@@ -175,8 +175,8 @@ struct ReadResult {
     bool no_systems = false;  // the radio holds no systems (read after one directory block)
 };
 
-struct VerifyResult {
-    TransferOutcome outcome = TransferOutcome::no_answer;  // done, differs, or what broke it
+struct VerifyPassResult {
+    PassOutcome outcome = PassOutcome::no_answer;  // done, differs, or what broke it
     AnswerFault fault = AnswerFault::silence;  // no_answer: what was heard instead
     std::string detail;
     std::vector<image::Frame> expected;  // the blocks programming the data writes
@@ -191,7 +191,7 @@ struct VerifyResult {
 // never asked for.
 struct InfoResult {
     // done (a KT730R that answered every read), another_model, no_answer or interrupted.
-    TransferOutcome outcome = TransferOutcome::no_answer;
+    PassOutcome outcome = PassOutcome::no_answer;
     AnswerFault fault = AnswerFault::silence;  // no_answer: what was heard instead
     std::string detail;                        // one line on what went wrong; empty when done
     std::string identity[2];  // the two digits of 0x001F and 0x0028; empty when not answered
@@ -205,42 +205,42 @@ struct InfoResult {
 // KT730R the serial number block, the flag and, when it is set, the message, each with the
 // request the screens' Read makes for it. A request that goes unanswered ends it: a radio
 // is never reported unprotected because its flag did not come.
-InfoResult read_info(Link& link, TransferFront& front);
+InfoResult read_info(Link& link, PassFront& front);
 
 // Program: identity (both bytes), the protection flag and the front's choice for the
 // area, the reset, the directory, common and system blocks and the two zero blocks.
-ProgramResult program(Link& link, const data::ProgrammingData& d, TransferFront& front);
+ProgramPassResult program_pass(Link& link, const data::ProgrammingData& d, PassFront& front);
 
 // A block write as on the wire, and every one a Program of d that ends done has sent, in
-// order: what ProgramResult::sent then holds, and what the programming log's digest is of.
+// order: what ProgramPassResult::sent then holds, and what the programming log's digest is of.
 std::string wire_frame(const image::Frame& frame);
 std::vector<std::string> program_sent_frames(const data::ProgrammingData& d);
 
 // Read: the clearance, identity (first byte), the serial number, the directory and common
 // blocks and the blocks of each system. Fields the radio does not carry keep base's.
-ReadResult read(Link& link, const data::ProgrammingData& base, TransferFront& front);
+ReadPassResult read_pass(Link& link, const data::ProgrammingData& base, PassFront& front);
 
 // Verify: the clearance, identity (both bytes), the serial number, then every block that
 // program(d) writes is read back and compared.
-VerifyResult verify(Link& link, const data::ProgrammingData& d, TransferFront& front);
+VerifyPassResult verify_pass(Link& link, const data::ProgrammingData& d, PassFront& front);
 
 // One request as the transfers make it: the frame of the request kind at e.address
 // (digits: a byte write's two, a block write's 32), its wait and whether it may be
 // interrupted, and the front told before and after. When the front is cancelled nothing
-// is sent and the result is Outcome::escape.
-Result request(Link& link, TransferFront& front, const Exchange& e, std::string_view digits = {});
+// is sent and the result is AnswerOutcome::escape.
+Answer request(Link& link, PassFront& front, const Exchange& e, std::string_view digits = {});
 
 // The parts on their own.
 // done, another_model, or the outcome of the unanswered read the front did not retry (and
 // in fault, when given, what was heard instead of its answer).
-TransferOutcome check_identity(Link& link, Operation op, TransferFront& front, AnswerFault* fault = nullptr);
+PassOutcome check_identity(Link& link, Operation op, PassFront& front, AnswerFault* fault = nullptr);
 // What was heard instead of an answer in a request's result.
-AnswerFault answer_fault(const Result& r);
+AnswerFault answer_fault(const Answer& r);
 // The flag, and the password and message of a protected radio. An unanswered byte reads
 // as a blank; an unanswered flag as not protected.
-ProtectionArea read_protection_area(Link& link, TransferFront& front);
+ProtectionArea read_protection_area(Link& link, PassFront& front);
 // Sets or clears the area (each byte write after its own reset, and a last reset); keep
 // writes nothing. False when the radio was lost on the way (what was written stays).
-bool write_protection_area(Link& link, const ProtectionChoice& choice, TransferFront& front);
+bool write_protection_area(Link& link, const ProtectionChoice& choice, PassFront& front);
 
 }  // namespace radio_link

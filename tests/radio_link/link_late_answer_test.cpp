@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "link/radio_link.hpp"
+#include "radio_link/radio_link.hpp"
 
 namespace {
 
@@ -88,12 +88,12 @@ TEST_F(LateAnswer, IsDroppedBeforeTheNextRequestGoesOut) {
     radio_link::Link link(std::move(port));
     start_far_end();
 
-    radio_link::Result first = link.read_block("0040", false);
+    radio_link::Answer first = link.read_block("0040", false);
     first_done_ = true;
-    EXPECT_EQ(first.outcome, radio_link::Outcome::no_answer);
+    EXPECT_EQ(first.outcome, radio_link::AnswerOutcome::no_answer);
 
-    radio_link::Result second = link.read_block("0050", false);
-    ASSERT_EQ(second.outcome, radio_link::Outcome::ok);
+    radio_link::Answer second = link.read_block("0050", false);
+    ASSERT_EQ(second.outcome, radio_link::AnswerOutcome::ok);
     EXPECT_EQ(second.data, std::string(32, '2'));  // not the old block's 1s
 }
 
