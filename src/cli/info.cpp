@@ -9,7 +9,7 @@
 
 #include "cli/commands.hpp"
 #include "cli/radio_run.hpp"
-#include "cli/signals.hpp"
+#include "platform/stop_request.hpp"
 #include "data/text.hpp"
 #include "link/transfer.hpp"
 
@@ -23,8 +23,8 @@ namespace rl = radio_link;
 class InfoFront : public rl::TransferFront {
 public:
     explicit InfoFront(Progress& progress) : progress_(progress) {}
-    bool interrupted() override { return stop_requested(); }
-    bool cancelled() override { return stop_requested(); }
+    bool interrupted() override { return platform::stop_requested(); }
+    bool cancelled() override { return platform::stop_requested(); }
     void step_begins(rl::Operation op, rl::Step step) override { progress_.step(op, step); }
     void sending(const rl::Exchange& e) override { progress_.exchange(e); }
 

@@ -3,8 +3,6 @@
 // are asked: the options answer them, and a failed pass is not tried again (a script runs
 // the command again). Nothing of a password reaches a file name, the log, the JSON or a
 // message.
-#include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,7 +23,7 @@
 #include "cli/commands.hpp"
 #include "cli/progress.hpp"
 #include "cli/radio_run.hpp"
-#include "cli/signals.hpp"
+#include "platform/stop_request.hpp"
 #include "codeplug/codeplug.hpp"
 #include "files/file_format.hpp"
 #include "files/settings_files.hpp"
@@ -34,6 +32,7 @@
 #include "link/emulated_radio.hpp"
 #include "link/memory_image.hpp"
 #include "link/transfer.hpp"
+#include "platform/directory.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/whole_file.hpp"
 #include "records/records.hpp"
@@ -106,8 +105,8 @@ public:
     std::optional<std::string> password;  // the radio's reading password
     rl::ProtectionChoice choice;          // program: what the protection area becomes
 
-    bool interrupted() override { return stop_requested(); }
-    bool cancelled() override { return stop_requested(); }
+    bool interrupted() override { return platform::stop_requested(); }
+    bool cancelled() override { return platform::stop_requested(); }
     void step_begins(rl::Operation op, rl::Step step) override { progress_.step(op, step); }
     void sending(const rl::Exchange& e) override { progress_.exchange(e); }
     rl::ProtectionChoice protection(const std::string&) override {
@@ -140,15 +139,7 @@ public:
     }
 
 private:
-    static std::string interruption() {
-        switch (stop_signal()) {
-        case 0: return "interrupted";
-        case SIGINT: return "interrupted (SIGINT)";
-        case SIGTERM: return "interrupted (SIGTERM)";
-        case SIGHUP: return "interrupted (SIGHUP)";
-        default: return "interrupted by signal " + std::to_string(stop_signal());
-        }
-    }
+    static std::string interruption() { return platform::stop_reason(); }
 
     Progress& progress_;
     std::string file_;
@@ -588,8 +579,9 @@ std::string output_problem(const Context& c) {
         return why.empty() ? why : *c.options.output + ": " + why;
     }
     // <serial>.dat here: the working directory must take a new file.
-    if (::access(".", W_OK | X_OK) == 0) return {};
-    return std::string("the working directory: ") + (errno == EROFS ? "write-protected" : "permission denied");
+    std::string reason;
+    if (platform::directory_takes_files(".", reason)) return {};
+    return "the working directory: " + reason;
 }
 
 }  // namespace
