@@ -1,7 +1,5 @@
 #include "cli/cli.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -14,7 +12,8 @@
 #include "codeplug/codeplug.hpp"
 #include "cli/commands.hpp"
 #include "check/data_diff.hpp"
-#include "cli/signals.hpp"
+#include "platform/stop_request.hpp"
+#include "platform/terminal.hpp"
 #include "cli/subcommands.hpp"
 #include "files/file_format.hpp"
 #include "files/settings_files.hpp"
@@ -260,9 +259,9 @@ int run(const std::vector<std::string>& args) {
     // A transfer must end by itself on SIGINT and SIGTERM: the port is released, the
     // log line written. The reporting commands keep the default, which is what a pipe
     // into head expects.
-    if (transfer) install_stop_signals();
+    if (transfer) platform::install_stop_handlers();
     Io io;
-    io.err_is_terminal = ::isatty(STDERR_FILENO) == 1;
+    io.err_is_terminal = platform::is_terminal(stderr);
     return run(args, io);
 }
 

@@ -9,7 +9,7 @@
 
 #include "cli/commands.hpp"
 #include "cli/radio_run.hpp"
-#include "cli/signals.hpp"
+#include "platform/stop_request.hpp"
 #include "data/text.hpp"
 #include "radio_link/passes.hpp"
 
@@ -22,8 +22,8 @@ namespace {
 class InfoFront : public radio_link::PassFront {
 public:
     explicit InfoFront(Progress& progress) : progress_(progress) {}
-    bool interrupted() override { return stop_requested(); }
-    bool cancelled() override { return stop_requested(); }
+    bool interrupted() override { return platform::stop_requested(); }
+    bool cancelled() override { return platform::stop_requested(); }
     void step_begins(radio_link::Operation op, radio_link::Step step) override { progress_.step(op, step); }
     void sending(const radio_link::Exchange& e) override { progress_.exchange(e); }
 

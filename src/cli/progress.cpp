@@ -1,7 +1,6 @@
 #include "cli/progress.hpp"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
+#include "platform/terminal.hpp"
 
 namespace cli {
 
@@ -36,8 +35,7 @@ void put(std::FILE* f, const std::string& s) {
 
 Board::Board(std::FILE* terminal, std::FILE* messages_to, std::size_t lines)
     : out_(terminal), messages_(messages_to), lines_(lines), shown_(lines) {
-    winsize ws{};
-    if (out_ && ::ioctl(::fileno(out_), TIOCGWINSZ, &ws) == 0 && ws.ws_col > 1) width_ = ws.ws_col;
+    if (const int columns = platform::terminal_columns(out_); columns > 1) width_ = columns;
 }
 
 // A line that wraps would throw the cursor's way back up out of step.

@@ -3,8 +3,6 @@
 // are asked: the options answer them, and a failed pass is not tried again (a script runs
 // the command again). Nothing of a password reaches a file name, the log, the JSON or a
 // message.
-#include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,7 +23,7 @@
 #include "cli/commands.hpp"
 #include "cli/progress.hpp"
 #include "cli/radio_run.hpp"
-#include "cli/signals.hpp"
+#include "platform/stop_request.hpp"
 #include "codeplug/codeplug.hpp"
 #include "files/file_format.hpp"
 #include "files/settings_files.hpp"
@@ -34,6 +32,7 @@
 #include "radio_link/emulated_radio.hpp"
 #include "radio_link/memory_image.hpp"
 #include "radio_link/passes.hpp"
+#include "platform/directory.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/whole_file.hpp"
 #include "records/records.hpp"
@@ -105,8 +104,8 @@ public:
     std::optional<std::string> password;  // the radio's reading password
     radio_link::ProtectionChoice choice;          // program: what the protection area becomes
 
-    bool interrupted() override { return stop_requested(); }
-    bool cancelled() override { return stop_requested(); }
+    bool interrupted() override { return platform::stop_requested(); }
+    bool cancelled() override { return platform::stop_requested(); }
     void step_begins(radio_link::Operation op, radio_link::Step step) override { progress_.step(op, step); }
     void sending(const radio_link::Exchange& e) override { progress_.exchange(e); }
     radio_link::ProtectionChoice protection(const std::string&) override {
@@ -139,15 +138,7 @@ public:
     }
 
 private:
-    static std::string interruption() {
-        switch (stop_signal()) {
-        case 0: return "interrupted";
-        case SIGINT: return "interrupted (SIGINT)";
-        case SIGTERM: return "interrupted (SIGTERM)";
-        case SIGHUP: return "interrupted (SIGHUP)";
-        default: return "interrupted by signal " + std::to_string(stop_signal());
-        }
-    }
+    static std::string interruption() { return platform::stop_reason(); }
 
     Progress& progress_;
     std::string file_;
@@ -587,8 +578,9 @@ std::string output_problem(const Context& c) {
         return why.empty() ? why : *c.options.output + ": " + why;
     }
     // <serial>.dat here: the working directory must take a new file.
-    if (::access(".", W_OK | X_OK) == 0) return {};
-    return std::string("the working directory: ") + (errno == EROFS ? "write-protected" : "permission denied");
+    std::string reason;
+    if (platform::directory_takes_files(".", reason)) return {};
+    return "the working directory: " + reason;
 }
 
 }  // namespace
@@ -731,10 +723,7 @@ std::string program_inputs(const Context& c, Run& run, ProgramInputs& in, int& s
     const std::string& file = c.options.files[0];
     std::string error;
     status = exit_status::usage;
-    std::vector<std::string> warnings, changes;
-    const bool loaded = load_data_file(file, in.data, error, nullptr, &warnings, &changes);
-    tell_warnings(c, warnings);
-    if (!loaded) {
+    if (!load_data_file(file, in.data, error)) {
         c.message(error);
         return error;
     }
@@ -744,7 +733,6 @@ std::string program_inputs(const Context& c, Run& run, ProgramInputs& in, int& s
         status = exit_status::check_refused;
         return why;
     }
-    tell_warnings(c, changes);
     if (!reading_password(c, in.password) || !protection_choice(c, in.choice))
         return "the passwords given cannot be used";
     // The message names the row, the column and the editor's rule.

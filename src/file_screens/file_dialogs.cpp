@@ -1,10 +1,5 @@
 #include "file_screens/file_dialogs.hpp"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <vector>
@@ -15,6 +10,7 @@
 #include "files/file_format.hpp"
 #include "files/file_paths.hpp"
 #include "file_screens/report_file_error.hpp"
+#include "platform/directory.hpp"
 #include "platform/file_errors.hpp"
 #include "ui/toolkit.hpp"
 
@@ -105,13 +101,7 @@ void report_default_path_fault(FileCondition c) {
 
 // Opens a name for reading and closes it again, the way the dialogs test for a file.
 FileCondition probe_file(const std::string& name) {
-    std::string path = files::native_path(name);
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return platform::file_condition_for_path(errno, path);
-    struct stat st {};
-    bool is_dir = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
-    ::close(fd);
-    return is_dir ? FileCondition::other : FileCondition::ok;  // a directory is no data file
+    return platform::probe_file(files::native_path(name));
 }
 
 bool same_but_case(std::string_view a, std::string_view b) {
@@ -128,20 +118,16 @@ std::string only_case_match(const std::string& full) {
     const std::string wanted = files::last_part(full);
     const std::string dir = full.substr(0, full.size() - wanted.size());
     const std::string path = dir.empty() ? std::string(".") : files::native_path(dir);
-    DIR* d = ::opendir(path.c_str());
-    if (!d) return {};
     std::string found;
     int matches = 0;
-    while (dirent* e = ::readdir(d)) {
-        const std::string n = e->d_name;
-        if (!same_but_case(n, wanted)) continue;
-        struct stat st {};
-        if (::stat((path + "/" + n).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        found = n;
-        ++matches;
-    }
-    ::closedir(d);
-    return matches == 1 ? dir + found : std::string();
+    const FileCondition listed = platform::plain_files(
+        path, [&](const std::string& n) { return same_but_case(n, wanted); },
+        [&](const std::string& n) {
+            found = n;
+            ++matches;
+            return true;
+        });
+    return listed == FileCondition::ok && matches == 1 ? dir + found : std::string();
 }
 
 // The field text without blanks around it and without anything from a "*" on.
@@ -255,21 +241,11 @@ bool accept_default_path() {
     std::string p = files::ends_with_separator(path) ? path : files::join_path(path, "");
     for (const std::string& level : files::directory_levels(p)) {
         std::string test = files::native_path(level + path_test_file);
-        // O_EXCL: a file of that name that was already there is the user's, not ours.
-        int fd = ::open(test.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            ::close(fd);
-            ::unlink(test.c_str());
-            continue;
-        }
-        int err = errno;
-        if (err == EEXIST) continue;
-        const FileCondition c = platform::file_condition_for_path(err, test);
+        const FileCondition c = platform::try_new_file(test);
+        if (c == FileCondition::ok || c == FileCondition::already_exists) continue;
         report_default_path_fault(c);
-        if (c == FileCondition::path_not_found || c == FileCondition::access_error) {
-            std::string d = files::native_path(level.substr(0, level.size() - 1));
-            ::mkdir(d.c_str(), 0777);
-        }
+        if (c == FileCondition::path_not_found || c == FileCondition::access_error)
+            platform::make_directory(files::native_path(level.substr(0, level.size() - 1)));
     }
     st.default_path = path;
     st.data_path = path;
@@ -278,23 +254,17 @@ bool accept_default_path() {
 
 bool read_directory(const std::string& dir, std::vector<std::string>& names, FileCondition& failure) {
     std::string path = dir.empty() ? std::string(".") : files::native_path(dir);
-    DIR* d = ::opendir(path.c_str());
-    if (!d) {
-        failure = platform::file_condition_from_errno(errno, platform::PathPart::directory);
+    // Only plain files count, as a "*.dat" search finds them.
+    const FileCondition c = platform::plain_files(
+        path, [](const std::string& n) { return files::matches_data_pattern(n); },
+        [&](const std::string& n) {
+            names.push_back(n);
+            return names.size() <= static_cast<std::size_t>(max_listed_files);  // more is enough to refuse
+        });
+    if (c != FileCondition::ok) {
+        failure = c;
         return false;
     }
-    errno = 0;
-    while (dirent* e = ::readdir(d)) {
-        std::string n = e->d_name;
-        if (!files::matches_data_pattern(n)) continue;
-        // Only plain files count, as a "*.dat" search finds them.
-        struct stat st {};
-        std::string entry = path + "/" + n;
-        if (::stat(entry.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        names.push_back(n);
-        if (names.size() > static_cast<std::size_t>(max_listed_files)) break;  // enough to refuse
-    }
-    ::closedir(d);
     return true;
 }
 
@@ -382,8 +352,8 @@ void delete_data_file() {
     int b = ui::message_box(ui::print_centred, "Do you really want to delete|" + choice.name + " ?|", 6, 15, 10, 65,
                             "OK", "Cancel");
     if (b != 1) return;
-    std::string path = files::native_path(choice.name);
-    if (::unlink(path.c_str()) != 0) report_file_error(platform::file_condition_for_path(errno, path), FileTask::saving);
+    if (const FileCondition c = platform::remove_file(files::native_path(choice.name)); c != FileCondition::ok)
+        report_file_error(c, FileTask::saving);
 }
 
 void default_path_dialog() {

@@ -1,19 +1,8 @@
 #include "radio_link/emulated_radio.hpp"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
-
-extern char** environ;
 
 namespace radio_link {
 
@@ -27,53 +16,29 @@ void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms
 
 std::string default_radio_binary() {
     if (const char* env = std::getenv("KT_RADIO_BIN"); env && *env) return env;
-    char self[4096];
-    ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return KT_RADIO_TOOL_NAME;
-    self[n] = 0;
-    std::string path(self);
-    auto slash = path.rfind('/');
-    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + KT_RADIO_TOOL_NAME;
+    return platform::executable_folder() + KT_RADIO_TOOL_NAME;
 }
 
 EmulatedRadio::EmulatedRadio(std::vector<std::string> options, std::string binary, int start_timeout_ms) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kt730r-radio-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back(0);
-    if (!::mkdtemp(buf.data())) {
-        error_ = "cannot create a temporary directory: " + std::string(std::strerror(errno));
+    std::string why;
+    dir_ = platform::make_temp_directory("kt730r-radio-", why);
+    if (dir_.empty()) {
+        error_ = "cannot create a temporary directory: " + why;
         return;
     }
-    dir_ = buf.data();
     link_ = dir_ + "/radio";
 
     std::vector<std::string> args{binary, "--link", link_, "--quiet", "--with-parent"};
     args.insert(args.end(), options.begin(), options.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    // No shell in between; the radio must not read the program's terminal.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    pid_t pid = -1;
-    int rc = ::posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        error_ = "cannot start " + binary + ": " + std::strerror(rc);
+    if (!process_.start(args, why)) {
+        error_ = "cannot start " + binary + ": " + why;
         return;
     }
-    pid_ = pid;
 
     const auto deadline = clock::now() + std::chrono::milliseconds(start_timeout_ms);
     for (;;) {
-        struct stat st{};
-        if (::stat(link_.c_str(), &st) == 0) return;  // the link resolves to the device
-        int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
+        if (platform::path_resolves(link_)) return;  // the link resolves to the device
+        if (process_.ended()) {
             error_ = binary + " ended before it was ready";
             return;
         }
@@ -87,32 +52,9 @@ EmulatedRadio::EmulatedRadio(std::vector<std::string> options, std::string binar
 }
 
 int EmulatedRadio::stop() {
-    int result = -1;
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        const auto deadline = clock::now() + std::chrono::milliseconds(stop_timeout_ms);
-        int status = 0;
-        for (;;) {
-            pid_t r = ::waitpid(pid_, &status, WNOHANG);
-            if (r == pid_) {
-                if (WIFEXITED(status)) result = WEXITSTATUS(status);
-                break;
-            }
-            if (r < 0 && errno != EINTR) break;
-            if (clock::now() >= deadline) {
-                ::kill(pid_, SIGKILL);
-                ::waitpid(pid_, &status, 0);
-                break;
-            }
-            pause_ms(2);
-        }
-        pid_ = -1;
-    }
-    if (!link_.empty()) {
-        struct stat st{};
-        if (::lstat(link_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(link_.c_str());
-    }
-    if (!dir_.empty()) ::rmdir(dir_.c_str());  // left alone when a test kept files there
+    const int result = process_.stop(stop_timeout_ms);
+    if (!link_.empty()) platform::remove_link(link_);
+    if (!dir_.empty()) platform::remove_empty_directory(dir_);  // left alone when a test kept files there
     return result;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // Runs the emulated radio (kt730r-radio) as a child process on a link path in a fresh
 // temporary directory; stops it when it goes out of scope. Used by --demo and the tests.
-#include <sys/types.h>
-
 #include <string>
 #include <vector>
+
+#include "platform/child_process.hpp"
 
 namespace radio_link {
 
@@ -22,11 +22,11 @@ public:
     EmulatedRadio(const EmulatedRadio&) = delete;
     EmulatedRadio& operator=(const EmulatedRadio&) = delete;
 
-    bool started() const { return pid_ > 0 && error_.empty(); }
+    bool started() const { return process_.running() && error_.empty(); }
     const std::string& error() const { return error_; }
     const std::string& link_path() const { return link_; }
     const std::string& directory() const { return dir_; }  // the temporary directory
-    pid_t pid() const { return pid_; }
+    long pid() const { return process_.id(); }
 
     // SIGTERM, then waits (SIGKILL after stop_timeout_ms). Returns the exit status, or -1
     // when it was not running or did not exit by itself.
@@ -34,7 +34,7 @@ public:
     static constexpr int stop_timeout_ms = 3000;
 
 private:
-    pid_t pid_ = -1;
+    platform::ChildProcess process_;
     std::string dir_, link_, error_;
 };
 

@@ -1,11 +1,5 @@
 #include "records/records.hpp"
 
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -13,9 +7,10 @@
 #include <ctime>
 #include <mutex>
 
-#include <nettle/sha2.h>
-
 #include "platform/file_errors.hpp"
+#include "platform/records_place.hpp"
+#include "platform/sha256.hpp"
+#include "platform/utc_time.hpp"
 #include "platform/whole_file.hpp"
 
 namespace records {
@@ -43,16 +38,9 @@ std::mutex& log_mutex() {
     return m;
 }
 
-std::string home_dir() {
-    if (const char* h = std::getenv("HOME"); h && *h) return h;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
-    return ".";
-}
-
 std::string format_utc(Clock::time_point when, const char* format) {
     const std::time_t t = Clock::to_time_t(when);
-    std::tm tm{};
-    ::gmtime_r(&t, &tm);
+    const std::tm tm = platform::utc_calendar(t);
     char buf[40];
     const std::size_t n = std::strftime(buf, sizeof buf, format, &tm);
     return std::string(buf, n);
@@ -67,13 +55,6 @@ bool make_directory(const fs::path& dir, std::string& error) {
         return false;
     }
     return true;
-}
-
-bool write_all(int fd, std::string_view bytes) {
-    // One write for the whole line: O_APPEND then puts it at the end in one piece, so lines
-    // of transfers running at once never interleave.
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    return n == static_cast<ssize_t>(bytes.size());
 }
 
 }  // namespace
@@ -98,9 +79,7 @@ fs::path records_dir() {
         std::lock_guard lock(dir_mutex());
         if (!chosen_dir().empty()) return chosen_dir();
     }
-    // A relative XDG_DATA_HOME is to be ignored.
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return fs::path(x) / "kt730r";
-    return fs::path(home_dir()) / ".local" / "share" / "kt730r";
+    return fs::path(platform::default_records_dir());
 }
 
 void set_records_dir(const fs::path& dir) {
@@ -174,69 +153,21 @@ bool append_log(const LogEntry& entry, std::string& error) {
     std::lock_guard lock(log_mutex());
     // The header goes with the first line in the same write, so a second process that
     // finds the file already there never sees a file without its header.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644);
-    std::string bytes;
-    if (fd >= 0) {
-        bytes = std::string(log_header) + "\n" + line;
-    } else if (errno == EEXIST) {
-        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
-        bytes = line;
-    }
-    if (fd < 0) {
-        error = path.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        error = path.string() + ": not a regular file";
-        return false;
-    }
-    const bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
-    const int err = errno;
-    ::close(fd);
-    if (!ok) {
-        error = path.string() + ": " + std::strerror(err);
-        return false;
-    }
-    return true;
+    return platform::append_synced(path.string(), std::string(log_header) + "\n", line, error);
 }
 
 // --- SHA-256 -----------------------------------------------------------------------
 
-namespace {
-
-std::string hex_digest(sha256_ctx& ctx) {
-    std::array<uint8_t, SHA256_DIGEST_SIZE> digest{};
-    sha256_digest(&ctx, digest.size(), digest.data());
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(2 * digest.size());
-    for (uint8_t byte : digest) {
-        out += digits[byte >> 4];
-        out += digits[byte & 0xF];
-    }
-    return out;
-}
-
-void hash_more(sha256_ctx& ctx, std::string_view bytes) {
-    sha256_update(&ctx, bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()));
-}
-
-}  // namespace
-
 std::string sha256_hex(std::string_view bytes) {
-    sha256_ctx ctx;
-    sha256_init(&ctx);
-    hash_more(ctx, bytes);
-    return hex_digest(ctx);
+    platform::Sha256 hash;
+    hash.add(bytes);
+    return hash.hex();
 }
 
 std::string frames_digest(const std::vector<std::string>& frames) {
-    sha256_ctx ctx;
-    sha256_init(&ctx);
-    for (const auto& f : frames) hash_more(ctx, f);
-    return hex_digest(ctx);
+    platform::Sha256 hash;
+    for (const auto& f : frames) hash.add(f);
+    return hash.hex();
 }
 
 }  // namespace records

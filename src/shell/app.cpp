@@ -1,7 +1,5 @@
 #include "shell/app.hpp"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -17,6 +15,7 @@
 #include "shell/session.hpp"
 #include "platform/printer_port.hpp"
 #include "platform/serial_port.hpp"
+#include "platform/terminal.hpp"
 #include "ui/toolkit.hpp"
 
 namespace shell {
@@ -67,7 +66,7 @@ int run(int argc, char** argv) {
         platform::set_printer_destination(ec ? std::string("printout.txt") : (here / "printout.txt").string());
     }
 
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return fail("needs a terminal (standard input and output must be a tty)");
+    if (!platform::is_terminal(stdin) || !platform::is_terminal(stdout)) return fail("needs a terminal (standard input and output must be a tty)");
     if (!usable_term()) return fail("TERM is not set to a usable terminal type");
 
     std::unique_ptr<radio_link::EmulatedRadio> demo_radio;

@@ -190,4 +190,35 @@ TEST(FolderEdges, KnownExceptionsAreStillNeeded) {
     }
 }
 
+// The core and the command line are built without the screens: no terminal library in
+// what they link, and no system header outside platform/ (and the screens' terminal in ui/),
+// so that another system only adds files to platform/.
+TEST(CoreTarget, LinksNoTerminalLibrary) {
+    const std::string links = KT_CORE_LINKS;
+    ASSERT_NE(links.find("yaml-cpp"), std::string::npos) << "the core's link libraries are not what CMake gave: " << links;
+    for (const char* terminal : {"curses", "NCURSES", "tinfo", "vterm"})
+        EXPECT_EQ(links.find(terminal), std::string::npos) << "the core links " << terminal << ": " << links;
+}
+
+TEST(FolderEdges, SystemHeadersOnlyInThePlatformFolder) {
+    const fs::path src = fs::path(KT_SOURCE_DIR) / "src";
+    const std::regex system_include(
+        R"(^\s*#\s*include\s*<(unistd\.h|fcntl\.h|termios\.h|poll\.h|pwd\.h|grp\.h|dirent\.h|spawn\.h|signal\.h|pty\.h|sys/[a-z_]+\.h|linux/[a-z_]+\.h|windows\.h|winbase\.h|wincon\.h|bcrypt\.h|winspool\.h|nettle/[a-z0-9_]+\.h)>)");
+    std::size_t seen = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path rel = fs::relative(entry.path(), src);
+        const std::string folder = rel.begin()->string();
+        std::ifstream in(entry.path());
+        std::string line;
+        std::smatch m;
+        while (std::getline(in, line)) {
+            if (!std::regex_search(line, m, system_include)) continue;
+            ++seen;
+            EXPECT_TRUE(folder == "platform" || folder == "ui") << rel.generic_string() << " includes <" << m[1] << ">";
+        }
+    }
+    EXPECT_GT(seen, 0u) << "no system header found under " << src << ": the pattern is out of date";
+}
+
 }  // namespace

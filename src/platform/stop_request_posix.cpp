@@ -1,10 +1,10 @@
-#include "cli/signals.hpp"
+#include "platform/stop_request.hpp"
 
 #include <signal.h>
 
 #include <atomic>
 
-namespace cli {
+namespace platform {
 
 namespace {
 
@@ -14,7 +14,7 @@ extern "C" void note_signal(int sig) { received.store(sig); }
 
 }  // namespace
 
-void install_stop_signals() {
+void install_stop_handlers() {
     struct sigaction sa{};
     sa.sa_handler = note_signal;
     sigemptyset(&sa.sa_mask);
@@ -27,7 +27,18 @@ void install_stop_signals() {
 }
 
 bool stop_requested() { return received.load() != 0; }
-int stop_signal() { return received.load(); }
+
+std::string stop_reason() {
+    const int sig = received.load();
+    switch (sig) {
+    case 0: return "interrupted";
+    case SIGINT: return "interrupted (SIGINT)";
+    case SIGTERM: return "interrupted (SIGTERM)";
+    case SIGHUP: return "interrupted (SIGHUP)";
+    default: return "interrupted by signal " + std::to_string(sig);
+    }
+}
+
 void clear_stop_request() { received.store(0); }
 
-}  // namespace cli
+}  // namespace platform

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The Windows build: installs mingw-w64, wine and NSIS when missing, cross-builds into
+# build-windows/ and runs the Windows tests under wine. KT_SKIP_WINDOWS=1 in ./test.sh
+# leaves it out.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+out=$root/build-windows
+jobs=$(nproc)
+[ "$jobs" -gt 6 ] && jobs=6
+
+packages=(g++-mingw-w64-x86-64 wine64 wine nsis xvfb dpkg-dev cmake make googletest libcli11-dev nlohmann-json3-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages. Run:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq || true
+  apt-get install -y -qq "${missing[@]}"
+fi
+mkdir -p "$out"
+
+# Header-only libraries from Debian's own headers, without the rest of /usr/include, whose
+# glibc headers must not reach a Windows build.
+staging=$out/staging/include
+mkdir -p "$staging"
+ln -sfn /usr/include/CLI "$staging/CLI"
+ln -sfn /usr/include/nlohmann "$staging/nlohmann"
+
+# yaml-cpp has no mingw package: built once from Debian's source package, fetched through a
+# private apt configuration so that the machine's own stays as it is.
+yaml_prefix=$out/yaml-cpp
+if [ ! -f "$yaml_prefix/lib/libyaml-cpp.a" ]; then
+  apt_dir=$out/apt
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/src"
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  echo "deb-src http://deb.debian.org/debian $codename main" > "$apt_dir/sources.list"
+  apt_opts=(-o Dir::Etc::sourcelist="$apt_dir/sources.list" -o Dir::Etc::sourceparts=-
+            -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" -o APT::Sandbox::User=root)
+  apt-get "${apt_opts[@]}" update -qq
+  rm -rf "$apt_dir/src"/*
+  (cd "$apt_dir/src" && apt-get "${apt_opts[@]}" source --download-only yaml-cpp >/dev/null &&
+     dpkg-source -x --no-check ./*.dsc yaml-cpp >/dev/null)
+  cmake -S "$apt_dir/src/yaml-cpp" -B "$out/yaml-cpp-build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$yaml_prefix" -DYAML_BUILD_SHARED_LIBS=OFF \
+    -DYAML_CPP_BUILD_TESTS=OFF -DYAML_CPP_BUILD_TOOLS=OFF -DYAML_CPP_BUILD_CONTRIB=OFF >/dev/null
+  cmake --build "$out/yaml-cpp-build" -j"$jobs" >/dev/null
+  cmake --install "$out/yaml-cpp-build" >/dev/null
+fi
