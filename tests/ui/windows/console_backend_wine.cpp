@@ -11,6 +11,7 @@
 
 #include "ui/backend.hpp"
 #include "ui/keys.hpp"
+#include "ui/toolkit.hpp"
 
 namespace {
 
@@ -229,6 +230,72 @@ void run_resized(ui::Backend& be) {
     CloseHandle(out);
 }
 
+// The toolkit's menu bar on the console: Alt alone opens it, as in the DOS release, and
+// Alt+letter opens a menu by its hot letter.
+void run_menu_bar() {
+    ui::start(ui::make_console_backend(false));
+    ui::menu_init();
+    ui::menu_item_set(1, 0, ui::item_enabled, " File", 2);
+    ui::menu_item_set(1, 1, ui::item_enabled, "Open      F3", 1);
+    ui::menu_item_set(1, 2, ui::item_enabled, "Save      F2", 1);
+    ui::menu_item_set(2, 0, ui::item_enabled, " Data", 2);
+    ui::menu_item_set(2, 1, ui::item_enabled, "Common Data    F9", 1);
+    ui::menu_on();
+    ui::screen_colour(ui::bright_white, ui::blue);
+    ui::screen_clear();
+    CHECK(ui::show_menu_bar());
+    std::vector<INPUT_RECORD> in;
+    in.push_back(key_record(true, VK_MENU, 0, LEFT_ALT_PRESSED));
+    in.push_back(key_record(false, VK_MENU, 0, 0));
+    tap(in, VK_DOWN);
+    tap(in, VK_RETURN, 13);
+    inject(in);
+    ui::menu_key_poll();
+    CHECK(ui::choice_pending());
+    CHECK_EQ(ui::chosen_menu(), 1);
+    CHECK_EQ(ui::chosen_item(), 2);
+    HANDLE out = active_output();
+    CHECK(row_text(out, 0, 0, 11) == L"  File Data");
+
+    // Alt+D pulls Data down; the console shows its item in a frame under the title.
+    in.clear();
+    in.push_back(key_record(true, VK_MENU, 0, LEFT_ALT_PRESSED));
+    tap(in, 'D', L'd', LEFT_ALT_PRESSED);
+    in.push_back(key_record(false, VK_MENU, 0, 0));
+    inject(in);
+    in.clear();
+    tap(in, VK_RETURN, 13);
+    // The poll returns only after Enter; the pulled-down menu is looked at from the
+    // console once the poll has drawn it, so Enter is written in by a second thread.
+    HANDLE writer = CreateThread(
+        nullptr, 0,
+        [](LPVOID p) -> DWORD {
+            Sleep(300);
+            auto* records = static_cast<std::vector<INPUT_RECORD>*>(p);
+            HANDLE o = active_output();
+            std::wstring row;
+            for (SHORT y = 0; y < 6; ++y) row += row_text(o, 0, y, 30) + L"\n";
+            CloseHandle(o);
+            const bool shown = row.find(L"Common Data    F9") != std::wstring::npos;
+            if (!shown) std::fprintf(report, "FAILED: the Data menu is not on the console:\n%ls", row.c_str());
+            DWORD written = 0;
+            WriteConsoleInputW(GetStdHandle(STD_INPUT_HANDLE), records->data(), static_cast<DWORD>(records->size()),
+                               &written);
+            return shown ? 0 : 1;
+        },
+        &in, 0, nullptr);
+    ui::menu_key_poll();
+    WaitForSingleObject(writer, INFINITE);
+    DWORD shown = 1;
+    GetExitCodeThread(writer, &shown);
+    CloseHandle(writer);
+    CHECK_EQ(shown, 0);
+    CHECK_EQ(ui::chosen_menu(), 2);
+    CHECK_EQ(ui::chosen_item(), 1);
+    CloseHandle(out);
+    ui::stop();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -265,6 +332,7 @@ int main(int argc, char** argv) {
         CHECK(GetConsoleMode(in, &after));
         CHECK_EQ(after, mode_before);
     }
+    run_menu_bar();
     // The user's buffer is shown again, as it was.
     HANDLE out = active_output();
     CONSOLE_SCREEN_BUFFER_INFO info{};

@@ -15,7 +15,7 @@ out=$(cd "$out" && pwd)
 exe=$out/console_backend_wine.exe
 "$cxx" -std=c++20 -O1 -Wall -Wextra -static -I"$src/src" -o "$exe" \
     "$src/tests/ui/windows/console_backend_wine.cpp" \
-    "$src/src/ui/console_backend_windows.cpp" "$src/src/ui/console_translate.cpp" "$src/src/ui/screen.cpp"
+    "$src"/src/ui/{console_backend_windows,console_translate,screen,toolkit,menu_bar,list_box,key_sequences}.cpp
 # A prefix of its own, so that ending its wineserver touches no other.
 export WINEPREFIX=$out/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # One wineserver for the run, ended with it.
