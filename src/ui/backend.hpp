@@ -91,4 +91,13 @@ private:
 // its deadline; inputs that are no key or click do not end it.
 std::unique_ptr<Backend> make_terminal_backend(bool monochrome);
 
+#ifdef _WIN32
+// The Windows console backend; throws std::runtime_error when standard input or output is
+// no console. It draws in a screen buffer of its own, set to 80 x 25 where the console lets
+// it (else the same notice as the terminal's until the window is large enough), turns Quick
+// Edit off so that clicks reach the program, and gives the console back as it found it.
+// Alt pressed and released alone is key::menu.
+std::unique_ptr<Backend> make_console_backend(bool monochrome);
+#endif
+
 }  // namespace ui

@@ -23,6 +23,9 @@ constexpr int ctrl_f10 = ext(103);
 constexpr int home = ext(71), up = ext(72), page_up = ext(73), left = ext(75);
 constexpr int right = ext(77), end = ext(79), down = ext(80), page_down = ext(81);
 constexpr int insert = ext(82), del = ext(83);
+// Alt pressed and released alone (the scan code of Alt). Only the Windows console sees it;
+// it opens the menu bar, as F10 does.
+constexpr int menu = ext(56);
 
 // Alt+letter: the PC scan code of the letter's key. 0 when c is no letter.
 int alt(char letter);

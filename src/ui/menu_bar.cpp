@@ -275,7 +275,7 @@ void run_menu(int menu) {
             if (!pulled->empty()) pulled->move(code == key::down ? 1 : -1);
             continue;
         }
-        if (code == key::esc) return;
+        if (code == key::esc || code == key::menu) return;  // Alt alone toggles the bar, as F10
         if (code == key::enter) {
             picked = pulled->current();
         } else if (const std::string name = key_name(code); !name.empty()) {
@@ -356,7 +356,7 @@ void menu_key_poll() {
         return;
     }
     const int code = e.code;
-    if (code == key::f10) {
+    if (code == key::f10 || code == key::menu) {
         std::vector<int> menus = titled_menus();
         if (!menus.empty()) run_menu(menus.front());
         return;

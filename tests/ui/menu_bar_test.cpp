@@ -197,7 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
         NavCase{"fkey_in_open_menu", {k::alt('D'), k::f3}, 2, 3},
         NavCase{"ctrl_x_in_open_menu", {k::f10, k::ctrl_x}, 1, 7},
         NavCase{"fkey_of_other_menu_ignored", {k::f10, k::f9, k::f1}, 1, 6},
-        NavCase{"f10_closes_open_menu", {k::f10, k::f10}, 0, 0}),
+        NavCase{"f10_closes_open_menu", {k::f10, k::f10}, 0, 0},
+        // Alt alone, as the Windows console reports it, opens and closes the bar as F10.
+        NavCase{"lone_alt_opens_first_menu", {k::menu, k::down, k::enter}, 1, 2},
+        NavCase{"lone_alt_closes_open_menu", {k::alt('D'), k::menu}, 0, 0},
+        NavCase{"lone_alt_then_alt_letter", {k::menu, k::alt('d'), k::enter}, 2, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuBar, FKeyChoosesByLabelEndWhileDown) {
@@ -205,6 +209,12 @@ TEST_F(MenuBar, FKeyChoosesByLabelEndWhileDown) {
     ui::menu_item_set(3, 3, ui::item_enabled, "Verify       F9", 1);
     EXPECT_EQ(poll({k::alt('T'), k::f9}), std::make_pair(3, 3));
     EXPECT_EQ(poll({k::f9}), std::make_pair(2, 1));  // closed: the shortcut
+}
+
+TEST_F(MenuBar, LoneAltIsNoF10ForAnItemLabelledF10) {
+    ui::menu_item_set(1, 3, ui::item_enabled, "Delete   F10", 1);
+    EXPECT_EQ(poll({k::menu, k::menu}), std::make_pair(0, 0));
+    EXPECT_EQ(poll({k::menu, k::f10}), std::make_pair(1, 3));
 }
 
 TEST_F(MenuBar, MouseOpensAndChooses) {
