@@ -32,4 +32,8 @@ for f in build-fuzz/fuzz/fuzz_*; do
   timeout --kill-after=10 $(( ${FUZZ_SECONDS:-10} + 120 )) "$f" -max_total_time="${FUZZ_SECONDS:-10}" \
     -timeout=20 -rss_limit_mb=1024 -print_final_stats=0 "${corpus[@]}" >/dev/null 2>"$f.log" || { tail -40 "$f.log"; exit 1; }
 done
+# The Windows build under wine; KT_SKIP_WINDOWS=1 leaves it out.
+if [ "${KT_SKIP_WINDOWS:-0}" != 1 ]; then
+  ./scripts/windows.sh
+fi
 echo "all tests passed"

@@ -53,3 +53,23 @@ if [ ! -f "$yaml_prefix/lib/libyaml-cpp.a" ]; then
   cmake --build "$out/yaml-cpp-build" -j"$jobs" >/dev/null
   cmake --install "$out/yaml-cpp-build" >/dev/null
 fi
+
+cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
+  -DKT_WINDOWS_STAGING="$out/staging" -DKT_WINDOWS_YAML_CPP="$yaml_prefix" -DKT_TESTS=ON -DKT_REQUIRE_TEST_LIBS=ON \
+  -DKT_BENCH=OFF -DKT_GTEST_SOURCE=/usr/src/googletest >/dev/null
+export WINEPREFIX=$out/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$WINEPREFIX"
+# A fresh prefix is made once, before any timed test; then one wineserver for the whole run.
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  wineboot --init >/dev/null 2>&1 || true
+  wineserver -w
+fi
+wineserver -p
+# Wine's own services start with the first program and keep its output open: started here,
+# on /dev/null, they hold up no test's end.
+wine cmd /c exit >/dev/null 2>&1 || true
+trap "wineserver -k 2>/dev/null || true" EXIT
+# The whole program needs the screens' Windows console (src/ui/*_windows.cpp); until it is
+# there, the core and its tests are what is built.
+cmake --build "$out" -j"$jobs" --target kt_windows_tests
+(cd "$out" && ctest --output-on-failure --no-tests=error -j"$jobs")

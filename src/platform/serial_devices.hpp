@@ -3,8 +3,6 @@
 // real ports, their /dev/serial/by-id names, what sysfs says of their USB device, and
 // whether a given user may open them. The listing reads a directory tree (the root "/"
 // in the program, a fake tree in tests); only the last-resort probe touches a device.
-#include <sys/types.h>
-
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -14,8 +12,8 @@ namespace platform {
 
 // Who wants to open the device.
 struct Identity {
-    uid_t uid = 0;
-    std::vector<gid_t> groups;  // the effective group and the supplementary groups
+    unsigned uid = 0;             // uid_t on Linux
+    std::vector<unsigned> groups;  // gid_t: the effective group and the supplementary groups
     std::string user;           // the login name, for "log in again" hints
 };
 Identity current_identity();

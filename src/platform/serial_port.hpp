@@ -1,15 +1,20 @@
 #pragma once
-// The serial port the radio cable hangs on: a POSIX terminal device opened exclusively in
-// raw 9600 8N1 without flow control. COM1 and COM2 are names for two device paths that
-// the command line may change.
+// The serial port the radio cable hangs on: a terminal device (Linux) or COM port (Windows)
+// opened exclusively in raw 9600 8N1 without flow control. COM1 and COM2 are names for
+// two device paths that the command line may change.
 #include <string>
 #include <string_view>
 
 namespace platform {
 
 // --- COM1 / COM2 device paths ---------------------------------------------------------
+#ifdef _WIN32
+constexpr const char* default_com1_path = "COM1";
+constexpr const char* default_com2_path = "COM2";
+#else
 constexpr const char* default_com1_path = "/dev/ttyS0";
 constexpr const char* default_com2_path = "/dev/ttyS1";
+#endif
 void set_com_path(int port, std::string path);  // port 1 or 2; others are ignored
 std::string com_path(int port);                 // empty for a port other than 1 or 2
 std::string com_name(int port);                 // "COM1", "COM2", or empty
@@ -22,6 +27,10 @@ struct PortError {
     int error_number = 0;
     std::string group;  // owning group of the device, for the permission hint
     bool group_may_use = true;  // the group may read and write it: joining it helps
+#ifdef _WIN32
+    // The port's name ("COM5") and the COM ports present, for the reason's words.
+    std::string name, present;
+#endif
 };
 
 // The reason in the user's words; lines separated by '|'.
@@ -40,8 +49,12 @@ public:
     // Opens path as the port; on failure the port stays closed and error says why.
     bool open(const std::string& path, PortError* error = nullptr);
     void close();
+#ifdef _WIN32
+    bool is_open() const { return handle_ != nullptr; }
+#else
     bool is_open() const { return fd_ >= 0; }
     int fd() const { return fd_; }
+#endif
 
     // Writes every byte (waits up to write_timeout_ms for room); false when it cannot.
     bool write_all(std::string_view bytes);
@@ -55,7 +68,14 @@ public:
     static constexpr int write_timeout_ms = 2000;
 
 private:
+#ifdef _WIN32
+    bool set_read_wait(unsigned long ms);  // 0: return at once with what is there
+    void* handle_ = nullptr;
+    std::string pending_;  // what a wait read before read_available was asked
+    unsigned long read_wait_ = ~0ul;
+#else
     int fd_ = -1;
+#endif
 };
 
 }  // namespace platform

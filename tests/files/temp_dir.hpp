@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 
@@ -11,9 +13,16 @@ namespace testing_files {
 class TempDir {
 public:
     TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "kt_test_XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = tmpl;
+        // A name of its own, made with create_directory's refusal of one that exists: the
+        // same on every system.
+        std::random_device random;
+        const auto base = std::filesystem::temp_directory_path();
+        for (int tries = 0; tries < 100 && path_.empty(); ++tries) {
+            const auto candidate = base / ("kt_test_" + std::to_string(random()));
+            std::error_code ec;
+            if (std::filesystem::create_directory(candidate, ec)) path_ = candidate;
+        }
+        if (path_.empty()) throw std::runtime_error("cannot create a temporary directory");
     }
     ~TempDir() {
         std::error_code ec;

@@ -1,0 +1,35 @@
+# The Windows build's tests: the core's unit tests, cross-built and run under wine by ctest
+# (CMAKE_CROSSCOMPILING_EMULATOR). GoogleTest is built from Debian's source.
+set(KT_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source")
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+add_subdirectory(${KT_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+include(GoogleTest)
+
+set(KT_WINDOWS_TEST_FOLDERS platform data check files codeplug print link records fleet jobs layering)
+set(KT_WINDOWS_UNIT_TESTS)
+foreach(folder ${KT_WINDOWS_TEST_FOLDERS})
+  file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  list(APPEND KT_WINDOWS_UNIT_TESTS ${found})
+endforeach()
+# POSIX only: pseudo-terminals, the emulated radio on one, termios, named pipes, the
+# errno table, Linux device trees. Their Windows counterparts are the *_windows_test.cpp.
+list(FILTER KT_WINDOWS_UNIT_TESTS EXCLUDE REGEX
+  "/tests/platform/(file_errors|output|printer_port|serial_devices|serial_port)_test\\.cpp$")
+list(FILTER KT_WINDOWS_UNIT_TESTS EXCLUDE REGEX
+  "/tests/link/(link_late_answer|radio_exchange|radio_helper|transfer)_test\\.cpp$")
+list(FILTER KT_WINDOWS_UNIT_TESTS EXCLUDE REGEX "/tests/(files/file_format|records/records|jobs/job)_test\\.cpp$")
+# setrlimit for a disk that fills up
+list(FILTER KT_WINDOWS_UNIT_TESTS EXCLUDE REGEX "/tests/files/(program_settings|settings_files)_test\\.cpp$")
+list(FILTER KT_WINDOWS_UNIT_TESTS EXCLUDE REGEX "_posix_test\\.cpp$")
+
+add_executable(kt_windows_tests ${KT_WINDOWS_UNIT_TESTS})
+target_include_directories(kt_windows_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(kt_windows_tests PRIVATE kt730r_core gtest gtest_main)
+target_compile_definitions(kt_windows_tests PRIVATE
+  KT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  KT_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/tests/samples"
+  KT_CORE_LINKS="$<JOIN:$<TARGET_PROPERTY:kt730r_core,LINK_LIBRARIES>;$<TARGET_PROPERTY:kt730r_core,INTERFACE_LINK_LIBRARIES>;$<TARGET_PROPERTY:kt730r_cli,LINK_LIBRARIES>,|>")
+# Listing the tests runs the executable: under wine, once, at build time.
+gtest_discover_tests(kt_windows_tests DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120)
