@@ -7,7 +7,7 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(${KT_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 include(GoogleTest)
 
-set(KT_WINDOWS_TEST_FOLDERS platform data check files codeplug print link records fleet jobs layering)
+set(KT_WINDOWS_TEST_FOLDERS platform data check files codeplug print radio_link records fleet jobs layering)
 set(KT_WINDOWS_UNIT_TESTS)
 foreach(folder ${KT_WINDOWS_TEST_FOLDERS})
   file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
@@ -18,7 +18,7 @@ endforeach()
 list(FILTER KT_WINDOWS_UNIT_TESTS EXCLUDE REGEX
   "/tests/platform/(file_errors|output|printer_port|serial_devices|serial_port)_test\\.cpp$")
 list(FILTER KT_WINDOWS_UNIT_TESTS EXCLUDE REGEX
-  "/tests/link/(link_late_answer|radio_exchange|radio_helper|transfer)_test\\.cpp$")
+  "/tests/radio_link/(link_late_answer|radio_exchange|radio_helper|passes|radio_script_link)_test\\.cpp$")
 list(FILTER KT_WINDOWS_UNIT_TESTS EXCLUDE REGEX "/tests/(files/file_format|records/records|jobs/job)_test\\.cpp$")
 # setrlimit for a disk that fills up
 list(FILTER KT_WINDOWS_UNIT_TESTS EXCLUDE REGEX "/tests/files/(program_settings|settings_files)_test\\.cpp$")
