@@ -72,4 +72,6 @@ trap "wineserver -k 2>/dev/null || true" EXIT
 # The whole program needs the screens' Windows console (src/ui/*_windows.cpp); until it is
 # there, the core and its tests are what is built.
 cmake --build "$out" -j"$jobs" --target kt_windows_tests
-(cd "$out" && ctest --output-on-failure --no-tests=error -j"$jobs")
+# Wine now and then fails to start a process at all (no output, gone in 10 ms): such a run is
+# tried once more; a test that fails on its own merits fails both times.
+(cd "$out" && ctest --output-on-failure --no-tests=error --repeat until-pass:2 -j"$jobs")
