@@ -9,7 +9,6 @@
 
 #include "cli/commands.hpp"
 #include "cli/radio_run.hpp"
-#include "platform/stop_request.hpp"
 #include "data/text.hpp"
 #include "radio_link/passes.hpp"
 
@@ -18,17 +17,20 @@ namespace cli {
 namespace {
 
 
-// Stops at the next request on a signal; progress goes to the radio's line.
-class InfoFront : public radio_link::PassFront {
-public:
-    explicit InfoFront(Progress& progress) : progress_(progress) {}
-    bool interrupted() override { return platform::stop_requested(); }
-    bool cancelled() override { return platform::stop_requested(); }
-    void step_begins(radio_link::Operation op, radio_link::Step step) override { progress_.step(op, step); }
-    void sending(const radio_link::Exchange& e) override { progress_.exchange(e); }
+// What became of one radio.
+struct RadioEnd {
+    jobs::Outcome outcome = jobs::Outcome::failed;  // its word ends its progress line
+    std::string reason;  // why it is not a plain success, told at once; empty when it is
+    std::string brief;   // the reason in a few words, for a count
+    int status = exit_status::done;
+};
 
-private:
-    Progress& progress_;
+// One --port, in --port order.
+struct PortEnd {
+    std::string port;      // as given, or "demo<k>" for the k-th of several demos
+    bool touched = false;  // its port opened and its read ran
+    RadioEnd end;          // untouched: its port failed, or another's (said already)
+    double seconds = 0;
 };
 
 RadioEnd end_of(const radio_link::InfoResult& r) {
@@ -40,6 +42,11 @@ RadioEnd end_of(const radio_link::InfoResult& r) {
     }
     return {jobs::ended_by(r.outcome), r.detail, std::string(radio_link::outcome_text(r.outcome, r.fault)),
             exit_status::link_failure};
+}
+
+PortEnd port_end(const Report& r) {
+    if (r.link.touched && r.link.info) return {r.port(), true, end_of(*r.link.info), r.job().seconds};
+    return {r.port(), false, {r.job().outcome, r.job().reason, r.brief, r.status}, r.job().seconds};
 }
 
 // "identified", "another model", or how the radio ended before it told.
@@ -120,12 +127,15 @@ std::string count_line(const std::vector<PortEnd>& ends, const std::vector<std::
 }  // namespace
 
 int run_info(const Context& c) {
-    std::vector<std::optional<radio_link::InfoResult>> infos(c.options.ports.size());
-    const std::vector<PortEnd> ends = run_on_ports(c, [&](std::size_t index, radio_link::Link& link, Progress& progress) {
-        InfoFront front(progress);
-        infos[index] = radio_link::read_info(link, front);
-        return end_of(*infos[index]);
-    });
+    Run run(c, jobs::JobKind::info);
+    if (!run.distinct_devices()) run.refuse("a device given twice", exit_status::usage);
+    else run.run({});
+    std::vector<PortEnd> ends;
+    std::vector<std::optional<radio_link::InfoResult>> infos;
+    for (const Report& r : run.reports()) {
+        ends.push_back(port_end(r));
+        infos.push_back(r.link.info);
+    }
     int worst = exit_status::done;
     for (std::size_t i = 0; i < ends.size(); ++i) {
         if (c.options.json) print_json(c, ends[i], infos[i]);

@@ -3,15 +3,11 @@
 #include "cli/radios.hpp"
 
 #include <algorithm>
-#include <locale.h>
-#include <wchar.h>
-
 #include <cctype>
-#include <cwchar>
-#include <cwctype>
 #include <filesystem>
 #include <map>
 
+#include "cli/table_cells.hpp"
 #include "fleet/identity_text.hpp"
 #include "radio_link/passes.hpp"
 #include "records/log_reader.hpp"
@@ -114,123 +110,33 @@ std::string last_part(const std::string& path) {
     return name.empty() ? path : name;
 }
 
-// The table is in the terminal's own character set, taken from the environment as the
-// screens take it; the rest of the command line keeps the C locale.
-class TerminalCharset {
-public:
-    TerminalCharset() : locale_(::newlocale(LC_CTYPE_MASK, "", locale_t{})) {
-        if (locale_) previous_ = ::uselocale(locale_);
-    }
-    ~TerminalCharset() {
-        if (!locale_) return;
-        ::uselocale(previous_);
-        ::freelocale(locale_);
-    }
-    TerminalCharset(const TerminalCharset&) = delete;
-    TerminalCharset& operator=(const TerminalCharset&) = delete;
-
-private:
-    locale_t locale_;
-    locale_t previous_{};
-};
-
-// One character as the terminal shows it, and the columns it takes.
-struct Glyph {
-    std::string bytes;
-    std::size_t width = 1;
-};
-using Cell = std::vector<Glyph>;
-
-Cell ascii_cell(const std::string& s) {
-    Cell cell;
-    for (char ch : s) cell.push_back({std::string(1, ch), 1});
-    return cell;
-}
-
-// What the table shows of a text from the log: the characters the locale can show, a '?'
-// for each other character or byte that is none.
-Cell shown(const std::string& s) {
-    if (s.empty()) return ascii_cell("-");
-    Cell cell;
-    std::mbstate_t state{};
-    for (std::size_t i = 0; i < s.size();) {
-        const unsigned char byte = static_cast<unsigned char>(s[i]);
-        if (byte < 0x80) {
-            cell.push_back({std::string(1, byte >= 0x20 && byte < 0x7F ? s[i] : '?'), 1});
-            ++i;
-            continue;
-        }
-        wchar_t wc = 0;
-        const std::size_t n = std::mbrtowc(&wc, s.data() + i, s.size() - i, &state);
-        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2) || n == 0) {
-            state = {};
-            cell.push_back({"?", 1});
-            ++i;
-            continue;
-        }
-        const int width = std::iswprint(static_cast<wint_t>(wc)) ? ::wcwidth(wc) : -1;
-        if (width < 0) cell.push_back({"?", 1});
-        else if (width == 0 && !cell.empty()) cell.back().bytes.append(s, i, n);  // a mark on the one before
-        else if (width == 0) cell.push_back({"?", 1});
-        else cell.push_back({s.substr(i, n), static_cast<std::size_t>(width)});
-        i += n;
-    }
-    return cell;
-}
-
-std::size_t width_of(const Cell& cell) {
-    std::size_t w = 0;
-    for (const Glyph& g : cell) w += g.width;
-    return w;
-}
-
-// Names differ at either end (cust_a_v1.dat, ...-port0): the middle goes, for a '~'.
-std::string cut_to(const Cell& cell, std::size_t width) {
-    std::string out;
-    if (width_of(cell) <= width) {
-        for (const Glyph& g : cell) out += g.bytes;
-        return out;
-    }
-    const std::size_t head = (width - 1) / 2, tail = width - 1 - head;
-    std::size_t used = 0, i = 0;
-    for (; i < cell.size() && used + cell[i].width <= head; ++i) used += cell[i].width;
-    for (std::size_t k = 0; k < i; ++k) out += cell[k].bytes;
-    std::size_t tail_used = 0, j = cell.size();
-    while (j > i && tail_used + cell[j - 1].width <= tail) tail_used += cell[--j].width;
-    // A wide character that does not fit at the cut leaves a blank.
-    out += "~" + std::string(head + tail - used - tail_used, ' ');
-    for (; j < cell.size(); ++j) out += cell[j].bytes;
-    return out;
-}
-
 struct Row {
     const records::RadioRecord* radio;
     std::optional<bool> holds;
 };
 
-// The table fits 80 columns: the file, identity and port columns give way, cut with '~'.
-void print_table(const Context& c, const std::vector<Row>& rows, bool with_file) {
-    const TerminalCharset charset;
-    std::vector<std::string> header = {"SERIAL", "LAST (UTC)", "OUTCOME", "VERIFY", "FILE", "IDENTITY", "PORT", "#"};
-    if (with_file) header.push_back("HOLDS");
+// One row of the table, one cell a column.
+std::vector<Cell> table_cells(const Row& row, bool with_file) {
+    const records::RadioRecord& r = *row.radio;
+    const records::LoggedProgram* l = r.latest ? &*r.latest : nullptr;
+    std::vector<Cell> line = {
+        shown(r.serial),
+        ascii_cell(table_time(last_seen(r))),
+        l ? shown(l->outcome) : ascii_cell("read"),
+        l ? shown(l->verified) : ascii_cell("-"),
+        l ? shown(last_part(l->data_file)) : ascii_cell("-"),
+        l ? shown(l->identity) : ascii_cell("-"),
+        l ? shown(last_part(l->port)) : ascii_cell("-"),
+        ascii_cell(std::to_string(r.times_programmed)),
+    };
+    if (with_file) line.push_back(ascii_cell(*row.holds ? "yes" : "no"));
+    return line;
+}
+
+// The columns' widths within 80: the file, identity and port columns give way, the widest
+// of them first, down to its header.
+std::vector<std::size_t> column_widths(const std::vector<std::string>& header, const std::vector<std::vector<Cell>>& cells) {
     const std::vector<std::size_t> flexible = {4, 5, 6};
-    std::vector<std::vector<Cell>> cells;
-    for (const Row& row : rows) {
-        const records::RadioRecord& r = *row.radio;
-        const records::LoggedProgram* l = r.latest ? &*r.latest : nullptr;
-        std::vector<Cell> line = {
-            shown(r.serial),
-            ascii_cell(table_time(last_seen(r))),
-            l ? shown(l->outcome) : ascii_cell("read"),
-            l ? shown(l->verified) : ascii_cell("-"),
-            l ? shown(last_part(l->data_file)) : ascii_cell("-"),
-            l ? shown(l->identity) : ascii_cell("-"),
-            l ? shown(last_part(l->port)) : ascii_cell("-"),
-            ascii_cell(std::to_string(r.times_programmed)),
-        };
-        if (with_file) line.push_back(ascii_cell(*row.holds ? "yes" : "no"));
-        cells.push_back(std::move(line));
-    }
     std::vector<std::size_t> width(header.size());
     for (std::size_t i = 0; i < header.size(); ++i) {
         width[i] = header[i].size();
@@ -241,7 +147,6 @@ void print_table(const Context& c, const std::vector<Row>& rows, bool with_file)
         for (std::size_t w : width) t += w;
         return t;
     };
-    // The widest of them gives way first, down to its header.
     while (total() > 80) {
         std::size_t widest = flexible[0];
         for (std::size_t i : flexible)
@@ -250,24 +155,37 @@ void print_table(const Context& c, const std::vector<Row>& rows, bool with_file)
         if (width[widest] <= std::max<std::size_t>(header[widest].size(), 4)) break;
         --width[widest];
     }
-    auto print_line = [&](const std::vector<Cell>& line) {
-        std::string out;
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            const std::string cell = cut_to(line[i], width[i]);
-            const std::string pad(width[i] - std::min(width[i], width_of(line[i])), ' ');
-            const bool last = i + 1 == line.size();
-            // The count is a number: to the right.
-            out += i ? " " : "";
-            if (i == 7) out += pad + cell;
-            else out += last ? cell : cell + pad;
-        }
-        while (!out.empty() && out.back() == ' ') out.pop_back();
-        c.print(out);
-    };
+    return width;
+}
+
+// One line of the table, cut with '~' where a cell is wider than its column.
+std::string table_line(const std::vector<Cell>& line, const std::vector<std::size_t>& width) {
+    std::string out;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const std::string cell = cut_to(line[i], width[i]);
+        const std::string pad(width[i] - std::min(width[i], width_of(line[i])), ' ');
+        const bool last = i + 1 == line.size();
+        // The count is a number: to the right.
+        out += i ? " " : "";
+        if (i == 7) out += pad + cell;
+        else out += last ? cell : cell + pad;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+// The table fits 80 columns.
+void print_table(const Context& c, const std::vector<Row>& rows, bool with_file) {
+    const TerminalCharset charset;
+    std::vector<std::string> header = {"SERIAL", "LAST (UTC)", "OUTCOME", "VERIFY", "FILE", "IDENTITY", "PORT", "#"};
+    if (with_file) header.push_back("HOLDS");
+    std::vector<std::vector<Cell>> cells;
+    for (const Row& row : rows) cells.push_back(table_cells(row, with_file));
+    const std::vector<std::size_t> width = column_widths(header, cells);
     std::vector<Cell> header_cells;
     for (const std::string& h : header) header_cells.push_back(ascii_cell(h));
-    print_line(header_cells);
-    for (const auto& line : cells) print_line(line);
+    c.print(table_line(header_cells, width));
+    for (const auto& line : cells) c.print(table_line(line, width));
 }
 
 // "42 radios: 40 programmed and verified, 1 failed, 1 differs", broken to fit 80 columns,
