@@ -1,7 +1,7 @@
 #pragma once
-// What each editor accepts, said once, without a screen: the editors call these where the
-// dealer types or stores a value, and the text codeplug's import holds every value to the
-// same rule. Each returns the editor's own message box text ('|' between its lines), or
+// What each editor accepts, said once, without a screen: the editors step their selectors
+// over these ranges and call these checks where the dealer types or stores a value, and the
+// text codeplug's import and the fleet plans hold every value to the same rule. Each returns the editor's own message box text ('|' between its lines), or
 // an empty text when the value passes. Where an editor cannot be given a value at all (a
 // letter in a digit field, a selector outside its steps), the text says what it takes.
 #include <string>

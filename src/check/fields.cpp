@@ -43,7 +43,7 @@ std::string padded_digits(std::string_view t) {
 }
 constexpr std::string_view tone_type_words[] = {"NO TONE", "CTCSS", "DCS", "DCS INVERT"};
 std::string tone_type(int v) {
-    if (v < 0 || v > data::last_tone_type) return raw(v);
+    if (!tone_type_range.holds(v)) return raw(v);
     return std::string(tone_type_words[v]);
 }
 const data::LabelTable* tone_table(int type) {
@@ -258,7 +258,7 @@ std::string kind_name(int system_type) {
 }
 int kind_named(std::string_view word) {
     const std::string w = upper(data::trim_blanks(word));
-    for (int k = 0; k <= 2; ++k)
+    for (int k = system_kind_range.min; k <= system_kind_range.max; ++k)
         if (kind_name(k) == w) return k;
     return -1;
 }
@@ -412,7 +412,7 @@ DocValue document_value(const Field& f, const ConstFieldRecords& r) {
     case Value::ani_speed: return table_word(data::ani_speeds(), v + 1, v);
     case Value::ani_sequence: return table_word(data::ani_sequences(), v + 1, v);
     case Value::size_code: return v == 0 ? DocValue{} : table_word(data::size_codes(), v, v);
-    case Value::tone_type: return v >= 0 && v <= data::last_tone_type ? word(tone_type(v)) : integer(v);
+    case Value::tone_type: return tone_type_range.holds(v) ? word(tone_type(v)) : integer(v);
     case Value::rx_tone:
     case Value::tx_tone: {
         const data::LabelTable* t = tone_table(tone_type_of(f, r));

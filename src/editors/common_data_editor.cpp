@@ -26,7 +26,7 @@ constexpr Caption captions[] = {
     {8, 8, "ANI code        [16-digit: 0-9,*,#,P] :"},
 };
 
-std::vector<DialogField> common_fields(data::CommonData& w) {
+std::vector<DialogField> common_data_fields(data::CommonData& w) {
     using check::ani_speed_range, check::first_digit_delay_range;
     constexpr auto ani_length = static_cast<int>(check::ani_code_length);
     std::string code = w.ani_code.trimmed();
@@ -88,7 +88,7 @@ void edit_common_data() {
     for (const Caption& c : captions) print_at(c.row, c.col, c.text);
 
     Dialog d;
-    d.fields = common_fields(w);
+    d.fields = common_data_fields(w);
     d.open_buttons = [] { open_ok_cancel_help(11, 10, 28, 50); };
     d.leave_check = [&](int k) { return leave_ani_code(d, w, k); };
     d.press = [&](int b) {

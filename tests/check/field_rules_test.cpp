@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "check/field_rules.hpp"
@@ -167,6 +168,8 @@ const TakeCase take_cases[] = {
     {"SystemIdJsonNumber", S, "system_id", json_plain("12"), "expected a string", ""},
 };
 
+void PrintTo(const TakeCase& c, std::ostream* os) { *os << c.name; }
+
 class TakeValueTable : public ::testing::TestWithParam<TakeCase> {};
 
 TEST_P(TakeValueTable, TakesOrRefusesAtTheEdge) {
@@ -251,6 +254,8 @@ const RuleCase rule_cases[] = {
      "a message has at most 23 characters"},
     {"MessageTab", [] { return check::message_problem("a\tb"); }, "a message holds only printable characters"},
 };
+
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
 
 class FieldRuleTable : public ::testing::TestWithParam<RuleCase> {};
 
