@@ -1,24 +1,29 @@
 #pragma once
-// What each editor accepts, said once, without a screen: the editors call these where the
-// dealer types or stores a value, and the text codeplug's import holds every value to the
-// same rule. Each returns the editor's own message box text ('|' between its lines), or
+// What each editor accepts, said once, without a screen: the editors step their selectors
+// over these ranges and call these checks where the dealer types or stores a value, and the
+// text codeplug's import and the fleet plans hold every value to the same rule. Each returns the editor's own message box text ('|' between its lines), or
 // an empty text when the value passes. Where an editor cannot be given a value at all (a
 // letter in a digit field, a selector outside its steps), the text says what it takes.
 #include <string>
 #include <string_view>
 
+#include "check/fleet_map.hpp"
 #include "data/programming_data.hpp"
+#include "data/tables.hpp"
 
 namespace check {
 
-// The ranges the editors' selectors step over.
+// The ranges the editors' selectors step over; the importer holds a document's values to
+// the same ones.
 struct Range {
     int min, max;
-    bool holds(int v) const { return v >= min && v <= max; }
+    constexpr bool holds(int v) const { return v >= min && v <= max; }
 };
+inline constexpr Range system_kind_range{data::conventional, data::ltr};
 inline constexpr Range first_digit_delay_range{0, 255};  // half seconds; 0 is off
 inline constexpr Range ani_speed_range{0, 8};
 inline constexpr Range connect_tone_range{0, 7};
+inline constexpr Range system_id_flag_range{0, 1};
 inline constexpr Range tx_timeout_time_range{1, 255};    // half minutes
 inline constexpr Range area_range{0, 1};
 inline constexpr Range block_decode_time_range{0, 60};   // seconds
@@ -26,12 +31,27 @@ inline constexpr Range data_rate_range{1, 41};           // shown as -20..+20
 inline constexpr int no_data_rate_offset = 21;
 inline constexpr Range home_channel_range{0, 20};        // 0 is none
 inline constexpr Range ltr_id_range{1, 250};             // an empty field is 0
+inline constexpr Range group_type_range{0, 1};           // dispatch, network
+inline constexpr Range tone_type_range{data::no_tone, data::last_tone_type};
 inline constexpr Range ani_sequence_range{0, 3};
-inline constexpr Range size_code_range{1, 14};           // 0 is none
+inline constexpr Range size_code_range{1, max_size_code};  // 0 is none
+inline constexpr Range plain_size_code_range{1, 4};        // A to D until Ctrl-S
 inline constexpr Range ctcss_tone_range{1, 58};
 inline constexpr Range dcs_code_range{1, 104};
 inline constexpr int control_channel_count = 10;
+
+// The data rate as the editor shows it: its offset from no offset, -20..+20.
+constexpr int data_rate_shown(int rate) { return rate - no_data_rate_offset; }
+// A rate outside the selector's steps (a damaged file) is taken as no offset, by the editor
+// and by the programming alike.
+constexpr int settled_data_rate(int rate) { return data_rate_range.holds(rate) ? rate : no_data_rate_offset; }
+
+// The lengths of the typed fields.
 inline constexpr std::size_t ani_code_length = 16;
+inline constexpr std::size_t code_digits = 3;        // an FCC code, an LTR ID, the failsoft code
+inline constexpr std::size_t system_id_length = 4;   // hex digits
+inline constexpr std::size_t fleet_unit_length = 3;  // hex digits of a fleet or a unit number
+inline constexpr std::size_t subfleet_length = 1;
 
 // The digit fields that take an FCC code; each editor has its own message.
 enum class FccField { conventional_channel, control_channel, repeater_channel, failsoft };

@@ -43,7 +43,7 @@ std::string padded_digits(std::string_view t) {
 }
 constexpr std::string_view tone_type_words[] = {"NO TONE", "CTCSS", "DCS", "DCS INVERT"};
 std::string tone_type(int v) {
-    if (v < 0 || v > data::last_tone_type) return raw(v);
+    if (!tone_type_range.holds(v)) return raw(v);
     return std::string(tone_type_words[v]);
 }
 const data::LabelTable* tone_table(int type) {
@@ -57,9 +57,9 @@ std::string tone(int type, int v) {
     return t ? label(*t, v, v) : "(none)";
 }
 std::string offset(int v) {
-    if (v < 1 || v > 41) return raw(v);
-    if (v == 21) return "0";
-    return (v > 21 ? "+" : "-") + std::to_string(v > 21 ? v - 21 : 21 - v);
+    if (!data_rate_range.holds(v)) return raw(v);
+    const int o = data_rate_shown(v);
+    return (o > 0 ? "+" : "") + std::to_string(o);
 }
 std::string system_id(std::string_view id) {
     std::string t(data::trim_blanks(id));
@@ -191,10 +191,14 @@ std::string table_words(const data::LabelTable& table) {
     return out;
 }
 
+// A word's new value, or what refuses it.
 struct Taken {
     std::string problem;
+    int value = 0;
     bool ok() const { return problem.empty(); }
 };
+Taken taken(int value) { return {{}, value}; }
+Taken refused(std::string problem) { return {std::move(problem), 0}; }
 
 constexpr std::string_view needs_number = "expected a number";
 
@@ -254,7 +258,7 @@ std::string kind_name(int system_type) {
 }
 int kind_named(std::string_view word) {
     const std::string w = upper(data::trim_blanks(word));
-    for (int k = 0; k <= 2; ++k)
+    for (int k = system_kind_range.min; k <= system_kind_range.max; ++k)
         if (kind_name(k) == w) return k;
     return -1;
 }
@@ -408,15 +412,14 @@ DocValue document_value(const Field& f, const ConstFieldRecords& r) {
     case Value::ani_speed: return table_word(data::ani_speeds(), v + 1, v);
     case Value::ani_sequence: return table_word(data::ani_sequences(), v + 1, v);
     case Value::size_code: return v == 0 ? DocValue{} : table_word(data::size_codes(), v, v);
-    case Value::tone_type: return v >= 0 && v <= data::last_tone_type ? word(tone_type(v)) : integer(v);
+    case Value::tone_type: return tone_type_range.holds(v) ? word(tone_type(v)) : integer(v);
     case Value::rx_tone:
     case Value::tx_tone: {
         const data::LabelTable* t = tone_table(tone_type_of(f, r));
         return t ? table_word(*t, v, v) : DocValue{};
     }
     case Value::offset: {
-        // The editor and the programming take a rate outside the table as no offset.
-        const int o = data_rate_range.holds(v) ? v - no_data_rate_offset : 0;
+        const int o = data_rate_shown(settled_data_rate(v));
         return {Shape::integer, (o > 0 ? "+" : "") + std::to_string(o)};
     }
     case Value::fcc_channel:
@@ -431,125 +434,184 @@ DocValue document_value(const Field& f, const ConstFieldRecords& r) {
     return {};
 }
 
-std::string take_value(const Field& f, const DocScalar& in, const FieldRecords& r) {
-    int16_t* w = f.word ? f.word(r) : nullptr;
-    int v = 0;
-    double d = 0;
-    std::string problem;
-    const auto set = [&](int value) {
-        if (w) *w = static_cast<int16_t>(value);
-        return std::string();
-    };
-    switch (f.value) {
+namespace {
+
+// The half units of a range as a document writes them: "0.5 to 127.5".
+std::string half_units_range(Range range) {
+    const auto half = [](int v) { return std::to_string(v / 2) + (v % 2 ? ".5" : ".0"); };
+    return half(range.min) + " to " + half(range.max);
+}
+
+// The words of a selector that a document names: ENABLE, NETWORK, CTCSS.
+Taken take_choice(Value value, const DocScalar& in) {
+    const std::string t = textual(in) ? upper(data::trim_blanks(in.text)) : "";
+    switch (value) {
     case Value::on_off: {
         const int b = textual(in) ? on_off_named(in.text) : -1;
-        return b < 0 ? "takes ENABLE or DISABLE" : set(b);
+        return b < 0 ? refused("takes ENABLE or DISABLE") : taken(b);
     }
-    case Value::group_type: {
-        const std::string t = textual(in) ? upper(data::trim_blanks(in.text)) : "";
-        if (t == "DISPATCH") return set(0);
-        if (t == "NETWORK") return set(1);
-        return "takes DISPATCH or NETWORK";
+    case Value::group_type:
+        if (t == "DISPATCH") return taken(0);
+        if (t == "NETWORK") return taken(1);
+        return refused("takes DISPATCH or NETWORK");
+    default:
+        for (int k = tone_type_range.min; k <= tone_type_range.max; ++k)
+            if (t == tone_type_words[k]) return taken(k);
+        return refused("takes NO TONE, CTCSS, DCS or DCS INVERT");
     }
-    case Value::number:
-        problem = take_integer(in, v, area_range);
-        return problem.empty() ? set(v) : problem;
-    case Value::system_id_flag:
-        problem = take_integer(in, v, Range{0, 1});
-        return problem.empty() ? set(v) : problem;
-    case Value::seconds:
-        problem = take_integer(in, v, block_decode_time_range);
-        return problem.empty() ? set(v) : problem;
-    case Value::half_units:
-        if (in.quoted) return std::string(quoted_number);
-        if (in.null || !read_half_units(in.text, v)) return "expected a number in steps of 0.5";
-        if (!tx_timeout_time_range.holds(v)) return "takes 0.5 to 127.5";
-        return set(v);
-    case Value::delay:
-        if (textual(in) && on_off_named(in.text) == 0) return set(0);
-        if (in.quoted && read_half_units(in.text, v)) return "expected DISABLE or a number, not a quoted text";
-        if (in.null || in.quoted || !read_half_units(in.text, v)) return "takes DISABLE or 0.5 to 127.5 in steps of 0.5";
-        // 0 is no step of the selector: DISABLE says it.
-        if (v == 0 || !first_digit_delay_range.holds(v)) return "takes DISABLE or 0.5 to 127.5";
-        return set(v);
+}
+
+// A whole number in the selector's range; the data rate is written as its offset.
+Taken take_count(Value value, const DocScalar& in) {
+    int v = 0;
+    if (value == Value::offset) {
+        const Range shown{data_rate_shown(data_rate_range.min), data_rate_shown(data_rate_range.max)};
+        const std::string problem = take_integer(in, v, shown);
+        return problem.empty() ? taken(v + no_data_rate_offset) : refused(problem);
+    }
+    const Range range = value == Value::number           ? area_range
+                        : value == Value::system_id_flag ? system_id_flag_range
+                                                         : block_decode_time_range;
+    const std::string problem = take_integer(in, v, range);
+    return problem.empty() ? taken(v) : refused(problem);
+}
+
+// A time in half units; the first digit delay may also be DISABLE.
+Taken take_time(Value value, const DocScalar& in) {
+    int v = 0;
+    if (value == Value::half_units) {
+        if (in.quoted) return refused(std::string(quoted_number));
+        if (in.null || !read_half_units(in.text, v)) return refused("expected a number in steps of 0.5");
+        if (!tx_timeout_time_range.holds(v)) return refused("takes " + half_units_range(tx_timeout_time_range));
+        return taken(v);
+    }
+    // 0 is no step of the delay's selector: DISABLE says it.
+    const std::string steps = half_units_range(Range{1, first_digit_delay_range.max});
+    if (textual(in) && on_off_named(in.text) == 0) return taken(0);
+    if (in.quoted && read_half_units(in.text, v)) return refused("expected DISABLE or a number, not a quoted text");
+    if (in.null || in.quoted || !read_half_units(in.text, v)) return refused("takes DISABLE or " + steps + " in steps of 0.5");
+    if (v == 0 || !first_digit_delay_range.holds(v)) return refused("takes DISABLE or " + steps);
+    return taken(v);
+}
+
+// An entry of a table the selector steps over, by its word.
+Taken take_entry(const Field& f, const DocScalar& in, const FieldRecords& r) {
+    int v = 0;
+    std::string problem;
+    switch (f.value) {
     case Value::connect_tone:
         problem = take_word(in, data::connect_tones(), v, "connect tones");
-        return problem.empty() ? set(v - 1) : problem;
+        return problem.empty() ? taken(v - 1) : refused(problem);
     case Value::ani_speed:
         problem = take_word(in, data::ani_speeds(), v, "ANI speeds");
-        return problem.empty() ? set(v - 1) : problem;
+        return problem.empty() ? taken(v - 1) : refused(problem);
     case Value::ani_sequence:
         problem = take_word(in, data::ani_sequences(), v, "ANI transmit sequences");
-        return problem.empty() ? set(v - 1) : problem;
+        return problem.empty() ? taken(v - 1) : refused(problem);
     case Value::size_code:
-        if (in.null) return set(0);
+        if (in.null) return taken(0);
         problem = take_word(in, data::size_codes(), v, "size codes");
-        return problem.empty() ? set(v) : problem;
-    case Value::tone_type: {
-        const std::string t = textual(in) ? upper(data::trim_blanks(in.text)) : "";
-        for (int k = 0; k <= data::last_tone_type; ++k)
-            if (t == tone_type_words[k]) return set(k);
-        return "takes NO TONE, CTCSS, DCS or DCS INVERT";
-    }
-    case Value::rx_tone:
-    case Value::tx_tone: {
+        return problem.empty() ? taken(v) : refused(problem);
+    default: {
         const int type = f.value == Value::rx_tone ? r.group->rx_tone_type() : r.group->tx_tone_type();
         const data::LabelTable* t = tone_table(type);
-        if (!t) return "is not used with tone type NO TONE";
+        if (!t) return refused("is not used with tone type NO TONE");
         problem = take_word(in, *t, v, type == data::ctcss ? "CTCSS tones" : "DCS codes", true);
-        return problem.empty() ? set(v) : problem;
+        return problem.empty() ? taken(v) : refused(problem);
     }
-    case Value::offset:
-        problem = take_integer(in, v, Range{data_rate_range.min - no_data_rate_offset,
-                                            data_rate_range.max - no_data_rate_offset});
-        return problem.empty() ? set(v + no_data_rate_offset) : problem;
+    }
+}
+
+// A typed number that may be left empty: an FCC code, an LTR ID, the home channel.
+Taken take_code(Value value, const DocScalar& in) {
+    int v = 0;
+    double d = 0;
+    if (value == Value::home_channel) {
+        const Range channels{1, home_channel_range.max};
+        if (textual(in) && upper(data::trim_blanks(in.text)) == "NONE") return taken(0);
+        if (in.quoted && read_number(in.text, d)) return refused(std::string(quoted_number));
+        if (in.null || in.quoted || !read_whole_number(in.text, v) || !channels.holds(v))
+            return refused("takes NONE or " + range_text(channels.min, channels.max));
+        return taken(v);
+    }
+    if (in.null) return taken(0);
+    if (in.quoted) return refused(std::string(quoted_number));
+    if (!read_whole_number(in.text, v)) return refused(std::string(needs_number));
+    // An empty field is the document's null; a typed 0 is refused as the field refuses it.
+    const std::string problem =
+        value == Value::ltr_id ? ltr_id_problem(v) : fcc_code_problem(FccField::conventional_channel, v);
+    return problem.empty() ? taken(v) : refused(problem);
+}
+
+Taken take_word_value(const Field& f, const DocScalar& in, const FieldRecords& r) {
+    switch (f.value) {
+    case Value::on_off:
+    case Value::group_type:
+    case Value::tone_type: return take_choice(f.value, in);
+    case Value::number:
+    case Value::system_id_flag:
+    case Value::seconds:
+    case Value::offset: return take_count(f.value, in);
+    case Value::half_units:
+    case Value::delay: return take_time(f.value, in);
+    case Value::connect_tone:
+    case Value::ani_speed:
+    case Value::ani_sequence:
+    case Value::size_code:
+    case Value::rx_tone:
+    case Value::tx_tone: return take_entry(f, in, r);
     case Value::fcc_channel:
     case Value::ltr_id:
-        if (in.null) return set(0);
-        if (in.quoted) return std::string(quoted_number);
-        if (!read_whole_number(in.text, v)) return std::string(needs_number);
-        // An empty field is the document's null; a typed 0 is refused as the field refuses it.
-        problem = f.value == Value::ltr_id ? ltr_id_problem(v) : fcc_code_problem(FccField::conventional_channel, v);
-        return problem.empty() ? set(v) : problem;
-    case Value::home_channel:
-        if (textual(in) && upper(data::trim_blanks(in.text)) == "NONE") return set(0);
-        if (in.quoted && read_number(in.text, d)) return std::string(quoted_number);
-        if (in.null || in.quoted || !read_whole_number(in.text, v) || v < 1 || v > home_channel_range.max)
-            return "takes NONE or 1 to 20";
-        return set(v);
-    case Value::ani_code:
-    case Value::subfleet:
-    case Value::hex3:
-    case Value::failsoft:
+    case Value::home_channel: return take_code(f.value, in);
+    default: return {};
+    }
+}
+
+// The failsoft code: up to three digits, an FCC code when given.
+std::string failsoft_problem(std::string_view t) {
+    bool digits = t.size() <= code_digits;
+    for (char c : t) digits = digits && c >= '0' && c <= '9';
+    if (!digits) return "up to " + std::to_string(code_digits) + " digits";
+    return t.empty() ? std::string() : fcc_code_problem(FccField::failsoft, std::atoi(std::string(t).c_str()));
+}
+
+// What a text field refuses in t (upper-cased, blanks trimmed).
+std::string text_problem(Value value, std::string_view t) {
+    switch (value) {
+    case Value::ani_code: {
+        if (t.size() > ani_code_length) return "takes at most " + std::to_string(ani_code_length) + " characters";
+        const std::string problem = ani_code_problem(t);
+        return problem.empty() ? ani_blank_problem(t) : problem;
+    }
+    case Value::subfleet: return hex_field_problem(t, subfleet_length);
+    case Value::hex3: return hex_field_problem(t, fleet_unit_length);
     case Value::system_id: {
+        const std::string problem = hex_field_problem(t, system_id_length);
+        return problem.empty() ? system_id_problem(t) : problem;
+    }
+    default: return failsoft_problem(t);
+    }
+}
+
+bool is_text(Value value) {
+    return value == Value::ani_code || value == Value::subfleet || value == Value::hex3 || value == Value::failsoft ||
+           value == Value::system_id;
+}
+
+}  // namespace
+
+std::string take_value(const Field& f, const DocScalar& in, const FieldRecords& r) {
+    if (is_text(f.value)) {
         if (!in.null && in.json && !in.quoted) return "expected a string";
         // The fields upper-case letters as they are typed and trim blanks as they are left.
         const std::string t(data::trim_blanks(in.null ? std::string() : upper(in.text)));
-        switch (f.value) {
-        case Value::ani_code:
-            if (t.size() > ani_code_length) return "takes at most 16 characters";
-            problem = ani_code_problem(t);
-            if (problem.empty()) problem = ani_blank_problem(t);
-            break;
-        case Value::subfleet: problem = hex_field_problem(t, 1); break;
-        case Value::hex3: problem = hex_field_problem(t, 3); break;
-        case Value::system_id:
-            problem = hex_field_problem(t, 4);
-            if (problem.empty()) problem = system_id_problem(t);
-            break;
-        default: {
-            bool digits = t.size() <= 3;
-            for (char c : t) digits = digits && c >= '0' && c <= '9';
-            if (!digits) problem = "up to 3 digits";
-            else if (!t.empty()) problem = fcc_code_problem(FccField::failsoft, std::atoi(t.c_str()));
-        }
-        }
-        if (!problem.empty()) return problem;
-        store_text(f, r, t);
-        return {};
+        std::string problem = text_problem(f.value, t);
+        if (problem.empty()) store_text(f, r, t);
+        return problem;
     }
-    }
-    return {};
+    const Taken t = take_word_value(f, in, r);
+    if (t.ok() && f.word) *f.word(r) = static_cast<int16_t>(t.value);
+    return t.problem;
 }
 
 }  // namespace check

@@ -10,7 +10,6 @@
 
 #include "cli/option_declarations.hpp"
 #include "cli/subcommands.hpp"
-#include "radio_link/protection_area.hpp"
 #include "platform/command_line.hpp"
 #include "platform/file_errors.hpp"
 
@@ -98,32 +97,6 @@ Parsed parse_arguments(const std::vector<std::string>& args) {
                    : !parsed.extras.empty() ? leftover_problem(*s, parsed.extras)
                                             : combination_problem(*s, o);
     return result;
-}
-
-namespace {
-constexpr auto password_limit = static_cast<std::size_t>(radio_link::protection::password_length);
-constexpr auto message_limit = static_cast<std::size_t>(radio_link::protection::message_length);
-}  // namespace
-
-std::string password_problem(std::string_view password) {
-    if (password.empty()) return "the password is empty";
-    if (password.size() > password_limit)
-        return "a password has at most " + std::to_string(password_limit) + " characters";
-    for (char c : password) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 33 || u > 126) return "a password holds only printable characters without blanks";
-    }
-    return {};
-}
-
-std::string message_problem(std::string_view message) {
-    if (message.size() > message_limit)
-        return "a message has at most " + std::to_string(message_limit) + " characters";
-    for (char c : message) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 32 || u > 126) return "a message holds only printable characters";
-    }
-    return {};
 }
 
 bool read_secret_file(const std::string& path, std::string& secret, std::string& error) {

@@ -73,11 +73,6 @@ std::vector<std::vector<std::string>> declared_options(Command command);
 std::string usage_text();
 std::string command_usage(Command command);
 
-// Empty when the password can go into the radio (1..8 printable characters, no blanks);
-// else why not.
-std::string password_problem(std::string_view password);
-std::string message_problem(std::string_view message);
-
 // A secret from a file: its first line without the line end. "-" is standard input.
 // False with error set when the file cannot be read.
 bool read_secret_file(const std::string& path, std::string& secret, std::string& error);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 
+#include "check/protection_rules.hpp"
 #include "fleet/plan.hpp"
 #include "platform/command_line.hpp"
 
@@ -74,7 +75,7 @@ void Declarations::password() {
     CLI::Option* pw = text("--password", o_.password, "PW",
                            "the radio's reading password; also $KT730R_PASSWORD, which other users cannot see the way "
                            "they see the arguments")
-                          ->check(rule(password_problem));
+                          ->check(rule(check::password_problem));
     pw->excludes(text("--password-file", o_.password_file, "FILE", "the reading password from FILE's first line ('-' is stdin)"));
 }
 
@@ -103,7 +104,7 @@ void Declarations::protection() {
     CLI::Option* pw = protect->add_option("--protect", o_.protect, "protect the radio against reading with PW")
                           ->type_name("PW")
                           ->check(command_line::not_empty())
-                          ->check(rule(password_problem));
+                          ->check(rule(check::password_problem));
     pw->excludes(protect->add_option("--protect-file", o_.protect_file, "the protection password from FILE's first line "
                                                                         "('-' is stdin)")
                      ->type_name("FILE")
@@ -115,7 +116,7 @@ void Declarations::protection() {
                      "or --protect-file)")
         ->type_name("TEXT")
         ->check(command_line::not_empty())
-        ->check(rule(message_problem));
+        ->check(rule(check::message_problem));
     message->needs(protect);
 }
 

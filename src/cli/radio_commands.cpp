@@ -13,6 +13,7 @@
 #include <set>
 
 #include "check/data_check.hpp"
+#include "check/protection_rules.hpp"
 #include "cli/commands.hpp"
 #include "cli/radio_run.hpp"
 #include "codeplug/codeplug.hpp"
@@ -48,7 +49,7 @@ bool reading_password(const Context& c, std::optional<std::string>& out) {
     } else {
         return true;
     }
-    if (std::string why = password_problem(secret); !why.empty()) {
+    if (std::string why = check::password_problem(secret); !why.empty()) {
         c.message(std::string(o.password_file ? *o.password_file : std::string(password_variable)) + ": " + why);
         return false;
     }
@@ -67,7 +68,7 @@ bool protection_choice(const Context& c, radio_link::ProtectionChoice& choice) {
             c.message("--protect-file: " + error);
             return false;
         }
-        if (std::string why = password_problem(secret); !why.empty()) {
+        if (std::string why = check::password_problem(secret); !why.empty()) {
             c.message(*o.protect_file + ": " + why);
             return false;
         }

@@ -371,7 +371,7 @@ private:
 
         // What the editor does as it opens on a system.
         if (kind == data::conventional && sys.monitor_or_decode_time > 1) sys.monitor_or_decode_time = 1;
-        if (kind == data::ltr && !check::data_rate_range.holds(sys.data_rate)) sys.data_rate = check::no_data_rate_offset;
+        if (kind == data::ltr) sys.data_rate = static_cast<int16_t>(check::settled_data_rate(sys.data_rate));
 
         const check::FieldRecords rec{&pd_.common, &sys, &g};
         for (const Field& f : check::system_fields())

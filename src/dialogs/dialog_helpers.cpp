@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "check/field_rules.hpp"
 #include "data/fixed_text.hpp"
 #include "data/state.hpp"
 #include "data/tables.hpp"
@@ -76,10 +77,12 @@ std::string value_text(Format format, int v) {
         return " " + std::to_string(v / 2) + (v % 2 ? ".5 " : ".0 ");
     case Format::ani_sequence: return entry(data::ani_sequences(), v + 1);
     case Format::ani_speed: return entry(data::ani_speeds(), v + 1);
-    case Format::offset:
-        if (v < 1 || v > 41) return {};
-        if (v == 21) return " 0 ";
-        return (v > 21 ? " +" : " -") + std::to_string(std::abs(v - 21)) + " ";
+    case Format::offset: {
+        if (!check::data_rate_range.holds(v)) return {};
+        const int o = check::data_rate_shown(v);
+        if (o == 0) return " 0 ";
+        return (o > 0 ? " +" : " -") + std::to_string(std::abs(o)) + " ";
+    }
     case Format::group_type: return v != 0 ? " NETWORK " : " DISPATCH ";
     }
     return {};

@@ -26,7 +26,7 @@ enum class Format {
     half_units,    // v x 0.5 with one decimal: " 0.5 ", " 127.5 "
     ani_sequence,  // ani_sequences entry v + 1
     ani_speed,     // ani_speeds entry v + 1
-    offset,        // v - 21 with its sign: " -20 ", " 0 ", " +1 "
+    offset,        // the data rate as its offset, with its sign: " -20 ", " 0 ", " +1 "
     group_type,    // " NETWORK " / " DISPATCH "
 };
 

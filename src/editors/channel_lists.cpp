@@ -43,9 +43,98 @@ void look_up_code(Dialog& d, int border_offset) {
 }
 
 DialogField channel_field(int k, std::string caption, int caption_col, int row, int col, int code) {
+    constexpr auto digits = static_cast<int>(check::code_digits);
     return typed(Kind::digits, std::move(caption), row, caption_col, k, channel_code_text(code), row,
-                 col, 3, 3);
+                 col, digits, digits);
 }
+
+constexpr int repeater_count = data::max_channels;
+
+// The repeater list: four columns of five, each code with its "(N)" mark for a network
+// channel, and the working copies of the codes and their flags.
+struct RepeaterList {
+    static constexpr int caption_cols[4] = {3, 20, 37, 54};
+    static constexpr int field_cols[4] = {10, 27, 44, 61};
+    Dialog d;
+    int border_offset = 0;
+    std::array<int16_t, repeater_count + 1> codes{}, flags{};
+
+    static int column(int k) { return (k - 1) / 5; }
+    static int row(int k) { return 4 + (k - 1) % 5; }
+
+    void draw_mark(int k) {
+        const int col = field_cols[column(k)] + 3;
+        print_at(row(k), col, "     ");
+        if (flags[static_cast<std::size_t>(k)] & data::channel_network) print_at(row(k), col, "(N)");
+    }
+
+    void draw_frame(int window) {
+        ui::open_dialog_window(window, 6, 8, 22, 78);
+        ui::window_line(16);
+        print_at(2, 16, "Please enter the Repeater FCC code for:");
+        for (int k = 1; k <= repeater_count; ++k) {
+            char caption[16];
+            std::snprintf(caption, sizeof caption, "CH %02d:", k);
+            print_at(row(k), caption_cols[column(k)], caption);
+        }
+        print_at(11, 13, "[  ]    : Check the FCC code");
+        print_key_name(11, 14, "F4");
+        print_at(12, 13, "[  ]    : Network Enabled/Disabled");
+        print_key_name(12, 14, "F7");
+        for (int k = 1; k <= repeater_count; ++k) draw_mark(k);
+    }
+
+    // Tab runs along the rows: 1, 6, 11, 16, 2, 7, ... 15, 20, then OK.
+    static int move(int k, int event) {
+        if (event != ui::ev_tab) return default_move;
+        if (k <= 15) return k + 5;
+        if (k == 16) return 2;
+        return k < 20 ? k - 14 : to_buttons;
+    }
+
+    bool leave(int k) {
+        const std::size_t i = static_cast<std::size_t>(k);
+        const bool ok = read_code(field_text(d, k), codes[i], check::FccField::repeater_channel);
+        if (!ok) show_error(check::fcc_code_problem(check::FccField::repeater_channel, codes[i]), 9, 27, 12, 78);
+        if (codes[i] == 0)
+            flags[i] = 0;
+        else
+            flags[i] |= data::channel_programmed;
+        if (ok) draw_mark(k);
+        return ok;
+    }
+
+    // F4 looks a code up; F7 switches the focused channel's network mark.
+    bool key(int event) {
+        if (event == ui::ev_fkey(4)) {
+            look_up_code(d, border_offset);
+            return true;
+        }
+        if (event != ui::ev_fkey(7) || d.focus_field == 0) return false;
+        const int k = d.focus_field;
+        const std::size_t i = static_cast<std::size_t>(k);
+        if (!check_focused(d)) return true;
+        if (codes[i] != 0) flags[i] ^= data::channel_network;
+        draw_mark(k);
+        return true;
+    }
+
+    void press(int b, data::SystemRecord& sys) {
+        switch (b) {
+        case 1:
+            if (!check_focused(d)) return;
+            for (std::size_t k = 1; k <= repeater_count; ++k) {
+                if (codes[k] == 0) flags[k] = 0;
+                sys.channel_code[k] = codes[k];
+                sys.channel_flags[k] = flags[k];
+            }
+            d.done = true;
+            break;
+        case 2: d.done = true; break;
+        default: show_help(help_context::repeater_channels); break;
+        }
+    }
+};
 
 }  // namespace
 
@@ -58,8 +147,9 @@ std::string channel_code_text(int code) {
 
 void edit_control_channels(int border_offset) {
     data::SystemRecord& sys = data::current_system_record();
-    std::array<int16_t, 11> codes{};
-    for (int k = 1; k <= 10; ++k) codes[static_cast<std::size_t>(k)] = sys.channel_code[static_cast<std::size_t>(k)];
+    constexpr int count = check::control_channel_count;
+    std::array<int16_t, count + 1> codes{};
+    for (int k = 1; k <= count; ++k) codes[static_cast<std::size_t>(k)] = sys.channel_code[static_cast<std::size_t>(k)];
 
     const int window = ui::free_window_handle();
     ui::open_dialog_window(window, 7, 30, 20, 70);
@@ -74,7 +164,7 @@ void edit_control_channels(int border_offset) {
     print_key_name(11, 6, "F4");
 
     Dialog d;
-    for (int k = 1; k <= 10; ++k) {
+    for (int k = 1; k <= count; ++k) {
         const bool left = k <= 5;
         const std::string caption = k < 10 ? "CH 0" + std::to_string(k) : "CH 10";
         d.fields.push_back(channel_field(k, caption, left ? 3 : 21, left ? 3 + k : k - 2, left ? 11 : 29,
@@ -103,7 +193,7 @@ void edit_control_channels(int border_offset) {
         switch (b) {
         case 1:
             if (!check_focused(d)) return;
-            for (int k = 1; k <= 10; ++k) sys.channel_code[static_cast<std::size_t>(k)] = codes[static_cast<std::size_t>(k)];
+            for (int k = 1; k <= count; ++k) sys.channel_code[static_cast<std::size_t>(k)] = codes[static_cast<std::size_t>(k)];
             d.done = true;
             break;
         case 2: d.done = true; break;
@@ -116,91 +206,27 @@ void edit_control_channels(int border_offset) {
 
 void edit_repeater_channels(int border_offset) {
     data::SystemRecord& sys = data::current_system_record();
-    std::array<int16_t, 21> codes{}, flags{};
-    for (std::size_t k = 1; k <= 20; ++k) {
-        codes[k] = sys.channel_code[k];
-        flags[k] = sys.channel_flags[k];
+    RepeaterList list;
+    list.border_offset = border_offset;
+    for (std::size_t k = 1; k <= repeater_count; ++k) {
+        list.codes[k] = sys.channel_code[k];
+        list.flags[k] = sys.channel_flags[k];
     }
-    constexpr int caption_cols[4] = {3, 20, 37, 54};
-    constexpr int field_cols[4] = {10, 27, 44, 61};
-    auto column = [](int k) { return (k - 1) / 5; };
-    auto row = [](int k) { return 4 + (k - 1) % 5; };
-    auto draw_mark = [&](int k) {
-        const int col = field_cols[column(k)] + 3;
-        print_at(row(k), col, "     ");
-        if (flags[static_cast<std::size_t>(k)] & data::channel_network) print_at(row(k), col, "(N)");
-    };
-
     const int window = ui::free_window_handle();
-    ui::open_dialog_window(window, 6, 8, 22, 78);
-    ui::window_line(16);
-    print_at(2, 16, "Please enter the Repeater FCC code for:");
-    for (int k = 1; k <= 20; ++k) {
-        char caption[16];
-        std::snprintf(caption, sizeof caption, "CH %02d:", k);
-        print_at(row(k), caption_cols[column(k)], caption);
-    }
-    print_at(11, 13, "[  ]    : Check the FCC code");
-    print_key_name(11, 14, "F4");
-    print_at(12, 13, "[  ]    : Network Enabled/Disabled");
-    print_key_name(12, 14, "F7");
-    for (int k = 1; k <= 20; ++k) draw_mark(k);
+    list.draw_frame(window);
 
-    Dialog d;
-    for (int k = 1; k <= 20; ++k) {
+    Dialog& d = list.d;
+    for (int k = 1; k <= repeater_count; ++k) {
+        const int c = RepeaterList::column(k);
         const std::string caption = k < 10 ? "CH 0" + std::to_string(k) : "CH" + number_text(k);
-        d.fields.push_back(channel_field(k, caption, caption_cols[column(k)], row(k), field_cols[column(k)],
-                                         codes[static_cast<std::size_t>(k)]));
+        d.fields.push_back(channel_field(k, caption, RepeaterList::caption_cols[c], RepeaterList::row(k),
+                                         RepeaterList::field_cols[c], list.codes[static_cast<std::size_t>(k)]));
     }
     d.open_buttons = [] { open_ok_cancel_help(17, 16, 31, 50); };
-    // Tab runs along the rows: 1, 6, 11, 16, 2, 7, ... 15, 20, then OK.
-    d.move = [](int k, int event) {
-        if (event != ui::ev_tab) return default_move;
-        if (k <= 15) return k + 5;
-        if (k == 16) return 2;
-        return k < 20 ? k - 14 : to_buttons;
-    };
-    d.leave_check = [&](int k) {
-        const std::size_t i = static_cast<std::size_t>(k);
-        const bool ok = read_code(field_text(d, k), codes[i], check::FccField::repeater_channel);
-        if (!ok) show_error(check::fcc_code_problem(check::FccField::repeater_channel, codes[i]), 9, 27, 12, 78);
-        if (codes[i] == 0)
-            flags[i] = 0;
-        else
-            flags[i] |= data::channel_programmed;
-        if (ok) draw_mark(k);
-        return ok;
-    };
-    d.key = [&](int event) {
-        if (event == ui::ev_fkey(4)) {
-            look_up_code(d, border_offset);
-            return true;
-        }
-        if (event == ui::ev_fkey(7) && d.focus_field != 0) {
-            const int k = d.focus_field;
-            const std::size_t i = static_cast<std::size_t>(k);
-            if (!check_focused(d)) return true;
-            if (codes[i] != 0) flags[i] ^= data::channel_network;
-            draw_mark(k);
-            return true;
-        }
-        return false;
-    };
-    d.press = [&](int b) {
-        switch (b) {
-        case 1:
-            if (!check_focused(d)) return;
-            for (std::size_t k = 1; k <= 20; ++k) {
-                if (codes[k] == 0) flags[k] = 0;
-                sys.channel_code[k] = codes[k];
-                sys.channel_flags[k] = flags[k];
-            }
-            d.done = true;
-            break;
-        case 2: d.done = true; break;
-        default: show_help(help_context::repeater_channels); break;
-        }
-    };
+    d.move = &RepeaterList::move;
+    d.leave_check = [&](int k) { return list.leave(k); };
+    d.key = [&](int event) { return list.key(event); };
+    d.press = [&](int b) { list.press(b, sys); };
     run_dialog(d);
     ui::close_window(window);
 }

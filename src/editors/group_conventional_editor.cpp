@@ -62,12 +62,12 @@ struct ConventionalEditor {
         if (s.type == ctcss) {
             f.caption = s.tone_caption;
             f.format = Format::ctcss_tone;
-            f.max = 58;
+            f.max = check::ctcss_tone_range.max;
             f.value_width = 6;
         } else {
             f.caption = "DCS Code";
             f.format = Format::dcs_code;
-            f.max = 104;
+            f.max = check::dcs_code_range.max;
             f.value_width = 3;
         }
     }
@@ -101,7 +101,7 @@ struct ConventionalEditor {
     void change_tone_type(int k, int event) {
         Side& s = side_of(k);
         s.tone = 1;
-        step_value(event, s.type, no_tone, data::last_tone_type);
+        step_value(event, s.type, check::tone_type_range.min, check::tone_type_range.max);
         show_tone_side(s);
         if (has_tone(s.type)) draw_field(d, s.tone_field, normal);
         draw_field(d, s.type_field, highlighted);
@@ -250,7 +250,8 @@ struct ConventionalEditor {
     }
 
     DialogField tone_field(Side& s) {
-        DialogField f = selector("", s.row, tone_caption_col, s.tone_field, {.value = &s.tone, .min = 1, .max = 58,
+        DialogField f = selector("", s.row, tone_caption_col, s.tone_field, {.value = &s.tone,
+                            .min = check::ctcss_tone_range.min, .max = check::ctcss_tone_range.max,
                             .keys = Keys::plus_minus, .format = Format::ctcss_tone,
                             .value_col = tone_value_col, .value_width = 6, .edit_width = 5});
         const int row = s.row;
@@ -263,8 +264,7 @@ struct ConventionalEditor {
         return f;
     }
 
-    void run() {
-        const data::GroupRecord& g = data::current_group_record();
+    void load(const data::GroupRecord& g) {
         // A channel the three-digit field cannot show starts empty, as it is shown.
         if (g.fcc_channel() >= 1 && g.fcc_channel() <= 999) w.fcc_channel = g.fcc_channel();
         w.simplex = g.simplex();
@@ -275,8 +275,9 @@ struct ConventionalEditor {
         w.tone_lockout = g.tone_lockout();
         w.squelch_tail_elimination = g.squelch_tail_elimination();
         w.ani_tx_sequence = g.ani_tx_sequence();
+    }
 
-        const int window = ui::free_window_handle();
+    static void draw_frame(int window) {
         ui::open_dialog_window(window, 9, 2, 22, 78);
         ui::window_line(13);
         show_editor_header(EditorHeader::group);
@@ -295,21 +296,27 @@ struct ConventionalEditor {
         print_at(9, 30, "[+/-] :");
         print_at(11, 15, "[  ] : Check the FCC code");
         print_key_name(11, 16, "F4");
+    }
 
+    DialogField tone_type_field(Side& s, const char* caption) {
+        return selector(caption, s.row, 2, s.type_field, {.value = &s.type, .min = check::tone_type_range.min,
+                        .max = check::tone_type_range.max, .keys = Keys::plus_minus, .format = Format::tone_type,
+                        .value_col = 38, .value_width = 10});
+    }
+
+    void make_fields() {
+        constexpr auto digits = static_cast<int>(check::code_digits);
         d.fields = {
             typed(Kind::digits, "FCC Channel Number", 3, 2, fcc_field,
-                  w.fcc_channel == 0 ? std::string() : std::to_string(w.fcc_channel), 3, 39, 3, 3),
+                  w.fcc_channel == 0 ? std::string() : std::to_string(w.fcc_channel), 3, 39, digits, digits),
             on_off("Simplex", 4, 2, simplex_field, &w.simplex, 4, 38, 8),
-            selector("RX Tone Type", 5, 2, rx_type_field, {.value = &w.rx_tone_type, .min = no_tone,
-                      .max = data::last_tone_type, .keys = Keys::plus_minus, .format = Format::tone_type,
-                      .value_col = 38, .value_width = 10}),
-            selector("TX Tone Type", 6, 2, tx_type_field, {.value = &w.tx_tone_type, .min = no_tone,
-                      .max = data::last_tone_type, .keys = Keys::plus_minus, .format = Format::tone_type,
-                      .value_col = 38, .value_width = 10}),
+            tone_type_field(rx, "RX Tone Type"),
+            tone_type_field(tx, "TX Tone Type"),
             on_off("Tone LockOut", 7, 2, lockout_field, &w.tone_lockout, 7, 38, 7),
             on_off("Squelch Tail Elimination", 8, 2, squelch_field, &w.squelch_tail_elimination, 8, 38, 7),
-            selector("ANI Transmit Sequence", 9, 2, ani_field, {.value = &w.ani_tx_sequence, .min = 0,
-                      .max = 3, .keys = Keys::plus_minus, .format = Format::ani_sequence, .value_col = 38,
+            selector("ANI Transmit Sequence", 9, 2, ani_field, {.value = &w.ani_tx_sequence,
+                      .min = check::ani_sequence_range.min, .max = check::ani_sequence_range.max,
+                      .keys = Keys::plus_minus, .format = Format::ani_sequence, .value_col = 38,
                       .value_width = 10}),
             tone_field(rx),
             tone_field(tx),
@@ -323,6 +330,13 @@ struct ConventionalEditor {
             if (has_tone(s->type)) shape_tone_field(*s);
             print_tone_caption(*s);
         }
+    }
+
+    void run() {
+        load(data::current_group_record());
+        const int window = ui::free_window_handle();
+        draw_frame(window);
+        make_fields();
 
         d.button_count = 4;
         d.open_buttons = [] {

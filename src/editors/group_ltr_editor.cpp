@@ -18,7 +18,7 @@ namespace {
 enum : int {
     home_field = 1, tx_id_field, rx1_field, rx2_field, rx3_field, start_field, end_field, type_field
 };
-constexpr int max_home_channel = 20;
+constexpr int max_home_channel = check::home_channel_range.max;
 
 struct LtrEditor {
     Dialog d;
@@ -119,16 +119,19 @@ struct LtrEditor {
         print_at(10, 2, "Group Type");
         print_at(10, 32, "[space] :");
 
-        DialogField home = selector("Home Channel", 3, 2, home_field, {.value = &home_channel, .min = 0,
-                               .max = max_home_channel, .keys = Keys::plus_minus, .format = Format::number,
+        constexpr auto digits = static_cast<int>(check::code_digits);
+        DialogField home = selector("Home Channel", 3, 2, home_field, {.value = &home_channel,
+                               .min = check::home_channel_range.min, .max = max_home_channel, .keys = Keys::plus_minus, .format = Format::number,
                                .value_col = 42, .value_width = 4, .edit_width = 8});
         home.edit_col = 43;
         home.draw = [this](int highlight) { draw_home(highlight); };
         d.fields.push_back(home);
         for (int k = tx_id_field; k <= end_field; ++k)
             d.fields.push_back(typed(Kind::digits, id_captions[k - tx_id_field], k + 2, 2, k,
-                                     id(k) == 0 ? std::string() : std::to_string(id(k)), k + 2, 43, 3, 3));
-        DialogField type = selector("Group Type", 10, 2, type_field, {.value = &group_type, .min = 0, .max = 1,
+                                     id(k) == 0 ? std::string() : std::to_string(id(k)), k + 2, 43, digits,
+                                     digits));
+        DialogField type = selector("Group Type", 10, 2, type_field, {.value = &group_type,
+                               .min = check::group_type_range.min, .max = check::group_type_range.max,
                                .keys = Keys::space, .format = Format::group_type, .value_col = 42,
                                .value_width = 10, .edit_width = 7});
         type.edit_col = 43;

@@ -19,8 +19,8 @@ using namespace dialogs;
 
 namespace {
 
-constexpr int max_size_code = check::max_size_code;
-constexpr int plain_size_codes = 4;  // A to D until Ctrl-S
+constexpr int max_size_code = check::size_code_range.max;
+constexpr int plain_size_codes = check::plain_size_code_range.max;  // A to D until Ctrl-S
 
 int size_code_from_first_digit(int d1) {
     if (d1 <= 1) return 1;  // A
@@ -174,7 +174,7 @@ struct MotorolaEditor {
         failsoft_channel = g.failsoft_channel;
         // A size code outside the table (a damaged file) is no size code: shown blank, and
         // OK wants a real one.
-        size_code = (g.size_code >= 1 && g.size_code <= max_size_code) ? g.size_code : 0;
+        size_code = check::size_code_range.holds(g.size_code) ? g.size_code : 0;
 
         const int window = ui::free_window_handle();
         ui::open_dialog_window(window, 9, 24, 20, 78);
@@ -193,15 +193,19 @@ struct MotorolaEditor {
         print_at(9, 5, "[  ] : Check the FCC code");
         print_key_name(9, 6, "F4");
 
+        constexpr auto hex3 = static_cast<int>(check::fleet_unit_length);
+        constexpr auto hex1 = static_cast<int>(check::subfleet_length);
+        constexpr auto digits = static_cast<int>(check::code_digits);
         d.fields = {
-            typed(Kind::hex, "Fleet Number", 3, 2, fleet_field, start_text(fleet_number.view()), 3, 43, 3, 3),
-            selector("Size Code", 4, 2, size_field, {.value = &size_code, .min = 1, .max = plain_size_codes,
+            typed(Kind::hex, "Fleet Number", 3, 2, fleet_field, start_text(fleet_number.view()), 3, 43, hex3, hex3),
+            selector("Size Code", 4, 2, size_field, {.value = &size_code,
+                      .min = check::plain_size_code_range.min, .max = plain_size_codes,
                       .keys = Keys::plus_minus, .format = Format::size_code, .value_col = 42,
                       .value_width = 1, .edit_width = 3}),
-            typed(Kind::hex, "Unit Number", 5, 2, unit_field, start_text(unit_number.view()), 5, 43, 3, 3),
-            typed(Kind::hex, "Subfleet", 6, 2, subfleet_field, start_text(subfleet.view()), 6, 43, 1, 1),
-            typed(Kind::digits, "Failsoft", 7, 2, failsoft_field, start_text(failsoft_channel.view()), 7, 43, 3,
-                  3),
+            typed(Kind::hex, "Unit Number", 5, 2, unit_field, start_text(unit_number.view()), 5, 43, hex3, hex3),
+            typed(Kind::hex, "Subfleet", 6, 2, subfleet_field, start_text(subfleet.view()), 6, 43, hex1, hex1),
+            typed(Kind::digits, "Failsoft", 7, 2, failsoft_field, start_text(failsoft_channel.view()), 7, 43,
+                  digits, digits),
         };
         set_extended(size_code >= 5);
 

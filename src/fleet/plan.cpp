@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "check/data_check.hpp"
+#include "check/field_rules.hpp"
 #include "check/fleet_map.hpp"
 #include "data/text.hpp"
 
@@ -14,7 +15,7 @@ namespace fleet {
 
 namespace {
 
-constexpr std::size_t ani_width = 16;
+constexpr std::size_t ani_width = check::ani_code_length;
 
 // The editors' message in one line, without the blanks that pad a box's lines.
 std::string squeezed_line(std::string_view message) {
@@ -120,15 +121,14 @@ data::ProgrammingData with_identity(const data::ProgrammingData& d, const Identi
 }
 
 std::string ani_code_problem(std::string_view code) {
-    if (code.size() > ani_width) return "ANI code holds up to 16 characters";
+    if (code.size() > ani_width) return "ANI code holds up to " + std::to_string(ani_width) + " characters";
     for (char c : code)
         if (!check::is_ani_character(c)) return squeezed_line(check::invalid_ani_code_message);
     return check::ani_blank_problem(code);
 }
 
 std::string unit_number_problem(const data::ProgrammingData& d, int system, std::string_view unit) {
-    if (unit.empty() || unit.size() > 3 ||
-        !std::all_of(unit.begin(), unit.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+    if (unit.empty() || !check::hex_field_problem(unit, check::fleet_unit_length).empty())
         return "Unit number must be one to three hexadecimal digits";
     if (!is_motorola_in_use(d, system)) return "System " + std::to_string(system) + " is no Motorola system";
     return squeezed_line(check::fleet_map_message(d.groups[system].size_code, check::FleetPart::unit, data::upper(unit)));
@@ -367,7 +367,7 @@ bool counted_identity(const data::ProgrammingData& d, const Counting& counting, 
         if (carry > 0) run.insert(0, std::to_string(carry));
         code = code.substr(0, digits_from) + run;
         if (code.size() > ani_width) {
-            error = "radio " + std::to_string(k) + ": the ANI code outgrows 16 characters";
+            error = "radio " + std::to_string(k) + ": the ANI code outgrows " + std::to_string(ani_width) + " characters";
             return false;
         }
         out.ani_code = code;

@@ -1,9 +1,9 @@
 #include "option_screens/option_dialogs.hpp"
 
+#include "check/protection_rules.hpp"
 #include "data/state.hpp"
 #include "data/text.hpp"
 #include "dialogs/dialog_engine.hpp"
-#include "radio_link/protection_area.hpp"
 #include "ui/toolkit.hpp"
 
 namespace option_screens {
@@ -91,7 +91,7 @@ void open_option_buttons() {
 
 int ask_password_option() {
     auto& st = data::state();
-    const EntryRules rules{.max_length = radio_link::protection::password_length, .stars = true, .blanks_allowed = true};
+    const EntryRules rules{.max_length = static_cast<int>(check::password_length), .stars = true, .blanks_allowed = true};
     const int handle = open_option_window(text::password_title, text::password_prompt, text::password_caption);
     bool verifying = false;
     int attempts = 0;
@@ -115,7 +115,8 @@ int ask_password_option() {
         }
         if (!verifying) {
             st.reading_password = std::string(data::trim_blanks(typed));
-            if (st.reading_password.empty() || st.reading_password.find(' ') != std::string::npos) {
+            // The entry takes only printable characters: this refuses an empty one or a blank inside.
+            if (!check::password_problem(st.reading_password).empty()) {
                 ui::beep();
                 ui::message_box(ui::print_centred, text::invalid_password, 9, 40, 12, 73, "Cancel");
             } else {
@@ -150,7 +151,7 @@ int ask_password_option() {
 
 int ask_message_option() {
     auto& st = data::state();
-    const EntryRules rules{.max_length = radio_link::protection::message_length, .stars = false, .blanks_allowed = true};
+    const EntryRules rules{.max_length = static_cast<int>(check::message_length), .stars = false, .blanks_allowed = true};
     const int handle = open_option_window(text::message_title, text::message_prompt, text::message_caption);
     int result = 1;
     dialogs::Dialog d = option_dialog(rules);
