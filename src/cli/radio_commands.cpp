@@ -609,7 +609,7 @@ int run_read(const Context& c) {
         run.each_radio([&](Radio& radio, Progress& progress) {
             Front front(progress, "");
             front.password = password;
-            run.ended(radio, jobs::read(radio.port.link(), {&base, true}, front), "read");
+            run.ended(radio, jobs::read(radio.port.link(), {&base, true, c.records}, front), "read");
             Report& report = radio.report;
             if (report.job.outcome != jobs::Outcome::read) return;
             const std::string out = c.options.output ? *c.options.output : names.take(default_output(report.job.serial));
@@ -743,11 +743,11 @@ std::string program_inputs(const Context& c, Run& run, ProgramInputs& in, int& s
 }
 
 // The log line of a radio whose job never ran: every program leaves one.
-void log_untouched(Run& run, Radio& r, const std::string& file) {
+void log_untouched(const Context& c, Run& run, Radio& r, const std::string& file) {
     if (r.logged) return;
     r.logged = true;
     std::string error;
-    if (!jobs::log_program(r.report.job, {r.name, file}, r.started, error)) run.trouble().report(error);
+    if (!jobs::log_program(r.report.job, {r.name, file, c.records}, r.started, error)) run.trouble().report(error);
 }
 
 }  // namespace
@@ -794,7 +794,7 @@ int run_program(const Context& c) {
     int status = exit_status::done;
     if (const std::string refused = program_inputs(c, run, in, status); !refused.empty()) {
         for (auto& r : run.radios()) Run::set_outcome(*r, jobs::Outcome::refused, refused, "", status);
-        for (auto& r : run.radios()) log_untouched(run, *r, file);
+        for (auto& r : run.radios()) log_untouched(c, run, *r, file);
         return run.finish_all();
     }
 
@@ -817,12 +817,13 @@ int run_program(const Context& c) {
                 job.serial_first = true;
                 job.identities = in.identities.get();
                 job.handout = handouts[radio.index];
+                job.records = c.records;
                 radio.logged = true;
                 run.ended(radio, jobs::program(radio.port.link(), job, front), "programmed");
             },
-            [&](Radio& r) { log_untouched(run, r, file); });
+            [&](Radio& r) { log_untouched(c, run, r, file); });
     }
-    for (auto& r : run.radios()) log_untouched(run, *r, file);
+    for (auto& r : run.radios()) log_untouched(c, run, *r, file);
     status = run.finish_all();
     tell_rows_left(c, *in.identities);
     return status;

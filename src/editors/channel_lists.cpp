@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "check/field_rules.hpp"
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "editors/fcc_code_tools.hpp"
 #include "ui/toolkit.hpp"
@@ -57,7 +57,7 @@ std::string channel_code_text(int code) {
 }
 
 void edit_control_channels(int border_offset) {
-    data::SystemRecord& sys = data::current_system_record();
+    data::SystemRecord& sys = screens_state::current_system_record();
     std::array<int16_t, 11> codes{};
     for (int k = 1; k <= 10; ++k) codes[static_cast<std::size_t>(k)] = sys.channel_code[static_cast<std::size_t>(k)];
 
@@ -115,7 +115,7 @@ void edit_control_channels(int border_offset) {
 }
 
 void edit_repeater_channels(int border_offset) {
-    data::SystemRecord& sys = data::current_system_record();
+    data::SystemRecord& sys = screens_state::current_system_record();
     std::array<int16_t, 21> codes{}, flags{};
     for (std::size_t k = 1; k <= 20; ++k) {
         codes[k] = sys.channel_code[k];

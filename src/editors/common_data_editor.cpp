@@ -1,7 +1,7 @@
 #include "editors/common_data_editor.hpp"
 
 #include "check/field_rules.hpp"
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "data/text.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "ui/toolkit.hpp"
@@ -29,7 +29,7 @@ constexpr Caption captions[] = {
 }  // namespace
 
 void edit_common_data() {
-    data::CommonData& common = data::state().data.common;
+    data::CommonData& common = screens_state::state().data.common;
     data::CommonData w = common;
 
     const int window = ui::free_window_handle();

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "check/field_rules.hpp"
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "data/tables.hpp"
 #include "data/text.hpp"
 #include "dialogs/dialog_engine.hpp"
@@ -176,7 +176,7 @@ struct ConventionalEditor {
                 return;
             }
             {
-                data::GroupRecord& g = data::current_group_record();
+                data::GroupRecord& g = screens_state::current_group_record();
                 g.fcc_channel() = w.fcc_channel;
                 g.simplex() = w.simplex;
                 g.rx_tone_type() = w.rx_tone_type;
@@ -264,7 +264,7 @@ struct ConventionalEditor {
     }
 
     void run() {
-        const data::GroupRecord& g = data::current_group_record();
+        const data::GroupRecord& g = screens_state::current_group_record();
         // A channel the three-digit field cannot show starts empty, as it is shown.
         if (g.fcc_channel() >= 1 && g.fcc_channel() <= 999) w.fcc_channel = g.fcc_channel();
         w.simplex = g.simplex();

@@ -1,6 +1,6 @@
 #include "editors/tx_timeout.hpp"
 
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "ui/toolkit.hpp"
 
@@ -14,7 +14,7 @@ constexpr const char* time_caption = "Time  [+/-] :        min.";
 }  // namespace
 
 void edit_tx_timeout() {
-    data::SystemRecord& sys = data::current_system_record();
+    data::SystemRecord& sys = screens_state::current_system_record();
     int16_t enabled = sys.tx_timeout_enabled;
     int16_t inhibited = sys.tx_inhibit;
     int16_t minutes = sys.tx_timeout_time;
