@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "bench_data.hpp"
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "radio_link/emulated_radio.hpp"
 #include "radio_link/radio_link.hpp"
 #include "radio_link/passes.hpp"
@@ -47,10 +47,10 @@ public:
     }
 };
 
-void ltr_systems(int count) { data::state().data = bench_data::ltr_systems(count); }
+void ltr_systems(int count) { screens_state::state().data = bench_data::ltr_systems(count); }
 
 void conventional_system() {
-    auto& d = data::state().data;
+    auto& d = screens_state::state().data;
     d.common.system_count = 1;
     d.systems[1].system_type = data::conventional;
     d.systems[1].monitor_or_decode_time = 1;
@@ -118,9 +118,9 @@ Figures run(Kind kind, Setup setup, const std::string& dir) {
     auto backend = std::make_unique<PatientUser>();
     PatientUser* user = backend.get();
     ui::start(std::move(backend));
-    data::reset_state();
+    screens_state::reset_state();
     transfer_screens::reset_protection_state();
-    records::set_records_dir(dir + "/records");
+    screens_state::state().records_dir = dir + "/records";
     setup();
 
     radio_link::EmulatedRadio radio({"--memory", memory, "--log", log, "--quiet"}, KT_RADIO_BIN);
@@ -129,7 +129,7 @@ Figures run(Kind kind, Setup setup, const std::string& dir) {
         std::exit(1);
     }
     platform::set_com_path(1, radio.link_path());
-    data::state().com_port = 1;
+    screens_state::state().com_port = 1;
     if (!transfer_screens::open_radio_link()) std::exit(1);
 
     if (kind == Kind::program) {
@@ -147,7 +147,7 @@ Figures run(Kind kind, Setup setup, const std::string& dir) {
         outcome = transfer_screens::read_radio();
     } else {
         radio_link::PassFront unattended;
-        outcome = radio_link::verify_pass(*transfer_screens::current_link(), data::state().data, unattended).outcome;
+        outcome = radio_link::verify_pass(*transfer_screens::current_link(), screens_state::state().data, unattended).outcome;
     }
     const auto t1 = std::chrono::steady_clock::now();
     const double cpu1 = cpu_ms_now();

@@ -128,7 +128,6 @@ int main(int argc, char** argv) {
     fs::create_directories(work / "radios");
     ::setenv("TMPDIR", (work / "radios").c_str(), 1);
     const fs::path records_dir = work / "records";
-    records::set_records_dir(records_dir);
     radio_link::set_pass_length_ms(10);
 
     data::ProgrammingData d = bench_data::ltr_systems(10);
@@ -166,12 +165,13 @@ int main(int argc, char** argv) {
                 job.backup = i % 2 == 0;
                 job.verify = true;
                 job.serial_first = true;
+                job.records = records_dir;
                 r = jobs::program(link, job, front);
                 const auto f = csv_fields(last_log_line(records_dir));
                 agrees = f.size() == 11 && f[2] == r.serial && f[4] == r.frames_sha256 && f[5] == jobs::word(r.outcome) &&
                          f[6] == jobs::word(r.verified) && f[8] == r.backup && f[10] == r.reason;
             } else if (op == 1) {
-                r = jobs::read(link, {&base, true}, front);
+                r = jobs::read(link, {&base, true, records_dir}, front);
                 agrees = (r.outcome == jobs::Outcome::read) == (!r.backup.empty() && fs::exists(r.backup));
             } else {
                 jobs::VerifyJob job;
@@ -218,6 +218,7 @@ int main(int argc, char** argv) {
             job.port = radio.link_path();
             job.backup = true;
             job.verify = true;
+            job.records = records_dir;
             const jobs::Result r = jobs::program(link, job, front);
             exact = r.outcome == jobs::Outcome::programmed && r.verified == jobs::Verified::yes;
         }
@@ -243,7 +244,6 @@ int main(int argc, char** argv) {
     std::printf("results that disagree with their record: %d\n", tally.disagreements);
     std::printf("temporary files left behind: %d\n", tally.strays);
     std::printf("clean Program at the end gives the exact image: %s\n", exact ? "yes" : "NO");
-    records::set_records_dir({});
     std::error_code ec;
     fs::remove_all(work, ec);
     const bool ok = tally.disagreements == 0 && tally.strays == 0 && fds_end <= fds_before && exact;

@@ -24,8 +24,6 @@
 
 namespace cli {
 
-// The field-by-field differences live beside the data, for the screens' verify as well.
-
 namespace {
 
 // False with errno set when the bytes did not all get out.
@@ -249,7 +247,7 @@ int run(const std::vector<std::string>& args, const Io& io) {
         c.write_out(command_usage(c.options.command));
         return checked_output(c, exit_status::done);
     }
-    if (c.options.records_dir) records::set_records_dir(*c.options.records_dir);
+    c.records = records::records_dir(c.options.records_dir.value_or(""));
     return checked_output(c, subcommand(c.options.command).run(c));
 }
 

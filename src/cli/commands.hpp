@@ -1,6 +1,7 @@
 #pragma once
 // What the subcommands share: the parsed options, the streams, and the data file loading.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@ namespace cli {
 
 struct Context {
     Options options;
+    std::filesystem::path records;  // the records directory: --records, else (empty) the default
     std::FILE* out = stdout;
     std::FILE* err = stderr;
     bool err_is_terminal = false;

@@ -157,7 +157,7 @@ int run_read(const Context& c) {
     OutputNames names;
     run.after = [&](std::size_t, jobs::LinkEnd& end, Report& report) { write_read_output(run, c, names, end, report); };
     jobs::ManyJob job;
-    job.read = {&base, true};
+    job.read = {&base, true, c.records};
     run.run(job);
     return run.finish_all();
 }

@@ -93,6 +93,8 @@ void Run::refuse(const std::string& reason, int status) {
     jobs::ManyJob job;
     job.kind = kind_;
     job.program.data_file = file_;
+    job.program.records = c_.records;
+    job.read.records = c_.records;
     links_.refuse_all(reason, job, *this);
     for (Report& r : extra_) {
         r.brief.clear();
@@ -105,6 +107,8 @@ void Run::run(jobs::ManyJob job) {
     job.kind = kind_;
     job.keep_going = c_.options.keep_going;
     job.program.data_file = file_;
+    job.program.records = c_.records;
+    job.read.records = c_.records;
     links_.run(job, *this);
     board_.done();
 }

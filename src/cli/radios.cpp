@@ -305,7 +305,7 @@ int run_radios(const Context& c, const RadiosOptions& o) {
     };
 
     Sources sources;
-    if (o.records_dirs.empty() && o.logs.empty()) read_records_dir(c, records::records_dir(), sources);
+    if (o.records_dirs.empty() && o.logs.empty()) read_records_dir(c, records::records_dir(c.records), sources);
     for (const std::string& dir : o.records_dirs) read_records_dir(c, dir, sources);
     for (const std::string& log : o.logs) read_log_into(c, log, sources);
 

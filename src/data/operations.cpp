@@ -1,77 +1,36 @@
 #include "data/operations.hpp"
 
-#include "data/state.hpp"
-
 namespace data {
 
 namespace {
 bool slot_in_range(int slot) { return slot >= 1 && slot <= max_systems; }
 }  // namespace
 
-void initialise_data() {
-    RunState& s = state();
-    s.current_system = 1;
-    s.data.common.system_count = 0;
-    s.serial_number.clear();
-    s.message_id.clear();
-    s.reading_password.clear();
-    for (int i = 1; i <= max_systems; ++i) reset_system(i);
+void reset_system(ProgrammingData& d, int slot) {
+    if (!slot_in_range(slot)) return;
+    d.systems[slot] = SystemRecord{};
+    d.groups[slot] = GroupRecord{};
 }
 
-void reset_system(int slot) {
+void change_system_kind(ProgrammingData& d, int slot, int kind) {
     if (!slot_in_range(slot)) return;
-    state().data.systems[slot] = SystemRecord{};
-    state().data.groups[slot] = GroupRecord{};
+    reset_system(d, slot);
+    d.systems[slot].system_type = static_cast<int16_t>(kind);
 }
 
-void change_system_kind(int slot, int kind) {
+void delete_system(ProgrammingData& d, int slot) {
     if (!slot_in_range(slot)) return;
-    reset_system(slot);
-    state().data.systems[slot].system_type = static_cast<int16_t>(kind);
-}
-
-void delete_system(int slot) {
-    if (!slot_in_range(slot)) return;
-    ProgrammingData& d = state().data;
     for (int k = slot; k < max_systems; ++k) {
         d.systems[k] = d.systems[k + 1];
         d.groups[k] = d.groups[k + 1];
     }
     if (d.common.system_count > 0) --d.common.system_count;
-    reset_system(max_systems);
+    reset_system(d, max_systems);
 }
 
-bool add_system() {
-    RunState& s = state();
-    int16_t& count = s.data.common.system_count;
-    if (count >= max_systems) return false;
-    // With no system in use, the one being edited counts as the first.
-    if (count <= 0) count = 1;
-    ++count;
-    s.current_system = count;
-    return true;
-}
-
-void commit_system(int slot) {
-    int16_t& count = state().data.common.system_count;
+void commit_system(ProgrammingData& d, int slot) {
+    int16_t& count = d.common.system_count;
     if (slot > count && count < max_systems) ++count;
-}
-
-void clear_all_values() {
-    RunState& s = state();
-    s.current_system = 1;
-    CommonData& c = s.data.common;
-    c.system_count = 0;
-    c.alert_tone = 1;
-    c.failsoft_alert = 0;
-    c.first_digit_delay = 0;
-    c.ani_speed = 0;
-    c.ani_code = "";
-    for (int i = 1; i <= max_systems; ++i) reset_system(i);
-    s.serial_number.clear();
-    s.message_id.clear();
-    s.reading_password.clear();
-    s.data_file_in_use.clear();
 }
 
 void set_startup_common_defaults(CommonData& common) {

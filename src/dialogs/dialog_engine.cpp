@@ -251,58 +251,65 @@ void open_sub_dialog(Dialog& d, int k) {
     if (!d.done && d.focus_field != 0) draw_field(d, d.focus_field, highlighted);
 }
 
+// A button pressed by a key or a click: the default button goes back to its own first.
+void press_chosen_button(Dialog& d, int b) {
+    take_default_button(d.button_count);
+    press_button(d, b);
+}
+
+// A click on a field: the focus moves there (when the field left allows it); a sub-dialog
+// field opens.
+void field_clicked(Dialog& d) {
+    const int k = d.focus_field;
+    const int clicked = field_of_handle(d, ui::clicked_field());
+    if (clicked == 0) return;
+    if (clicked != k) {
+        if (k != 0 && !may_leave(d)) return;
+        // The leave check may have removed the clicked field (a tone field whose
+        // type went to no tone); the focus then stays where it was.
+        if (!d.field(clicked).present) return;
+        focus_to(d, clicked);
+    }
+    if (d.field(clicked).kind == Kind::sub_dialog) open_sub_dialog(d, clicked);
+}
+
+// Space, + and -: the focused field's value one step on, where its kind steps.
+void step_focused(Dialog& d, int event) {
+    const int k = d.focus_field;
+    if (k == 0) return;
+    if (DialogField& f = d.field(k); steps_with(f, event)) {
+        step_value(event, *f.value, f.min, f.max, 1);
+        draw_field(d, k, highlighted);
+        if (d.changed) d.changed(k, event);
+    }
+}
+
 void handle_event(Dialog& d, int event) {
     const int k = d.focus_field;
     if (k != 0 && d.field(k).kind == Kind::entry) {
         entry_event(d, event);
         return;
     }
-    for (const auto& [key, b] : d.button_keys) {
-        if (event != key) continue;
-        take_default_button(d.button_count);
-        press_button(d, b);
-        return;
-    }
+    for (const auto& [key, b] : d.button_keys)
+        if (event == key) return press_chosen_button(d, b);
     if (k != 0 && d.field(k).kind == Kind::list && list_event(d, d.field(k), event)) return;
     if (event == ui::ev_shift_tab && d.shift_tab_as_tab) event = ui::ev_tab;
     switch (event) {
-    case ui::ev_field: {
-        const int clicked = field_of_handle(d, ui::clicked_field());
-        if (clicked == 0) return;
-        if (clicked != k) {
-            if (k != 0 && !may_leave(d)) return;
-            // The leave check may have removed the clicked field (a tone field whose
-            // type went to no tone); the focus then stays where it was.
-            if (!d.field(clicked).present) return;
-            focus_to(d, clicked);
-        }
-        if (d.field(clicked).kind == Kind::sub_dialog) open_sub_dialog(d, clicked);
-        return;
-    }
+    case ui::ev_field: field_clicked(d); return;
     case ui::ev_esc:
-        if (d.esc_button == 0) return;
-        take_default_button(d.button_count);
-        press_button(d, d.esc_button);
+        if (d.esc_button != 0) press_chosen_button(d, d.esc_button);
         return;
     case ui::ev_enter:
-        if (k != 0) {
-            if (!may_leave(d)) return;
-            leave_to(d, target(d, k, event));
-        } else {
-            press_button(d, take_default_button(d.button_count));
-        }
+        if (k == 0) press_button(d, take_default_button(d.button_count));
+        else if (may_leave(d)) leave_to(d, target(d, k, event));
         return;
     case ui::ev_button: {
         const int b = ui::clicked_button();
-        if (b < 1 || b > d.button_count) return;
-        take_default_button(d.button_count);
-        press_button(d, b);
+        if (b >= 1 && b <= d.button_count) press_chosen_button(d, b);
         return;
     }
     case ui::ev_f1:
-        if (d.help_button < 1 || d.help_button > d.button_count) return;
-        take_default_button(d.button_count);
-        press_button(d, d.help_button);
+        if (d.help_button >= 1 && d.help_button <= d.button_count) press_chosen_button(d, d.help_button);
         return;
     case ui::ev_tab: tab(d); return;
     case ui::ev_shift_tab:
@@ -310,24 +317,15 @@ void handle_event(Dialog& d, int event) {
         return;
     case ui::ev_up:
     case ui::ev_down:
-        if (k == 0 || !may_leave(d)) return;
-        leave_to(d, target(d, k, event));
+        if (k != 0 && may_leave(d)) leave_to(d, target(d, k, event));
         return;
     case ui::ev_space:
     case ui::ev_plus:
-    case ui::ev_minus:
-        if (k == 0) return;
-        if (DialogField& f = d.field(k); steps_with(f, event)) {
-            step_value(event, *f.value, f.min, f.max, 1);
-            draw_field(d, k, highlighted);
-            if (d.changed) d.changed(k, event);
-        }
-        return;
+    case ui::ev_minus: step_focused(d, event); return;
     case ui::ev_right:
         if (k != 0 && d.field(k).kind == Kind::sub_dialog) open_sub_dialog(d, k);
         return;
-    default:
-        return;
+    default: return;
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include "check/field_rules.hpp"
 #include "data/fixed_text.hpp"
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "data/tables.hpp"
 #include "dialogs/help.hpp"
 #include "ui/toolkit.hpp"
@@ -101,7 +101,7 @@ void print_coloured(int row, int col, std::string_view text, int fg, int bg) {
 }
 
 void print_key_name(int row, int col, std::string_view key) {
-    if (data::state().colour_monitor == 0)
+    if (screens_state::state().colour_monitor == 0)
         print_coloured(row, col, key, ui::bright_white, ui::black);
     else
         print_coloured(row, col, key, ui::red, ui::white);
@@ -228,10 +228,10 @@ int centred_column(int width, int length) {
 }
 
 std::string editor_header_text(EditorHeader header) {
-    const auto& st = data::state();
+    const auto& st = screens_state::state();
     const std::string n = number_text(st.current_system);
     if (header == EditorHeader::group) return " Group Information For System" + n + " ";
-    switch (data::current_system_record().system_type) {
+    switch (screens_state::current_system_record().system_type) {
     case data::conventional: return " System" + n + " : CONVENTIONAL ";
     case data::motorola: return " System" + n + " : Trunking MOTOROLA ";
     default: return " System" + n + " : Trunking LTR ";
@@ -242,7 +242,7 @@ void show_editor_header(EditorHeader header) {
     const std::string text = editor_header_text(header);
     const int length = static_cast<int>(text.size());
     if (header == EditorHeader::group) {
-        const int t = data::current_system_record().system_type;
+        const int t = screens_state::current_system_record().system_type;
         const int width = (t == data::motorola || t == data::ltr) ? 54 : 76;
         print_at(1, centred_column(width, length), text);
     } else {

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "check/field_rules.hpp"
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "editors/fcc_code_tools.hpp"
 #include "ui/toolkit.hpp"
@@ -146,7 +146,7 @@ std::string channel_code_text(int code) {
 }
 
 void edit_control_channels(int border_offset) {
-    data::SystemRecord& sys = data::current_system_record();
+    data::SystemRecord& sys = screens_state::current_system_record();
     constexpr int count = check::control_channel_count;
     std::array<int16_t, count + 1> codes{};
     for (int k = 1; k <= count; ++k) codes[static_cast<std::size_t>(k)] = sys.channel_code[static_cast<std::size_t>(k)];
@@ -205,7 +205,7 @@ void edit_control_channels(int border_offset) {
 }
 
 void edit_repeater_channels(int border_offset) {
-    data::SystemRecord& sys = data::current_system_record();
+    data::SystemRecord& sys = screens_state::current_system_record();
     RepeaterList list;
     list.border_offset = border_offset;
     for (std::size_t k = 1; k <= repeater_count; ++k) {

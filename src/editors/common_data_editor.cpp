@@ -1,7 +1,7 @@
 #include "editors/common_data_editor.hpp"
 
 #include "check/field_rules.hpp"
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "data/text.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "ui/toolkit.hpp"
@@ -68,7 +68,7 @@ bool leave_ani_code(Dialog& d, data::CommonData& w, int k) {
 }
 
 void store_common(const data::CommonData& w) {
-    data::CommonData& common = data::state().data.common;
+    data::CommonData& common = screens_state::state().data.common;
     common.alert_tone = w.alert_tone;
     common.failsoft_alert = w.failsoft_alert;
     common.first_digit_delay = w.first_digit_delay;
@@ -79,7 +79,7 @@ void store_common(const data::CommonData& w) {
 }  // namespace
 
 void edit_common_data() {
-    data::CommonData w = data::state().data.common;
+    data::CommonData w = screens_state::state().data.common;
 
     const int window = ui::free_window_handle();
     ui::open_dialog_window(window, 6, 3, 16, 69);

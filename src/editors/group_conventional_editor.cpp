@@ -3,7 +3,7 @@
 #include <string>
 
 #include "check/field_rules.hpp"
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "data/tables.hpp"
 #include "data/text.hpp"
 #include "dialogs/dialog_engine.hpp"
@@ -176,7 +176,7 @@ struct ConventionalEditor {
                 return;
             }
             {
-                data::GroupRecord& g = data::current_group_record();
+                data::GroupRecord& g = screens_state::current_group_record();
                 g.fcc_channel() = w.fcc_channel;
                 g.simplex() = w.simplex;
                 g.rx_tone_type() = w.rx_tone_type;
@@ -333,7 +333,7 @@ struct ConventionalEditor {
     }
 
     void run() {
-        load(data::current_group_record());
+        load(screens_state::current_group_record());
         const int window = ui::free_window_handle();
         draw_frame(window);
         make_fields();

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "check/field_rules.hpp"
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "data/text.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "ui/toolkit.hpp"
@@ -80,7 +80,7 @@ struct LtrEditor {
                 show_editor_message(EditorMessage::blank_group);
                 return;
             }
-            data::GroupRecord& g = data::current_group_record();
+            data::GroupRecord& g = screens_state::current_group_record();
             g.home_channel() = home_channel;
             g.group_type() = group_type;
             for (int k = tx_id_field; k <= end_field; ++k) id_word(g, k) = id(k);
@@ -95,7 +95,7 @@ struct LtrEditor {
     }
 
     void run() {
-        data::GroupRecord& g = data::current_group_record();
+        data::GroupRecord& g = screens_state::current_group_record();
         home_channel = g.home_channel();
         group_type = g.group_type();
         for (int k = tx_id_field; k <= end_field; ++k) {

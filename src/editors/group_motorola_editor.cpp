@@ -6,7 +6,7 @@
 #include "check/field_rules.hpp"
 #include "check/fleet_map.hpp"
 #include "data/fcc.hpp"
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "data/tables.hpp"
 #include "data/text.hpp"
 #include "dialogs/dialog_engine.hpp"
@@ -117,7 +117,7 @@ struct MotorolaEditor {
             show_error(problem, 12, box.col1, 15, box.col2);
             return;
         }
-        data::GroupRecord& g = data::current_group_record();
+        data::GroupRecord& g = screens_state::current_group_record();
         g.fleet_number = fleet_number;
         g.size_code = size_code;
         g.unit_number = unit_number;
@@ -167,7 +167,7 @@ struct MotorolaEditor {
     }
 
     void run() {
-        const data::GroupRecord& g = data::current_group_record();
+        const data::GroupRecord& g = screens_state::current_group_record();
         fleet_number = g.fleet_number;
         unit_number = g.unit_number;
         subfleet = g.subfleet;

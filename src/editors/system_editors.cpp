@@ -4,7 +4,8 @@
 
 #include "check/field_rules.hpp"
 #include "data/operations.hpp"
-#include "data/state.hpp"
+#include "screens_state/operations.hpp"
+#include "screens_state/state.hpp"
 #include "data/text.hpp"
 #include "editors/channel_lists.hpp"
 #include "dialogs/dialog_engine.hpp"
@@ -41,10 +42,10 @@ struct SystemEditor {
     SystemEditorEnd end = SystemEditorEnd::closed;
 };
 
-data::SystemRecord& system() { return data::current_system_record(); }
+data::SystemRecord& system() { return screens_state::current_system_record(); }
 
 void move_to_neighbour(int direction) {
-    auto& st = data::state();
+    auto& st = screens_state::state();
     int16_t& count = st.data.common.system_count;
     // The slot being edited becomes a system in use.
     if (count < st.current_system) ++count;
@@ -55,18 +56,18 @@ void move_to_neighbour(int direction) {
 }
 
 void press_system_button(SystemEditor& e, int b) {
-    auto& st = data::state();
+    auto& st = screens_state::state();
     Dialog& d = e.d;
     switch (b) {
     case 1:  // OK
         if (!e.store_check()) return;
         e.store();
-        data::commit_system(st.current_system);
+        data::commit_system(st.data, st.current_system);
         d.done = true;
         return;
     case 2:  // Cancel: everything since the loop opened this slot is undone
         system() = st.system_backup;
-        data::current_group_record() = st.group_backup;
+        screens_state::current_group_record() = st.group_backup;
         d.done = true;
         return;
     case 3:
@@ -74,7 +75,7 @@ void press_system_button(SystemEditor& e, int b) {
         return;
     case 4:  // Delete
         if (show_editor_message(EditorMessage::delete_system) != 1) return;
-        data::delete_system(st.current_system);
+        data::delete_system(st.data, st.current_system);
         if (st.data.common.system_count > 0 && st.data.common.system_count < st.current_system)
             st.current_system = st.data.common.system_count;
         e.end = SystemEditorEnd::reopen;
@@ -83,15 +84,15 @@ void press_system_button(SystemEditor& e, int b) {
     case 5:  // Insert: Add
         if (!e.store_check()) return;
         e.store();
-        if (data::add_system()) {
+        if (screens_state::add_system()) {
             e.end = SystemEditorEnd::reopen;
             d.done = true;
         } else {
             ui::beep();
-            ui::message_box(ui::print_centred, data::add_system_refusal_text,
-                            data::add_system_refusal_row1, data::add_system_refusal_col1,
-                            data::add_system_refusal_row2, data::add_system_refusal_col2,
-                            data::add_system_refusal_button);
+            ui::message_box(ui::print_centred, screens_state::add_system_refusal_text,
+                            screens_state::add_system_refusal_row1, screens_state::add_system_refusal_col1,
+                            screens_state::add_system_refusal_row2, screens_state::add_system_refusal_col2,
+                            screens_state::add_system_refusal_button);
         }
         return;
     case 6:
@@ -181,7 +182,7 @@ SystemEditorEnd run_system_editor(SystemEditor& e) {
     d.open_buttons = [buttons_row] { open_system_buttons(buttons_row); };
     d.changed = [&](int k, int) {
         if (k != 1) return;
-        data::change_system_kind(data::state().current_system, e.w.system_type);
+        data::change_system_kind(screens_state::state().data, screens_state::state().current_system, e.w.system_type);
         e.end = SystemEditorEnd::kind_changed;
         d.done = true;
     };
@@ -199,7 +200,7 @@ SystemEditorEnd run_system_editor(SystemEditor& e) {
 void edit_systems() { edit_systems_from(1); }
 
 void edit_systems_from(int slot) {
-    auto& st = data::state();
+    auto& st = screens_state::state();
     if (slot < 1 || slot > data::max_systems) slot = 1;
     st.current_system = static_cast<int16_t>(slot);
     auto end = SystemEditorEnd::reopen;
@@ -207,7 +208,7 @@ void edit_systems_from(int slot) {
         // A change of kind keeps the backup of the slot as it was first opened.
         if (end != SystemEditorEnd::kind_changed) {
             st.system_backup = system();
-            st.group_backup = data::current_group_record();
+            st.group_backup = screens_state::current_group_record();
         }
         switch (system().system_type) {
         case data::conventional: end = edit_conventional_system(); break;
@@ -433,7 +434,7 @@ std::vector<DialogField> ltr_fields(SystemEditor& e) {
 
 bool ltr_store_check() {
     const data::SystemRecord& s = system();
-    const data::GroupRecord& g = data::current_group_record();
+    const data::GroupRecord& g = screens_state::current_group_record();
     struct Step {
         std::string problem;
         int row1, col1, row2, col2;

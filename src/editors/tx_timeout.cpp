@@ -1,7 +1,7 @@
 #include "editors/tx_timeout.hpp"
 
 #include "check/field_rules.hpp"
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "ui/toolkit.hpp"
 
@@ -78,7 +78,7 @@ bool timeout_key(Dialog& d, bool enabled, int event) {
 }  // namespace
 
 void edit_tx_timeout() {
-    data::SystemRecord& sys = data::current_system_record();
+    data::SystemRecord& sys = screens_state::current_system_record();
     TimeoutValues v{sys.tx_timeout_enabled, sys.tx_inhibit, sys.tx_timeout_time};
 
     const int window = ui::free_window_handle();

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "data/text.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "files/file_format.hpp"
@@ -140,14 +140,9 @@ std::string take_field(int handle) {
     return s;
 }
 
-// The OK steps of the load and save dialog. False after a refusal (already shown).
-bool accept_file_dialog(DialogMode mode) {
-    auto& st = data::state();
-    const bool save = mode == DialogMode::save;
-    std::string dir = take_field(1);
-    std::string name = take_field(2);
-
-    std::string full;
+// The typed name made the file's full name: capitals, ".dat", in the directory typed or
+// the data path. False after a refusal (already shown); full stays empty without a name.
+bool full_name(bool save, const std::string& dir, std::string name, std::string& full) {
     if (!name.empty()) {
         // A leading separator is the absolute path that a drive letter began on DOS.
         if (files::is_separator(name.back())) {
@@ -166,56 +161,82 @@ bool accept_file_dialog(DialogMode mode) {
     if (!name.empty()) {
         // Without a directory anywhere the name goes into the working directory: the
         // file system root is no place a user can write to.
-        full = files::has_separator(name) ? name : files::join_path(dir.empty() ? st.data_path : dir, name);
+        full = files::has_separator(name) ? name
+                                          : files::join_path(dir.empty() ? screens_state::state().data_path : dir, name);
         if (files::last_part(full).size() > 12) {
             beep_message(text::name_too_long, 9, 28, 12, 78, "Retry");
             return false;
         }
     }
+    return true;
+}
 
-    if (save) {
-        const Probe probe = probe_result(probe_file(full));
-        if (probe == Probe::ok || probe == Probe::exists) {
-            ui::beep();
-            int b = ui::message_box(ui::print_centred, "File " + full + " already exists.|Overwrite or Abandon ?|", 9,
-                                    20, 13, 73, "Abandon", "Overwrite");
-            if (b != 2) return false;
-        } else if (probe == Probe::reported) {
-            return false;
-        } else if (probe != Probe::not_found) {
-            beep_message("You have entered " + full + " .|" + text::check_path, 9, 20, 13, 73, "Retry");
-            return false;
-        }
-    } else if (!name.empty()) {
-        FileCondition c = probe_file(full);
-        if (c == FileCondition::file_not_found) {
-            // The file list finds data files in any letter case; so does a typed name
-            // when it matches exactly one of them.
-            if (std::string other = only_case_match(full); !other.empty()) {
-                full = other;
-                c = probe_file(full);
-            }
-        }
-        const Probe probe = probe_result(c);
-        if (probe == Probe::not_found) {
-            beep_message(text::file_not_found, 6, 35, 9, 55, "Cancel");
-            return false;
-        }
-        if (probe == Probe::reported) return false;
-        if (probe != Probe::ok) {
-            beep_message("You have entered " + full + " .|" + text::check_path_and_name, 9, 20, 13, 73, "Retry");
-            return false;
-        }
-    } else {
-        std::string probe = dir.empty() || files::ends_with_separator(dir) ? dir + "test.dat" : files::join_path(dir, "test.dat");
-        const Probe result = probe_result(probe_file(probe));
-        if (result == Probe::reported) return false;
-        if (result != Probe::ok && result != Probe::not_found) {
-            beep_message("You have entered " + dir + " .|" + text::check_path, 9, 20, 13, 73, "Retry");
-            return false;
+// Save: a file that is there only after the user chose Overwrite.
+bool save_target_accepted(const std::string& full) {
+    const Probe probe = probe_result(probe_file(full));
+    if (probe == Probe::ok || probe == Probe::exists) {
+        ui::beep();
+        int b = ui::message_box(ui::print_centred, "File " + full + " already exists.|Overwrite or Abandon ?|", 9, 20,
+                                13, 73, "Abandon", "Overwrite");
+        return b == 2;
+    }
+    if (probe == Probe::reported) return false;
+    if (probe != Probe::not_found) {
+        beep_message("You have entered " + full + " .|" + text::check_path, 9, 20, 13, 73, "Retry");
+        return false;
+    }
+    return true;
+}
+
+// Load: the file must be there; full becomes its name in another letter case when that
+// is the one match.
+bool load_target_found(std::string& full) {
+    FileCondition c = probe_file(full);
+    if (c == FileCondition::file_not_found) {
+        // The file list finds data files in any letter case; so does a typed name
+        // when it matches exactly one of them.
+        if (std::string other = only_case_match(full); !other.empty()) {
+            full = other;
+            c = probe_file(full);
         }
     }
+    const Probe probe = probe_result(c);
+    if (probe == Probe::not_found) {
+        beep_message(text::file_not_found, 6, 35, 9, 55, "Cancel");
+        return false;
+    }
+    if (probe == Probe::reported) return false;
+    if (probe != Probe::ok) {
+        beep_message("You have entered " + full + " .|" + text::check_path_and_name, 9, 20, 13, 73, "Retry");
+        return false;
+    }
+    return true;
+}
 
+// Load without a name: the directory alone must be one a file could be in.
+bool directory_usable(const std::string& dir) {
+    std::string probe = dir.empty() || files::ends_with_separator(dir) ? dir + "test.dat" : files::join_path(dir, "test.dat");
+    const Probe result = probe_result(probe_file(probe));
+    if (result == Probe::reported) return false;
+    if (result != Probe::ok && result != Probe::not_found) {
+        beep_message("You have entered " + dir + " .|" + text::check_path, 9, 20, 13, 73, "Retry");
+        return false;
+    }
+    return true;
+}
+
+// The OK steps of the load and save dialog. False after a refusal (already shown).
+bool accept_file_dialog(DialogMode mode) {
+    const bool save = mode == DialogMode::save;
+    std::string dir = take_field(1);
+    std::string name = take_field(2);
+
+    std::string full;
+    if (!full_name(save, dir, name, full)) return false;
+    const bool accepted = save ? save_target_accepted(full) : !name.empty() ? load_target_found(full) : directory_usable(dir);
+    if (!accepted) return false;
+
+    auto& st = screens_state::state();
     st.data_file_name = full;
     st.data_path = dir;
     if (files::has_separator(full)) st.data_path = files::directory_of(full);
@@ -225,7 +246,7 @@ bool accept_file_dialog(DialogMode mode) {
 // The OK steps of the default path dialog: false after a refusal (already shown), true
 // when the dialog ends (an empty path changes nothing).
 bool accept_default_path() {
-    auto& st = data::state();
+    auto& st = screens_state::state();
     std::string path = std::string(data::trim_blanks(ui::edit_field_text(1)));
     if (path.empty()) return true;
     if (files::cut_at_asterisk(path)) {
@@ -271,7 +292,7 @@ bool read_directory(const std::string& dir, std::vector<std::string>& names, Fil
 }  // namespace
 
 int file_dialog(DialogMode mode) {
-    auto& st = data::state();
+    auto& st = screens_state::state();
     const bool save = mode == DialogMode::save;
     const int handle = ui::free_window_handle();
     ui::open_dialog_window(handle, 5, 8, 12, 72);
@@ -340,7 +361,7 @@ FileChoice choose_data_file(const std::string& directory) {
 }
 
 void delete_data_file() {
-    auto& st = data::state();
+    auto& st = screens_state::state();
     ui::show_status_window(26, "....Loading file names....", "", "Please Wait");
     const FileChoice choice = choose_data_file(st.default_path);
     ui::close_status_window();
@@ -357,7 +378,7 @@ void delete_data_file() {
 }
 
 void default_path_dialog() {
-    auto& st = data::state();
+    auto& st = screens_state::state();
     const int handle = ui::free_window_handle();
     ui::open_dialog_window(handle, 5, 8, 12, 72);
     ui::window_line(7);
@@ -388,7 +409,7 @@ void default_path_dialog() {
 }
 
 FileReport save_data_file() {
-    auto& st = data::state();
+    auto& st = screens_state::state();
     if (file_dialog(DialogMode::save) != 0) return FileReport::nothing;
     ui::show_status_window(14, "....Saving....", "Please Wait", "<ESC : Abort>");
     FileCondition c = files::write_data_file(files::native_path(st.data_file_name), st.data, [] { return ui::read_key_nowait() == ui::key::esc; });
@@ -399,7 +420,7 @@ FileReport save_data_file() {
 }
 
 FileReport load_data_file() {
-    auto& st = data::state();
+    auto& st = screens_state::state();
     if (file_dialog(DialogMode::load) != 0) return FileReport::nothing;
     if (st.data_file_name.empty()) {
         const FileChoice choice = choose_data_file(st.data_path);

@@ -1,7 +1,7 @@
 #include "file_screens/save_routine.hpp"
 
 #include "file_screens/report_file_error.hpp"
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "files/settings_files.hpp"
 
 namespace file_screens {
@@ -9,13 +9,13 @@ namespace file_screens {
 platform::FileCondition save_routine(SettingsFile file, const std::string& directory) {
     const platform::FileCondition result =
         file == SettingsFile::display_cfg ? files::write_display_cfg(display_settings(), directory)
-                                          : files::write_default_def(data::state().data.common, directory);
+                                          : files::write_default_def(screens_state::state().data.common, directory);
     report_file_error(result, FileTask::saving);
     return result;
 }
 
 void load_settings(const std::string& directory) {
-    data::RunState& s = data::state();
+    screens_state::RunState& s = screens_state::state();
     files::DisplaySettings display;
     files::read_settings(display, s.data.common, directory);
     s.colour_monitor = display.colour_monitor;
@@ -25,7 +25,7 @@ void load_settings(const std::string& directory) {
 }
 
 files::DisplaySettings display_settings() {
-    const data::RunState& s = data::state();
+    const screens_state::RunState& s = screens_state::state();
     return {s.colour_monitor, s.com_port, s.default_path};
 }
 

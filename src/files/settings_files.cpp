@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "data/operations.hpp"
-#include "data/state.hpp"
 #include "files/data_file_layout.hpp"
 #include "files/file_format.hpp"
 

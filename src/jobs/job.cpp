@@ -64,9 +64,9 @@ void end(Result& r, Outcome outcome, Stage stage, PassOutcome transfer, std::str
     r.detail = std::move(detail);
 }
 
-void keep(Result& r, const data::ProgrammingData& d) {
+void keep(const std::filesystem::path& dir, Result& r, const data::ProgrammingData& d) {
     std::string error;
-    if (auto path = records::keep_backup(files::serialise_data(d), r.serial, records::Clock::now(), error))
+    if (auto path = records::keep_backup(dir, files::serialise_data(d), r.serial, records::Clock::now(), error))
         r.backup = path->string();
     else
         r.records_error = error;
@@ -223,7 +223,7 @@ Result program(radio_link::Link& link, const ProgramJob& job, JobFront& front) {
         if (r.stage == Stage::transfer)
             if (std::string both = retried_reason(noting.program_failures, r); !both.empty()) r.reason = std::move(both);
         std::string error;
-        if (job.log && !log_program(r, {job.port, job.data_file}, began, error) && r.records_error.empty())
+        if (job.log && !log_program(r, {job.port, job.data_file, job.records}, began, error) && r.records_error.empty())
             r.records_error = error;
         return std::move(r);
     };
@@ -240,7 +240,7 @@ Result program(radio_link::Link& link, const ProgramJob& job, JobFront& front) {
             end(r, ended_by(taken.outcome), Stage::backup, taken.outcome, taken.detail, taken.fault);
             return finish();
         }
-        keep(r, *taken.data);
+        keep(job.records, r, *taken.data);
     } else if ((job.serial_first || decides) && !serial_alone(link, r, noting, decides)) {
         return finish();
     }
@@ -277,7 +277,7 @@ Result read(radio_link::Link& link, const ReadJob& job, JobFront& front) {
         if (got.outcome == PassOutcome::done && got.data) {
             r.outcome = Outcome::read;
             r.data = std::move(got.data);
-            if (job.keep_backup) keep(r, *r.data);
+            if (job.keep_backup) keep(job.records, r, *r.data);
         } else {
             end(r, ended_by(got.outcome), Stage::transfer, got.outcome, got.detail, got.fault);
         }
@@ -362,7 +362,7 @@ bool log_program(const Result& r, const LogPlace& place, std::chrono::system_clo
     entry.backup = r.backup;
     if (r.identity) entry.identity = fleet::describe(*r.identity);
     entry.reason = r.reason;
-    return records::append_log(entry, error);
+    return records::append_log(place.records, entry, error);
 }
 
 data::ProgrammingData fresh_start(const std::string& directory) {

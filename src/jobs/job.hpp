@@ -4,6 +4,7 @@
 // the identity source, the port and the choices come in, a typed Result goes out, and the
 // questions go to the front (the screens answer with their boxes, the command line from
 // its options). Several jobs may run at once, one link each.
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -41,6 +42,7 @@ struct ProgramJob {
     fleet::IdentitySource* identities = nullptr;  // null: the data as they are
     std::optional<fleet::Handout> handout;        // an identity the front took already
     bool log = true;
+    std::filesystem::path records;  // the records directory: the backup and the log line
 };
 
 // Backup (when asked), the identity, the blocks, the verify (when asked), and the log line.
@@ -49,6 +51,7 @@ Result program(radio_link::Link& link, const ProgramJob& job, JobFront& front);
 struct ReadJob {
     const data::ProgrammingData* base = nullptr;  // fields the radio does not carry
     bool keep_backup = true;
+    std::filesystem::path records;  // the records directory the backup goes to
 };
 Result read(radio_link::Link& link, const ReadJob& job, JobFront& front);
 
@@ -74,6 +77,7 @@ std::vector<std::string> difference_lines(const radio_link::VerifyPassResult& v,
 struct LogPlace {
     std::string port;
     std::string data_file;
+    std::filesystem::path records;  // the records directory holding the log
 };
 bool log_program(const Result& r, const LogPlace& place, std::chrono::system_clock::time_point began,
                  std::string& error);

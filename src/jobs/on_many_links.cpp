@@ -162,7 +162,7 @@ void ManyLinks::log_untouched(const ManyJob& job, Link& link, ManyFront& front) 
     if (job.kind != JobKind::program || link.logged) return;
     link.logged = true;
     std::string error;
-    if (!log_program(link.end.result, {link.name.name, job.program.data_file}, link.started, error))
+    if (!log_program(link.end.result, {link.name.name, job.program.data_file, job.program.records}, link.started, error))
         records_trouble(error, front);
 }
 

@@ -1,7 +1,7 @@
 #include "option_screens/option_dialogs.hpp"
 
 #include "check/protection_rules.hpp"
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "data/text.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "ui/toolkit.hpp"
@@ -90,7 +90,7 @@ void open_option_buttons() {
 }
 
 int ask_password_option() {
-    auto& st = data::state();
+    auto& st = screens_state::state();
     const EntryRules rules{.max_length = static_cast<int>(check::password_length), .stars = true, .blanks_allowed = true};
     const int handle = open_option_window(text::password_title, text::password_prompt, text::password_caption);
     bool verifying = false;
@@ -150,7 +150,7 @@ int ask_password_option() {
 }
 
 int ask_message_option() {
-    auto& st = data::state();
+    auto& st = screens_state::state();
     const EntryRules rules{.max_length = static_cast<int>(check::message_length), .stars = false, .blanks_allowed = true};
     const int handle = open_option_window(text::message_title, text::message_prompt, text::message_caption);
     int result = 1;

@@ -104,14 +104,11 @@ std::vector<PortOption> port_options(const std::vector<PortDevice>& devices, std
     return out;
 }
 
-bool choose_serial_ports(const std::vector<PortDevice>& devices, PortChoice& choice,
-                         std::string_view built_in_com1, std::string_view built_in_com2,
-                         const std::vector<std::string>& run_notes) {
-    const std::vector<PortOption> options[2] = {port_options(devices, built_in_com1, choice.com1),
-                                                port_options(devices, built_in_com2, choice.com2)};
-    int16_t picked[2] = {static_cast<int16_t>(index_of(options[0], choice.com1)),
-                         static_cast<int16_t>(index_of(options[1], choice.com2))};
+namespace {
 
+// The window with its title, the devices found, the lines and the notes of this run; its
+// handle.
+int open_serial_ports_window(const std::vector<PortDevice>& devices, const std::vector<std::string>& run_notes) {
     const int window = ui::free_window_handle();
     ui::open_dialog_window(window, top, left, bottom, right);
     print_at(0, (width - static_cast<int>(serial_ports_title.size())) / 2, serial_ports_title);
@@ -122,8 +119,11 @@ bool choose_serial_ports(const std::vector<PortDevice>& devices, PortChoice& cho
     print_at(com2_row, 7, "[+/-] :");
     for (std::size_t i = 0; i < run_notes.size() && i < 2; ++i)
         print_at(note_row + static_cast<int>(i), device_col, cut(run_notes[i], static_cast<std::size_t>(width - 2)));
+    return window;
+}
 
-    Dialog d;
+// The COM1 and COM2 selectors over options, each showing the text of its picked option.
+void add_port_fields(Dialog& d, const std::vector<PortOption>* options, int16_t* picked) {
     for (int p = 0; p < 2; ++p) {
         const int r = p == 0 ? com1_row : com2_row;
         DialogField f = selector(p == 0 ? "COM1" : "COM2", r, 2, p + 1, {.value = &picked[p], .min = 0,
@@ -131,7 +131,7 @@ bool choose_serial_ports(const std::vector<PortDevice>& devices, PortChoice& cho
                             .format = Format::number, .value_col = value_col, .value_width = value_width,
                             // a click anywhere on the device name picks the field
                             .edit_width = value_width});
-        f.draw = [&, p, r](int highlight) {
+        f.draw = [options, picked, p, r](int highlight) {
             print_at(r, value_col, std::string(static_cast<std::size_t>(value_width), ' '));
             show_field_label(highlight, r, value_col,
                              padded(options[p][static_cast<std::size_t>(picked[p])].text,
@@ -139,6 +139,32 @@ bool choose_serial_ports(const std::vector<PortDevice>& devices, PortChoice& cho
         };
         d.fields.push_back(std::move(f));
     }
+}
+
+// "+", "-", Left and Right step as Space does, in their directions.
+bool step_on_key(Dialog& d, int event) {
+    const int k = d.focus_field;
+    if (k == 0) return false;
+    if (event != ui::ev_plus && event != ui::ev_minus && event != ui::ev_left && event != ui::ev_right) return false;
+    DialogField& f = d.field(k);
+    step_value(event, *f.value, f.min, f.max, 1);
+    draw_field(d, k, highlighted);
+    return true;
+}
+
+}  // namespace
+
+bool choose_serial_ports(const std::vector<PortDevice>& devices, PortChoice& choice,
+                         std::string_view built_in_com1, std::string_view built_in_com2,
+                         const std::vector<std::string>& run_notes) {
+    const std::vector<PortOption> options[2] = {port_options(devices, built_in_com1, choice.com1),
+                                                port_options(devices, built_in_com2, choice.com2)};
+    int16_t picked[2] = {static_cast<int16_t>(index_of(options[0], choice.com1)),
+                         static_cast<int16_t>(index_of(options[1], choice.com2))};
+
+    const int window = open_serial_ports_window(devices, run_notes);
+    Dialog d;
+    add_port_fields(d, options, picked);
     d.button_count = 3;
     d.tab_order = TabOrder::every_field;
     d.open_buttons = [] {
@@ -146,17 +172,7 @@ bool choose_serial_ports(const std::vector<PortDevice>& devices, PortChoice& cho
         open_push_button(2, ui::button_normal, "Cancel", button_row, 44);
         open_push_button(3, ui::button_normal, "Help", button_row, 58);
     };
-    // "+", "-", Left and Right step as Space does, in their directions.
-    d.key = [&](int event) {
-        const int k = d.focus_field;
-        if (k == 0) return false;
-        if (event != ui::ev_plus && event != ui::ev_minus && event != ui::ev_left && event != ui::ev_right)
-            return false;
-        DialogField& f = d.field(k);
-        step_value(event, *f.value, f.min, f.max, 1);
-        draw_field(d, k, highlighted);
-        return true;
-    };
+    d.key = [&d](int event) { return step_on_key(d, event); };
     bool accepted = false;
     d.press = [&](int b) {
         if (b == 3) {

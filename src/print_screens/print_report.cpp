@@ -1,7 +1,7 @@
 #include "print_screens/print_report.hpp"
 
 #include "data/fixed_text.hpp"
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "print/report_lines.hpp"
 #include "platform/printer_port.hpp"
@@ -97,7 +97,7 @@ void print_report(int kind) {
     }
 
     ui::show_status_window(status_width, "....Printing....", "Please Wait", "<ESC : Abort>");
-    const data::RunState& st = data::state();
+    const screens_state::RunState& st = screens_state::state();
     print::Report report = kind == programming_data_kind ? print::programming_data_report(st.data, st.serial_number, title)
                                                   : print::fcc_code_list_report();
     for (const print::ReportStep& step : report) {

@@ -19,14 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::mutex& dir_mutex() {
-    static std::mutex m;
-    return m;
-}
-fs::path& chosen_dir() {
-    static fs::path dir;
-    return dir;
-}
 // Two reads of one radio within a second get a counter in the name; the lock keeps two
 // transfers of this process from taking the same name.
 std::mutex& backup_mutex() {
@@ -74,24 +66,12 @@ std::string csv_field(std::string_view s) {
     return out;
 }
 
-fs::path records_dir() {
-    {
-        std::lock_guard lock(dir_mutex());
-        if (!chosen_dir().empty()) return chosen_dir();
-    }
-    return fs::path(platform::default_records_dir());
-}
-
-void set_records_dir(const fs::path& dir) {
+fs::path records_dir(const fs::path& chosen) {
+    if (chosen.empty()) return fs::path(platform::default_records_dir());
     // The log names backups by this path; a relative one would be lost with the directory.
-    fs::path chosen = dir;
-    if (!dir.empty()) {
-        std::error_code ec;
-        const fs::path absolute = fs::absolute(dir, ec);
-        if (!ec) chosen = absolute.lexically_normal();
-    }
-    std::lock_guard lock(dir_mutex());
-    chosen_dir() = chosen;
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(chosen, ec);
+    return ec ? chosen : absolute.lexically_normal();
 }
 
 std::string serial_file_stem(std::string_view serial) {
@@ -104,9 +84,10 @@ std::string serial_file_stem(std::string_view serial) {
 std::string compact_utc(Clock::time_point when) { return format_utc(when, "%Y%m%dT%H%M%SZ"); }
 std::string iso_utc(Clock::time_point when) { return format_utc(when, "%Y-%m-%dT%H:%M:%SZ"); }
 
-std::optional<fs::path> keep_backup(std::string_view data_file, std::string_view serial,
+std::optional<fs::path> keep_backup(const fs::path& records, std::string_view data_file, std::string_view serial,
                                     Clock::time_point when, std::string& error) {
-    const fs::path dir = records_dir() / "backups";
+    // A caller that chose no directory gets the default one, never the working directory.
+    const fs::path dir = records_dir(records) / "backups";
     if (!make_directory(dir, error)) return std::nullopt;
     const std::string stem = serial_file_stem(serial) + "-" + compact_utc(when);
     std::lock_guard lock(backup_mutex());
@@ -136,8 +117,8 @@ std::string log_line(const LogEntry& e) {
     return line;
 }
 
-bool append_log(const LogEntry& entry, std::string& error) {
-    const fs::path dir = records_dir();
+bool append_log(const fs::path& chosen, const LogEntry& entry, std::string& error) {
+    const fs::path dir = records_dir(chosen);
     if (!make_directory(dir, error)) return false;
     const fs::path path = dir / log_file_name;
     // The log outlives the directory a command ran in: the data file is named from the

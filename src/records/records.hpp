@@ -16,11 +16,9 @@ namespace records {
 
 using Clock = std::chrono::system_clock;
 
-// The records directory: the one set with set_records_dir, else $XDG_DATA_HOME/kt730r,
-// else $HOME/.local/share/kt730r.
-std::filesystem::path records_dir();
-// --records DIR, kept as an absolute path; an empty path goes back to the default.
-void set_records_dir(const std::filesystem::path& dir);
+// The records directory a front runs with: the chosen one (--records DIR) as an absolute
+// path; when none was chosen (empty), $XDG_DATA_HOME/kt730r, else $HOME/.local/share/kt730r.
+std::filesystem::path records_dir(const std::filesystem::path& chosen);
 
 // "YYYYmmddTHHMMSSZ" and "YYYY-mm-ddTHH:MM:SSZ" of a UTC time.
 std::string compact_utc(Clock::time_point when);
@@ -35,8 +33,8 @@ std::string serial_file_stem(std::string_view serial);
 // <records>/backups/<serial>-<compact UTC>.dat. A serial that is empty or holds characters
 // unfit for a file name is written as "UNKNOWN". Creates the directories it needs. The
 // path of the file, or nullopt with error set to one line naming the path and the reason.
-std::optional<std::filesystem::path> keep_backup(std::string_view data_file, std::string_view serial,
-                                                 Clock::time_point when, std::string& error);
+std::optional<std::filesystem::path> keep_backup(const std::filesystem::path& records, std::string_view data_file,
+                                                 std::string_view serial, Clock::time_point when, std::string& error);
 
 // One Program as the log records it.
 struct LogEntry {
@@ -59,7 +57,7 @@ inline constexpr std::string_view log_header =
 
 // Appends one line to <records>/programming-log.csv (the header first when the file is
 // new) with a single write. False with error set when the line could not be written.
-bool append_log(const LogEntry& entry, std::string& error);
+bool append_log(const std::filesystem::path& records, const LogEntry& entry, std::string& error);
 // The CSV line of entry, without its line end (fields quoted where CSV needs it; control
 // characters of a field, line ends included, written as blanks).
 std::string log_line(const LogEntry& entry);

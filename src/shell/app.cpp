@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "radio_link/emulated_radio.hpp"
+#include "records/records.hpp"
+#include "screens_state/state.hpp"
 #include "shell/command_line.hpp"
 #include "shell/program_settings_state.hpp"
 #include "shell/serial_ports.hpp"
@@ -32,23 +34,9 @@ bool usable_term() {
     return term && *term && std::string(term) != "dumb";
 }
 
-}  // namespace
-
-int run(int argc, char** argv) {
-    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    ParseResult parsed = parse_command_line(args);
-    if (!parsed.error.empty()) return fail(parsed.error + " (try 'kt730r --help')");
-    const CommandLine& o = parsed.options;
-    if (o.help) {
-        std::fputs(usage_text().c_str(), stdout);
-        return 0;
-    }
-    if (o.version) {
-        std::printf("%s\n", version_text().c_str());
-        return 0;
-    }
-
-    // The devices chosen in SetUp first; --com1, --com2 and --demo override them for this run.
+// The devices chosen in SetUp first; --com1, --com2 and --demo override them for this run.
+// --records is where this run keeps its backups and log.
+void take_options(const CommandLine& o) {
     load_program_settings();
     if (o.com1) {
         platform::set_com_path(1, *o.com1);
@@ -65,6 +53,43 @@ int run(int argc, char** argv) {
         auto here = std::filesystem::current_path(ec);
         platform::set_printer_destination(ec ? std::string("printout.txt") : (here / "printout.txt").string());
     }
+    if (o.records) screens_state::state().records_dir = records::records_dir(*o.records);
+}
+
+// The screen, the menu loop, and the screen given back; the exit status.
+int run_screens() {
+    try {
+        ui::start(ui::make_terminal_backend(false));
+    } catch (const std::exception& e) {
+        ui::stop();
+        return fail(e.what());
+    }
+    try {
+        run_session();
+    } catch (const std::exception& e) {
+        ui::stop();
+        return fail(std::string("fatal: ") + e.what());
+    }
+    ui::stop();
+    std::fputs(exit_screen_text().c_str(), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace
+
+int run(const ParseResult& parsed) {
+    if (!parsed.error.empty()) return fail(parsed.error + " (try 'kt730r --help')");
+    const CommandLine& o = parsed.options;
+    if (o.help) {
+        std::fputs(usage_text().c_str(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("%s\n", version_text().c_str());
+        return 0;
+    }
+    take_options(o);
 
     if (!platform::is_terminal(stdin) || !platform::is_terminal(stdout)) return fail("needs a terminal (standard input and output must be a tty)");
     if (!usable_term()) return fail("TERM is not set to a usable terminal type");
@@ -76,24 +101,7 @@ int run(int argc, char** argv) {
         platform::set_com_path(1, demo_radio->link_path());
         set_run_device(1, "the emulated radio (--demo)");
     }
-
-    try {
-        ui::start(ui::make_terminal_backend(false));
-    } catch (const std::exception& e) {
-        ui::stop();
-        return fail(e.what());
-    }
-
-    try {
-        run_session();
-    } catch (const std::exception& e) {
-        ui::stop();
-        return fail(std::string("fatal: ") + e.what());
-    }
-    ui::stop();
-    std::fputs(exit_screen_text().c_str(), stdout);
-    std::fflush(stdout);
-    return 0;
+    return run_screens();
 }
 
 }  // namespace shell

@@ -1,5 +1,8 @@
 #pragma once
+#include "shell/command_line.hpp"
+
 namespace shell {
-// Parses the command line, brings the program up, runs the menu loop, returns the exit status.
-int run(int argc, char** argv);
+// Brings the program up as the parsed command line says, runs the menu loop, returns the
+// exit status.
+int run(const ParseResult& parsed);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The menu commands: one function per menu item, chosen from the menu bar or by its
-// shortcut key, each run to its end.
+// The menu commands: one table (dispatch.cpp) takes each menu item, chosen from the menu
+// bar or by its shortcut key, to the function that runs it to its end.
 namespace shell {
 
 // Set by File, Exit; the menu loop ends as soon as it is set.
@@ -27,5 +27,15 @@ void toggle_backup_before_program();
 
 // "COM port is unavailable": true (after the message) when no port is chosen.
 bool refuse_without_com_port();
+
+// Transfer's commands after their refusals: the shell has already refused when no COM port
+// is chosen and, for Program with no systems in use, had the user confirm clearing the radio.
+// Program: with systems in use the data check first (a fault opens the system editor on
+// the failing system and ends the command); then the Monitor prompt, link, program_radio.
+void command_program();
+void command_read();  // Monitor prompt, link, read_radio
+// Program fleet: the data check as Program, then the Fleet plan step and one Program per
+// radio until Done.
+void command_program_fleet();
 
 }  // namespace shell

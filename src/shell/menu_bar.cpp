@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "ui/keys.hpp"
 #include "ui/toolkit.hpp"
 
@@ -63,7 +63,7 @@ MenuColours menu_colours_for(int colour_monitor) {
 }
 
 void set_setup_checks() {
-    const auto& s = data::state();
+    const auto& s = screens_state::state();
     bool colour = s.colour_monitor != 0;
     ui::menu_item_check(menu::setup, setup_item::colour, colour);
     ui::menu_item_check(menu::setup, setup_item::monochrome, !colour);
@@ -75,7 +75,7 @@ void set_setup_checks() {
 }
 
 void build_screen() {
-    const auto& s = data::state();
+    const auto& s = screens_state::state();
     ui::mouse_hide();
     for (const auto& e : menu_table()) {
         ui::menu_item_set(e.menu, e.item, ui::item_enabled, e.text, e.hot);

@@ -1,6 +1,6 @@
 #include "shell/program_settings_state.hpp"
 
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "file_screens/report_file_error.hpp"
 #include "platform/serial_port.hpp"
 
@@ -8,7 +8,7 @@ namespace shell {
 
 void load_program_settings(const std::string& path) {
     const files::ProgramSettings ps = files::load_program_settings(path);
-    auto& s = data::state();
+    auto& s = screens_state::state();
     s.verify_after_program = ps.verify_after_program;
     s.backup_before_program = ps.backup_before_program;
     s.com1_device = ps.com1;
@@ -18,7 +18,7 @@ void load_program_settings(const std::string& path) {
 }
 
 files::ProgramSettings program_settings_of_state() {
-    const auto& s = data::state();
+    const auto& s = screens_state::state();
     files::ProgramSettings ps;
     ps.verify_after_program = s.verify_after_program;
     ps.backup_before_program = s.backup_before_program;

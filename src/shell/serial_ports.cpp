@@ -1,6 +1,6 @@
 #include "shell/serial_ports.hpp"
 
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "platform/serial_devices.hpp"
 #include "platform/serial_port.hpp"
 #include "shell/program_settings_state.hpp"
@@ -52,7 +52,7 @@ void set_run_device(int port, std::string what) {
 }
 
 void command_serial_ports() {
-    auto& s = data::state();
+    auto& s = screens_state::state();
     option_screens::PortChoice choice{s.com1_device, s.com2_device};
     const option_screens::PortChoice before = choice;
     if (!option_screens::choose_serial_ports(serial_devices_found(), choice, built_in_com_path(1), built_in_com_path(2),

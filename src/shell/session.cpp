@@ -1,7 +1,7 @@
 #include "shell/session.hpp"
 
-#include "data/operations.hpp"
-#include "data/state.hpp"
+#include "screens_state/operations.hpp"
+#include "screens_state/state.hpp"
 #include "shell/dispatch.hpp"
 #include "shell/menu_bar.hpp"
 #include "file_screens/save_routine.hpp"
@@ -48,9 +48,9 @@ std::string exit_screen_text() {
 }
 
 void start_up() {
-    auto& s = data::state();
+    auto& s = screens_state::state();
     s.serial_number.clear();
-    data::initialise_data();
+    screens_state::initialise_data();
     ui::menu_init();
     ui::mouse_show();
     file_screens::load_settings();

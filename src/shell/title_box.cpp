@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "data/text.hpp"
 #include "ui/toolkit.hpp"
 
@@ -32,7 +32,7 @@ int message_column(int n) {
 }
 
 void draw_title_box() {
-    const auto& s = data::state();
+    const auto& s = screens_state::state();
     const std::string blank_line(title_box_width, ' ');
     bool colour = s.colour_monitor != 0;
 

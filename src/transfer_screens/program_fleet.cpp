@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "data/text.hpp"
 #include "fleet/identities.hpp"
 #include "jobs/job.hpp"
@@ -150,7 +150,7 @@ std::vector<std::string> program_next_radio(FleetRun& run) {
         log_unopened_program();
         return {"Radio " + std::to_string(run.next_number++) + " failed (the port cannot be opened)"};
     }
-    const auto& st = data::state();
+    const auto& st = screens_state::state();
     jobs::ProgramJob job = program_job(st.data, run.base);
     job.identities = &run.identities;
     job.plan_port = run.port;
@@ -199,7 +199,7 @@ std::string next_values(const FleetRun& run) {
 }  // namespace
 
 void program_fleet() {
-    auto& st = data::state();
+    auto& st = screens_state::state();
     FleetPlanChoice choice;
     if (!ask_fleet_plan(st.data, choice)) return;
     // The changes Program makes to the records before it writes them stay in the data.

@@ -1,6 +1,6 @@
 #include "transfer_screens/program_front.hpp"
 
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "transfer_screens/read_protection.hpp"
 #include "transfer_screens/screen_link.hpp"
 #include "transfer_screens/transfer_texts.hpp"
@@ -24,7 +24,7 @@ radio_link::ProtectionChoice ProgramFront::protection(const std::string& flag) {
 
 radio_link::Clearance ProgramFront::clearance(const radio_link::ProtectionArea& area) {
     if (password_ && radio_link::password_matches(*password_, area)) {
-        data::state().reading_password = area.password;
+        screens_state::state().reading_password = area.password;
         return radio_link::Clearance::cleared;
     }
     const radio_link::Clearance answer = ScreenFront::clearance(area);

@@ -1,6 +1,6 @@
 #include "transfer_screens/read_protection.hpp"
 
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "data/text.hpp"
 #include "dialogs/dialog_engine.hpp"
 #include "radio_link/protection_area.hpp"
@@ -33,7 +33,7 @@ int box(std::string_view message, const text::Box& b, std::string_view button) {
 
 radio_link::ProtectionChoice update_password_protection() {
     using Action = radio_link::ProtectionChoice::Action;
-    auto& st = data::state();
+    auto& st = screens_state::state();
     if (option_screens::ask_password_option() > 0) {
         ui::beep();
         box(text::no_update, text::no_update_box, text::button_ok);
@@ -46,7 +46,7 @@ radio_link::ProtectionChoice update_password_protection() {
 }
 
 radio_link::ProtectionChoice clear_password_protection() {
-    auto& st = data::state();
+    auto& st = screens_state::state();
     protection_flag_text() = "FF";
     st.message_id = "FF";
     st.reading_password = "FF";
@@ -70,7 +70,7 @@ radio_link::ProtectionChoice ask_password_inquiry() {
 }
 
 radio_link::Clearance ask_password_clearance(const radio_link::ProtectionArea& area) {
-    auto& st = data::state();
+    auto& st = screens_state::state();
     st.reading_password = area.password;
     st.message_id = area.message;
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "check/data_check.hpp"
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "platform/serial_devices.hpp"
 #include "transfer_screens/box_lines.hpp"
 #include "transfer_screens/transfer_texts.hpp"
@@ -41,7 +41,7 @@ std::vector<std::string> present_devices() {
 // A device that is not there, chosen in SetUp or not: which ones are.
 std::string missing_choice_lines(int port, const std::string& path, const platform::PortError& error) {
     if (error.kind != platform::PortFailure::no_device) return {};
-    const auto& st = data::state();
+    const auto& st = screens_state::state();
     const std::string& chosen = port == 1 ? st.com1_device : port == 2 ? st.com2_device : std::string();
     std::string lines = "|";
     if (!chosen.empty() && chosen == path) lines += std::string(text::chosen_device_missing) + "|";
@@ -96,7 +96,7 @@ bool open_radio_link() {
         ui::mouse_hide();
         s.pointer_hidden = true;
     }
-    const int port = data::state().com_port;
+    const int port = screens_state::state().com_port;
     const std::string path = platform::com_path(port);
     platform::PortError error;
     platform::SerialPort serial;

@@ -10,7 +10,7 @@
 
 namespace transfer_screens {
 
-// Opens the port of data::state().com_port; on failure beeps, names the device and the
+// Opens the port of screens_state::state().com_port; on failure beeps, names the device and the
 // reason in a box with "Cancel", restores the mouse pointer and returns false. When the
 // device is missing, the box names the serial devices that are present, and says so when
 // it is the one chosen in SetUp, Serial ports.

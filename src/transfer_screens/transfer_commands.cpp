@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
+#include "records/records.hpp"
 #include "radio_link/memory_image.hpp"
 #include "platform/serial_port.hpp"
 #include "transfer_screens/box_lines.hpp"
@@ -67,7 +68,7 @@ void show_no_backup(PassOutcome outcome, radio_link::AnswerFault fault) {
 }  // namespace
 
 jobs::ProgramJob program_job(const data::ProgrammingData& prepared, const data::ProgrammingData& base) {
-    const auto& st = data::state();
+    const auto& st = screens_state::state();
     jobs::ProgramJob job;
     job.data = &prepared;
     job.base = &base;
@@ -75,6 +76,7 @@ jobs::ProgramJob program_job(const data::ProgrammingData& prepared, const data::
     job.data_file = st.data_file_in_use;
     job.backup = st.backup_before_program;
     job.verify = st.verify_after_program;
+    job.records = records::records_dir(st.records_dir);
     // Without a backup the serial number block alone first, so that the log names the radio.
     job.serial_first = true;
     return job;
@@ -119,7 +121,7 @@ void show_program_end(const jobs::Result& r, ScreenFront& front) {
 }
 
 void log_unopened_program() {
-    const auto& st = data::state();
+    const auto& st = screens_state::state();
     const jobs::ProgramJob job = program_job(st.data, st.data);
     jobs::Result r;
     r.outcome = jobs::Outcome::failed;
@@ -127,14 +129,14 @@ void log_unopened_program() {
     r.stage = jobs::Stage::port;
     r.detail = r.reason = open_failure_line();
     std::string error;
-    if (!jobs::log_program(r, {job.port, job.data_file}, std::chrono::system_clock::now(), error))
+    if (!jobs::log_program(r, {job.port, job.data_file, job.records}, std::chrono::system_clock::now(), error))
         report_records_failure(error);
 }
 
 PassOutcome program_radio() {
     radio_link::Link* link = current_link();
     if (!link) return PassOutcome::no_answer;
-    auto& st = data::state();
+    auto& st = screens_state::state();
     last_failure().reset();
     // The changes Program makes to the records before it writes them stay in the data.
     radio_link::image::prepare_program_data(st.data);
@@ -150,14 +152,14 @@ PassOutcome read_radio() {
     if (read_lockout() != 0) return PassOutcome::refused;
     radio_link::Link* link = current_link();
     if (!link) return PassOutcome::no_answer;
-    auto& st = data::state();
+    auto& st = screens_state::state();
     last_failure().reset();
     st.reading_password.clear();
     st.message_id.clear();
 
     ScreenFront front;
     // The radio's blocks are decoded over the data as they are: what it does not carry stays.
-    jobs::Result r = jobs::read(*link, {&st.data, true}, front);
+    jobs::Result r = jobs::read(*link, {&st.data, true, records::records_dir(st.records_dir)}, front);
     // Nothing is replaced before the whole read is in: an abandoned read leaves the data
     // as they were.
     if (r.outcome == jobs::Outcome::read && r.data) {

@@ -233,64 +233,74 @@ int menu_of_alt(int code) {
     return 0;
 }
 
+// What one event asks of the pulled-down menu.
+struct MenuStep {
+    enum What { stay, close, switch_menu, choose_item } what = stay;
+    int menu = 0, item = 0;
+};
+
+MenuStep choose_step(int menu, int item) { return {MenuStep::choose_item, menu, item}; }
+MenuStep switch_step(const PulledMenu& pulled, int menu) {
+    return menu != pulled.menu() ? MenuStep{MenuStep::switch_menu, menu} : MenuStep{};
+}
+
+// A click: another title switches, this title of an empty menu chooses it, an item is
+// chosen, anywhere else closes the menu.
+MenuStep click_step(PulledMenu& pulled, const InputEvent& e) {
+    if (int m = title_at(e.row, e.col)) {
+        if (m != pulled.menu()) return switch_step(pulled, m);
+        return pulled.empty() ? choose_step(m, 0) : MenuStep{};
+    }
+    const int item = pulled.at(e.row, e.col);
+    if (item > 0) return choose_step(pulled.menu(), item);
+    return item == 0 ? MenuStep{MenuStep::close} : MenuStep{};
+}
+
+// A key: Left and Right go round the titled menus, Up and Down move in this one; Enter,
+// an item's key name or its hot letter chooses.
+MenuStep key_step(PulledMenu& pulled, const std::vector<int>& menus, int code) {
+    if (code == key::left || code == key::right) {
+        auto it = std::find(menus.begin(), menus.end(), pulled.menu());
+        const int n = static_cast<int>(menus.size());
+        int i = static_cast<int>(it - menus.begin()) + (code == key::right ? 1 : -1);
+        return {MenuStep::switch_menu, menus[static_cast<std::size_t>((i % n + n) % n)]};
+    }
+    if (code == key::up || code == key::down) {
+        if (!pulled.empty()) pulled.move(code == key::down ? 1 : -1);
+        return {};
+    }
+    if (code == key::esc || code == key::menu) return {MenuStep::close};  // Alt alone toggles the bar, as F10
+    std::optional<int> picked;
+    if (code == key::enter) {
+        picked = pulled.current();
+    } else if (const std::string name = key_name(code); !name.empty()) {
+        picked = pulled.by_key_name(name);
+        if (!picked && code == key::f10) return {MenuStep::close};  // F10 toggles the bar
+    } else if (int m = menu_of_alt(code)) {
+        return switch_step(pulled, m);
+    } else if (code > 32 && code < 127) {
+        picked = pulled.by_hot_letter(static_cast<char>(code));
+    }
+    return picked ? choose_step(pulled.menu(), *picked) : MenuStep{};
+}
+
 // Runs a pulled-down menu until a choice or until it closes.
 void run_menu(int menu) {
-    std::vector<int> menus = titled_menus();
+    const std::vector<int> menus = titled_menus();
     auto pulled = std::make_unique<PulledMenu>(menu);
-    auto switch_to = [&](int m) {
-        pulled.reset();
-        pulled = std::make_unique<PulledMenu>(m);
-    };
     for (;;) {
         const InputEvent e = next_input();
-        if (e.type == InputEvent::click) {
-            if (int m = title_at(e.row, e.col)) {
-                if (m != pulled->menu()) switch_to(m);
-                else if (pulled->empty()) {
-                    choose(m, 0);
-                    return;
-                }
-                continue;
-            }
-            const int item = pulled->at(e.row, e.col);
-            if (item > 0) {
-                const int m = pulled->menu();
-                pulled.reset();
-                choose(m, item);
-                return;
-            }
-            if (item == 0) return;  // a click elsewhere closes the menu
-            continue;
-        }
-        const int code = e.code;
-        std::optional<int> picked;
-        if (code == key::left || code == key::right) {
-            auto it = std::find(menus.begin(), menus.end(), pulled->menu());
-            const int n = static_cast<int>(menus.size());
-            int i = static_cast<int>(it - menus.begin()) + (code == key::right ? 1 : -1);
-            switch_to(menus[static_cast<std::size_t>((i % n + n) % n)]);
-            continue;
-        }
-        if (code == key::up || code == key::down) {
-            if (!pulled->empty()) pulled->move(code == key::down ? 1 : -1);
-            continue;
-        }
-        if (code == key::esc || code == key::menu) return;  // Alt alone toggles the bar, as F10
-        if (code == key::enter) {
-            picked = pulled->current();
-        } else if (const std::string name = key_name(code); !name.empty()) {
-            picked = pulled->by_key_name(name);
-            if (!picked && code == key::f10) return;  // F10 toggles the bar
-        } else if (int m = menu_of_alt(code)) {
-            if (m != pulled->menu()) switch_to(m);
-            continue;
-        } else if (code > 32 && code < 127) {
-            picked = pulled->by_hot_letter(static_cast<char>(code));
-        }
-        if (picked) {
-            const int m = pulled->menu();
+        const MenuStep step = e.type == InputEvent::click ? click_step(*pulled, e) : key_step(*pulled, menus, e.code);
+        switch (step.what) {
+        case MenuStep::stay: break;
+        case MenuStep::close: return;
+        case MenuStep::switch_menu:
             pulled.reset();
-            choose(m, *picked);
+            pulled = std::make_unique<PulledMenu>(step.menu);
+            break;
+        case MenuStep::choose_item:
+            pulled.reset();
+            choose(step.menu, step.item);
             return;
         }
     }

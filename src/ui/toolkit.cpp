@@ -665,17 +665,11 @@ int clicked_field() { return st().last_field; }
 
 // --- message box --------------------------------------------------------------------------
 
-int message_box(int style, std::string_view text, int row1, int col1, int row2, int col2,
-                std::string_view label1, std::string_view label2, std::string_view label3) {
-    std::vector<std::string> labels;
-    for (std::string_view l : {label1, label2, label3})
-        if (!l.empty()) labels.emplace_back(l);
-    if (labels.empty()) labels.emplace_back("OK");  // a box must always have a way out
+namespace {
 
-    const int h = open_private_window(row1, col1, row2, col2, black, white);
-    WindowRec& w = st().windows[static_cast<std::size_t>(h)];
-    const int height = w.row2 - w.row1 + 1;
-    const int width = w.col2 - w.col1 + 1;
+// The text's "|"-separated lines from the box's row 1 on, as many as fit above the
+// buttons' row, and a line under them where there is room.
+void print_box_lines(int style, std::string_view text, int height) {
     int line = 1;
     std::size_t pos = 0;
     for (;;) {
@@ -690,8 +684,10 @@ int message_box(int style, std::string_view text, int row1, int col1, int row2, 
         pos = bar + 1;
     }
     if (height >= 3 && line <= height - 1) window_line(height - 1);
+}
 
-    // The buttons share the last row, evenly spaced.
+// The buttons share the last row, evenly spaced; the first is the default.
+void open_box_buttons(const std::vector<std::string>& labels, int width, int height) {
     int total = 0;
     for (const auto& l : labels) total += static_cast<int>(l.size()) + 4;
     const int n = static_cast<int>(labels.size());
@@ -703,7 +699,19 @@ int message_box(int style, std::string_view text, int row1, int col1, int row2, 
                             .row1 = height, .col1 = col});
         col += static_cast<int>(label.size()) + 4 + gap;
     }
+}
 
+// The number of the button labelled label, 0 when there is none.
+int button_labelled(const std::vector<std::string>& labels, std::string_view label) {
+    int found = 0;
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        if (labels[i] == label) found = static_cast<int>(i) + 1;
+    return found;
+}
+
+// Keys and clicks until a button is chosen: its number, 0 for Esc without a Cancel.
+int choose_box_button(const WindowRec& w, const std::vector<std::string>& labels) {
+    const int n = static_cast<int>(labels.size());
     int chosen = -1;
     int hl = 1;
     while (chosen < 0) {
@@ -723,14 +731,9 @@ int message_box(int style, std::string_view text, int row1, int col1, int row2, 
         case key::left: next = (hl + n - 2) % n + 1; break;
         case key::enter:
         case key::space: chosen = hl; break;
-        case key::esc:
-            chosen = 0;
-            for (int i = 0; i < n; ++i)
-                if (labels[static_cast<std::size_t>(i)] == "Cancel") chosen = i + 1;
-            break;
+        case key::esc: chosen = button_labelled(labels, "Cancel"); break;
         case key::f1:
-            for (int i = 0; i < n; ++i)
-                if (labels[static_cast<std::size_t>(i)] == "Help") chosen = i + 1;
+            if (const int help = button_labelled(labels, "Help"); help != 0) chosen = help;
             break;
         default: break;
         }
@@ -740,6 +743,24 @@ int message_box(int style, std::string_view text, int row1, int col1, int row2, 
             hl = next;
         }
     }
+    return chosen;
+}
+
+}  // namespace
+
+int message_box(int style, std::string_view text, int row1, int col1, int row2, int col2,
+                std::string_view label1, std::string_view label2, std::string_view label3) {
+    std::vector<std::string> labels;
+    for (std::string_view l : {label1, label2, label3})
+        if (!l.empty()) labels.emplace_back(l);
+    if (labels.empty()) labels.emplace_back("OK");  // a box must always have a way out
+
+    const int h = open_private_window(row1, col1, row2, col2, black, white);
+    const WindowRec& w = st().windows[static_cast<std::size_t>(h)];
+    const int height = w.row2 - w.row1 + 1;
+    print_box_lines(style, text, height);
+    open_box_buttons(labels, w.col2 - w.col1 + 1, height);
+    const int chosen = choose_box_button(w, labels);
     close_window(h);
     return chosen;
 }

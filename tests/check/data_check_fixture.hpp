@@ -1,11 +1,11 @@
 #pragma once
 // The run's data with systems of each kind that pass the data check, for the check's
 // tests and its screen's.
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 
 namespace check_test {
 
-inline data::ProgrammingData& pd() { return data::state().data; }
+inline data::ProgrammingData& pd() { return screens_state::state().data; }
 
 // A system of each kind that passes both checks.
 inline void good_motorola(int s) {

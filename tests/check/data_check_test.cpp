@@ -23,7 +23,7 @@ struct CheckCase {
 
 class DataCheckTable : public ::testing::TestWithParam<CheckCase> {
 protected:
-    void SetUp() override { data::reset_state(); }
+    void SetUp() override { screens_state::reset_state(); }
 };
 
 TEST_P(DataCheckTable, FindsTheFirstFault) {

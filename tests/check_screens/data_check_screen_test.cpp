@@ -14,7 +14,7 @@ using check_test::good_conventional;
 class DataCheckScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        data::reset_state();
+        screens_state::reset_state();
         backend = &ui::start_scripted();
     }
     void TearDown() override { ui::stop(); }
@@ -46,7 +46,7 @@ TEST_F(DataCheckScreen, OkClosesEverythingAndPointsAtTheSystem) {
     pd().groups[2].fcc_channel() = 0;
     backend->feed_key(ui::key::enter);
     EXPECT_TRUE(check_screens::check_data());
-    EXPECT_EQ(data::state().current_system, 2);
+    EXPECT_EQ(screens_state::state().current_system, 2);
     ui::flush();
     for (int r = 5; r <= 17; ++r) EXPECT_EQ(backend->row_text(r).find_first_not_of(' '), std::string::npos) << r;
 }
@@ -54,7 +54,7 @@ TEST_F(DataCheckScreen, OkClosesEverythingAndPointsAtTheSystem) {
 TEST_F(DataCheckScreen, CleanDataPassesWithoutMessage) {
     pd().common.system_count = 1;
     good_motorola(1);
-    data::state().current_system = 1;
+    screens_state::state().current_system = 1;
     EXPECT_FALSE(check_screens::check_data());
     EXPECT_EQ(backend->beep_count(), 0);
     EXPECT_EQ(backend->pending(), 0u);

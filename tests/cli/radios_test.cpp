@@ -80,7 +80,6 @@ protected:
         line.resize(line.find(",programmed") + 5);
         std::ofstream(b / "programming-log.csv", std::ios::app) << line;
     }
-    void TearDown() override { records::set_records_dir({}); }
 
     static records::LogEntry entry(int minute, const std::string& serial, const std::string& file,
                                    const std::string& sha, const std::string& outcome, const std::string& verified,
@@ -101,9 +100,8 @@ protected:
     void log(const fs::path& dir, int minute, const std::string& serial, const std::string& file,
              const std::string& sha, const std::string& outcome, const std::string& verified,
              const std::string& identity = "", const std::string& reason = "") {
-        records::set_records_dir(dir);
         std::string error;
-        ASSERT_TRUE(records::append_log(entry(minute, serial, file, sha, outcome, verified, identity, reason), error))
+        ASSERT_TRUE(records::append_log(dir, entry(minute, serial, file, sha, outcome, verified, identity, reason), error))
             << error;
     }
 

@@ -1,17 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "data/operations.hpp"
-#include "data/state.hpp"
 
 namespace {
 
 class Operations : public ::testing::Test {
 protected:
     void SetUp() override {
-        data::reset_state();
-        data::initialise_data();
+        for (int i = 1; i <= data::max_systems; ++i) data::reset_system(data_, i);
     }
-    data::ProgrammingData& pd() { return data::state().data; }
+    data::ProgrammingData& pd() { return data_; }
 
     // Gives slot i recognisable contents: its area and group word 1 carry the slot number.
     void mark(int i) {
@@ -21,20 +19,15 @@ protected:
         pd().groups[i].words[1] = static_cast<int16_t>(200 + i);
         pd().groups[i].fleet_number = "AB";
     }
+
+    data::ProgrammingData data_;
 };
 
-TEST_F(Operations, InitialiseGivesTenDefaultMotorolaSlots) {
-    data::state().current_system = 4;
-    data::state().serial_number = "123456";
-    data::state().message_id = "HELLO";
-    data::state().reading_password = "SECRET";
+TEST_F(Operations, ResetGivesADefaultMotorolaSlot) {
     mark(7);
-    data::initialise_data();
-    EXPECT_EQ(data::state().current_system, 1);
-    EXPECT_EQ(pd().common.system_count, 0);
-    EXPECT_TRUE(data::state().serial_number.empty());
-    EXPECT_TRUE(data::state().message_id.empty());
-    EXPECT_TRUE(data::state().reading_password.empty());
+    data::reset_system(pd(), 7);
+    data::reset_system(pd(), 0);  // outside 1..10: nothing
+    data::reset_system(pd(), 11);
     for (int i = 1; i <= data::max_systems; ++i) {
         const auto& s = pd().systems[i];
         EXPECT_EQ(s.system_type, data::motorola);
@@ -50,12 +43,18 @@ TEST_F(Operations, InitialiseGivesTenDefaultMotorolaSlots) {
     }
 }
 
+TEST_F(Operations, StartUpCommonDefaults) {
+    data::CommonData c{5, 0, 1, 9, 8, "123"};
+    data::set_startup_common_defaults(c);
+    EXPECT_EQ(c, (data::CommonData{5, 1, 0, 1, 2, ""}));
+}
+
 TEST_F(Operations, DeleteThirdOfFiveMovesTheRestDown) {
     for (int i = 1; i <= 10; ++i) mark(i);
     pd().common.system_count = 5;
     const auto s4 = pd().systems[4], s5 = pd().systems[5], s10 = pd().systems[10];
     const auto g4 = pd().groups[4], g5 = pd().groups[5], g10 = pd().groups[10];
-    data::delete_system(3);
+    data::delete_system(pd(), 3);
     EXPECT_EQ(pd().common.system_count, 4);
     EXPECT_EQ(pd().systems[3], s4);
     EXPECT_EQ(pd().groups[3], g4);
@@ -69,41 +68,15 @@ TEST_F(Operations, DeleteThirdOfFiveMovesTheRestDown) {
 }
 
 TEST_F(Operations, DeleteWithNoSystemsKeepsCountAtZero) {
-    data::delete_system(1);
+    data::delete_system(pd(), 1);
     EXPECT_EQ(pd().common.system_count, 0);
-}
-
-TEST_F(Operations, AddSystem) {
-    struct Case {
-        int count_before;
-        bool added;
-        int count_after;
-        int current_after;
-    };
-    // With none in use the system being edited counts as the first.
-    const Case cases[] = {{0, true, 2, 2}, {1, true, 2, 2}, {9, true, 10, 10}, {10, false, 10, 3}};
-    for (const auto& c : cases) {
-        data::reset_state();
-        data::initialise_data();
-        data::state().current_system = 3;
-        pd().common.system_count = static_cast<int16_t>(c.count_before);
-        const auto before = pd();
-        EXPECT_EQ(data::add_system(), c.added) << c.count_before;
-        EXPECT_EQ(pd().common.system_count, c.count_after) << c.count_before;
-        EXPECT_EQ(data::state().current_system, c.current_after) << c.count_before;
-        if (!c.added) {
-            EXPECT_EQ(pd(), before);
-        }
-    }
-    EXPECT_EQ(data::add_system_refusal_text,
-              "Cannot add any system|Only 10 systems is allowed in KT730R");
 }
 
 TEST_F(Operations, ChangeKindLtrToConventionalResetsEverything) {
     mark(2);
     pd().systems[2].channel_flags[1] = data::channel_programmed | data::channel_network;
     pd().systems[2].data_rate = 30;
-    data::change_system_kind(2, data::conventional);
+    data::change_system_kind(pd(), 2, data::conventional);
     data::SystemRecord expected;
     expected.system_type = data::conventional;
     EXPECT_EQ(pd().systems[2], expected);
@@ -113,36 +86,13 @@ TEST_F(Operations, ChangeKindLtrToConventionalResetsEverything) {
 
 TEST_F(Operations, CommitRaisesCountOnlyAboveLastInUse) {
     pd().common.system_count = 3;
-    data::commit_system(2);
+    data::commit_system(pd(), 2);
     EXPECT_EQ(pd().common.system_count, 3);
-    data::commit_system(4);
+    data::commit_system(pd(), 4);
     EXPECT_EQ(pd().common.system_count, 4);
     pd().common.system_count = 0;
-    data::commit_system(1);
+    data::commit_system(pd(), 1);
     EXPECT_EQ(pd().common.system_count, 1);
-}
-
-TEST_F(Operations, ClearDiffersFromStartUpDefaults) {
-    for (int i = 1; i <= 10; ++i) mark(i);
-    pd().common = {7, 0, 1, 9, 8, "123"};
-    data::state().current_system = 6;
-    data::state().serial_number = "1";
-    data::state().message_id = "2";
-    data::state().reading_password = "3";
-    data::clear_all_values();
-    EXPECT_EQ(pd().common, (data::CommonData{0, 1, 0, 0, 0, ""}));
-    EXPECT_EQ(data::state().current_system, 1);
-    EXPECT_TRUE(data::state().serial_number.empty());
-    EXPECT_TRUE(data::state().message_id.empty());
-    EXPECT_TRUE(data::state().reading_password.empty());
-    for (int i = 1; i <= 10; ++i) {
-        EXPECT_EQ(pd().systems[i], data::SystemRecord{});
-        EXPECT_EQ(pd().groups[i], data::GroupRecord{});
-    }
-
-    data::CommonData c{5, 0, 1, 9, 8, "123"};
-    data::set_startup_common_defaults(c);
-    EXPECT_EQ(c, (data::CommonData{5, 1, 0, 1, 2, ""}));
 }
 
 TEST_F(Operations, GroupBlankByKind) {

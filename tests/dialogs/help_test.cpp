@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "dialogs/help_texts.hpp"
 #include "ui/keys.hpp"
 #include "ui/toolkit.hpp"
@@ -11,7 +11,7 @@ namespace {
 
 class ShowHelp : public ::testing::Test {
 protected:
-    void SetUp() override { data::reset_state(); }
+    void SetUp() override { screens_state::reset_state(); }
     void TearDown() override { ui::stop(); }
 
     // Shows the page of context and stops where it waits for the OK button.

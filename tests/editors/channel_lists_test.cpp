@@ -9,8 +9,8 @@ namespace {
 class ChannelLists : public EditorTest {
 protected:
     void restart() { be = &ui::start_scripted(); }
-    void control() { editors::edit_control_channels(data::current_system_record().border_offset); }
-    void repeater() { editors::edit_repeater_channels(data::current_system_record().border_offset); }
+    void control() { editors::edit_control_channels(screens_state::current_system_record().border_offset); }
+    void repeater() { editors::edit_repeater_channels(screens_state::current_system_record().border_offset); }
     void clear_field() { keys({k::backspace, k::backspace, k::backspace}); }
 };
 

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "data/operations.hpp"
-#include "data/state.hpp"
+#include "screens_state/operations.hpp"
+#include "screens_state/state.hpp"
 #include "dialogs/help_texts.hpp"
 #include "ui/keys.hpp"
 #include "ui/toolkit.hpp"
@@ -19,8 +20,8 @@ namespace k = ui::key;
 class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        data::reset_state();
-        data::initialise_data();
+        screens_state::reset_state();
+        screens_state::initialise_data();
         be = &ui::start_scripted();
     }
     void TearDown() override { ui::stop(); }
@@ -63,9 +64,9 @@ protected:
         return true;
     }
 
-    data::RunState& st() { return data::state(); }
-    data::SystemRecord& sys(int i) { return data::state().data.systems[static_cast<std::size_t>(i)]; }
-    data::GroupRecord& group(int i) { return data::state().data.groups[static_cast<std::size_t>(i)]; }
+    screens_state::RunState& st() { return screens_state::state(); }
+    data::SystemRecord& sys(int i) { return screens_state::state().data.systems[static_cast<std::size_t>(i)]; }
+    data::GroupRecord& group(int i) { return screens_state::state().data.groups[static_cast<std::size_t>(i)]; }
 
     ui::ScriptedBackend* be = nullptr;
     int origin_row = 0, origin_col = 0;

@@ -68,8 +68,8 @@ TEST_F(EditorScheme, F1AndTheHelpButtonShowTheEditorsPageAndTheEditorStays) {
             };
             auto fresh = [&] {
                 restart();
-                data::reset_state();
-                data::initialise_data();
+                screens_state::reset_state();
+                screens_state::initialise_data();
                 c.prepare();
             };
             fresh();
@@ -156,7 +156,7 @@ TEST_F(EditorScheme, EveryCaptionHintAndValueOfTheConventionalAndLtrEditors) {
     };
     for (const Case& c : cases) {
         restart();
-        data::initialise_data();
+        screens_state::initialise_data();
         if (c.kind == data::ltr)
             ltr();
         else
@@ -223,7 +223,7 @@ TEST_F(EditorScheme, CancelInAChannelListLeavesTheSystemsListsAlone) {
                          Case{"repeater", editors::edit_repeater_channels, 5 + 17, 7 + 32}}) {
         for (int leave : {k::esc, 0}) {
             restart();
-            data::initialise_data();
+            screens_state::initialise_data();
             sys(1).channel_code[1] = 44;
             sys(1).channel_flags[1] = data::channel_programmed;
             const data::SystemRecord before = sys(1);

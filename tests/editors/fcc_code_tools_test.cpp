@@ -19,7 +19,7 @@ protected:
         type(digits);
         keys({k::enter});
     }
-    std::string run() { return editors::check_fcc_code(data::current_system_record().border_offset); }
+    std::string run() { return editors::check_fcc_code(screens_state::current_system_record().border_offset); }
 };
 
 TEST_F(FccCheck, OpensWithItsTextsAndTheEmptyFrequency) {
@@ -78,7 +78,7 @@ TEST_F(FccCheck, ABorderOffsetFrequencyWarnsAndIsNeverHandedBack) {
     EXPECT_EQ(run(), "");
 
     be = &ui::start_scripted();
-    data::current_system_record().border_offset = 1;
+    screens_state::current_system_record().border_offset = 1;
     check("8660500");
     keys({k::esc});
     EXPECT_EQ(run(), "");

@@ -30,7 +30,7 @@ protected:
         be = &ui::start_scripted();
         prepare();
     }
-    void run() { editors::edit_conventional_group(data::current_system_record().border_offset); }
+    void run() { editors::edit_conventional_group(screens_state::current_system_record().border_offset); }
     data::GroupRecord& g() { return group(1); }
     // From field 1 down to field n.
     void down_to(int n) {

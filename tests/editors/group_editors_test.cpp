@@ -25,8 +25,8 @@ class GroupFromSystemEditor : public EditorTest {
 protected:
     void restart() { be = &ui::start_scripted(); }
     void prepare(data::SystemKind kind) {
-        data::reset_state();
-        data::initialise_data();
+        screens_state::reset_state();
+        screens_state::initialise_data();
         sys(1).system_type = kind;
         if (kind == data::motorola) sys(1).channel_code[1] = 5;
         if (kind == data::ltr) {

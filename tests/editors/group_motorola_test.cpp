@@ -145,7 +145,7 @@ protected:
         be = &ui::start_scripted();
         prepare();
     }
-    void run() { editors::edit_motorola_group(data::current_system_record().border_offset); }
+    void run() { editors::edit_motorola_group(screens_state::current_system_record().border_offset); }
     data::GroupRecord& g() { return group(1); }
     void valid_group(int16_t size = 1) {
         g().fleet_number = "123";

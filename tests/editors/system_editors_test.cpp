@@ -217,7 +217,7 @@ TEST_F(SystemEditors, RefusedIdHoldsTheFocus) {
 TEST_F(SystemEditors, MotorolaWithoutControlChannelsIsRefusedByEveryStoringButton) {
     for (int key : {0, k::insert, k::page_up, k::page_down}) {
         restart();
-        data::initialise_data();
+        screens_state::initialise_data();
         if (key == 0)
             keys({k::tab, k::enter});
         else
@@ -390,7 +390,7 @@ TEST_F(SystemEditors, TheFccCheckOfTheirListsAndGroupsSeesTheWorkingBorderOffset
     for (const Case& c : cases) {
         for (const bool enable : {false, true}) {
             restart();
-            data::initialise_data();
+            screens_state::initialise_data();
             motorola(1);
             if (c.conventional) sys(1).system_type = data::conventional;
             for (int key : c.to_border_offset) keys({key});
@@ -420,7 +420,7 @@ TEST_F(SystemEditors, LtrStoreChecks) {
     };
     for (const Case& c : cases) {
         restart();
-        data::initialise_data();
+        screens_state::initialise_data();
         ltr(1);
         sys(1).channel_flags[1] = c.flags;
         group(1).group_type() = c.group_type;
@@ -436,7 +436,7 @@ TEST_F(SystemEditors, LtrStoreChecks) {
         }
     }
     restart();
-    data::initialise_data();
+    screens_state::initialise_data();
     sys(1).system_type = data::ltr;
     keys({k::tab, k::enter});
     run_open([&] { run(); });

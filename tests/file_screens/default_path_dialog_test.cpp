@@ -34,8 +34,8 @@ TEST_F(DefaultPathTest, CreatesEachMissingLevelAfterItsMessage) {
     EXPECT_TRUE(fs::is_directory(target));
     EXPECT_TRUE(fs::is_empty(target));  // the test file is gone again
     EXPECT_FALSE(fs::exists(dir_ / "RADIOS" / file_screens::path_test_file));
-    EXPECT_EQ(data::state().default_path, target.string());
-    EXPECT_EQ(data::state().data_path, target.string());
+    EXPECT_EQ(screens_state::state().default_path, target.string());
+    EXPECT_EQ(screens_state::state().data_path, target.string());
 }
 
 TEST_F(DefaultPathTest, ExistingPathIsTakenSilentlyAndKeepsLetterCase) {
@@ -44,7 +44,7 @@ TEST_F(DefaultPathTest, ExistingPathIsTakenSilentlyAndKeepsLetterCase) {
     path_then_ok(typed);
     file_screens::default_path_dialog();
     EXPECT_EQ(backend_->beep_count(), 0);
-    EXPECT_EQ(data::state().default_path, typed);  // as typed, trailing separator and all
+    EXPECT_EQ(screens_state::state().default_path, typed);  // as typed, trailing separator and all
     EXPECT_TRUE(fs::is_empty(dir_ / "MixedCase" / "sub"));
 }
 
@@ -56,12 +56,12 @@ TEST_F(DefaultPathTest, AFileOfTheTestNameThatWasThereStays) {
 }
 
 TEST_F(DefaultPathTest, RelativePathIsInvalid) {
-    data::state().default_path = "/kept";
+    screens_state::state().default_path = "/kept";
     path_then_ok("DATA");
     std::string screen = screen_when_script_ends([] { file_screens::default_path_dialog(); });
     EXPECT_NE(screen.find("Invalid path"), std::string::npos) << screen;
     EXPECT_FALSE(fs::exists(dir_ / "DATA"));
-    EXPECT_EQ(data::state().default_path, "/kept");
+    EXPECT_EQ(screens_state::state().default_path, "/kept");
 }
 
 TEST_F(DefaultPathTest, AsteriskOnlyLeavesNothingAndIsInvalid) {
@@ -72,8 +72,8 @@ TEST_F(DefaultPathTest, AsteriskOnlyLeavesNothingAndIsInvalid) {
 }
 
 TEST_F(DefaultPathTest, EmptyFieldEscAndCancelChangeNothing) {
-    data::state().default_path = "/kept";
-    data::state().data_path = "/also";
+    screens_state::state().default_path = "/kept";
+    screens_state::state().data_path = "/also";
     enter();
     enter();  // OK with an empty field
     file_screens::default_path_dialog();
@@ -84,8 +84,8 @@ TEST_F(DefaultPathTest, EmptyFieldEscAndCancelChangeNothing) {
     key(ui::key::tab);
     enter();  // Cancel
     file_screens::default_path_dialog();
-    EXPECT_EQ(data::state().default_path, "/kept");
-    EXPECT_EQ(data::state().data_path, "/also");
+    EXPECT_EQ(screens_state::state().default_path, "/kept");
+    EXPECT_EQ(screens_state::state().data_path, "/also");
 }
 
 TEST_F(DefaultPathTest, ReadOnlyDirectoryIsReportedAsTheErrnoTableMapsIt) {

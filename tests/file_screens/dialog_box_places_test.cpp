@@ -30,7 +30,7 @@ void save() { file_screens::save_data_file(); }
 void load() { file_screens::load_data_file(); }
 
 std::vector<BoxCase> cases() {
-    auto in_dir = [](const fs::path& dir) { data::state().data_path = dir.string(); };
+    auto in_dir = [](const fs::path& dir) { screens_state::state().data_path = dir.string(); };
     return {
         {"asterisk", [=](const fs::path& d, DialogTest& t) { in_dir(d); t.name_then_ok("CUST*1"); }, save,
          "String starts from the asterisk will be ignored", "< OK >", 9, 14, 13, 65, true},
@@ -90,12 +90,12 @@ std::vector<BoxCase> cases() {
          load, "               list of files will be displayed", "< OK >", 8, 28, 20, 75, false},
         {"delete question",
          [](const fs::path& d, DialogTest& t) {
-             data::state().default_path = d.string();
+             screens_state::state().default_path = d.string();
              write_text(d / "GONE.dat", "x");
              t.enter();  // the one file of the list
          },
          file_screens::delete_data_file, "Do you really want to delete", "< OK >", 6, 15, 10, 65, false},
-        {"delete with no data file", [](const fs::path& d, DialogTest&) { data::state().default_path = d.string(); },
+        {"delete with no data file", [](const fs::path& d, DialogTest&) { screens_state::state().default_path = d.string(); },
          file_screens::delete_data_file, "No data file exist", "< Cancel >", 6, 18, 9, 62, true},
         {"relative default path",
          [](const fs::path&, DialogTest& t) {
@@ -115,7 +115,7 @@ TEST_F(DialogBoxPlaces, EachMessageInItsBox) {
     for (const BoxCase& c : cases()) {
         SCOPED_TRACE(c.what);
         backend_ = &ui::start_scripted();
-        data::reset_state();
+        screens_state::reset_state();
         const fs::path d = dir_ / std::to_string(++n);
         fs::create_directory(d);
         c.prepare(d, *this);

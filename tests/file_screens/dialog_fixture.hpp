@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "files/temp_dir.hpp"
 #include "ui/keys.hpp"
 #include "ui/toolkit.hpp"
@@ -48,7 +48,7 @@ protected:
         dir_ = mkdtemp(tmpl);
         old_cwd_ = fs::current_path();
         fs::current_path(dir_);
-        data::reset_state();
+        screens_state::reset_state();
         backend_ = &ui::start_scripted();
     }
     void TearDown() override {

@@ -51,10 +51,10 @@ TEST_F(NameCase, TheNameFieldShowsTypedLettersInCapitalsAndTheDirectoryFieldAsTy
 }
 
 TEST_F(NameCase, WhatTheNameFieldShowedIsTheNameSaved) {
-    data::state().data_path = dir_.string();
+    screens_state::state().data_path = dir_.string();
     name_then_ok("fleet");
     file_screens::save_data_file();
-    EXPECT_EQ(data::state().data_file_name, (dir_ / "FLEET.dat").string());
+    EXPECT_EQ(screens_state::state().data_file_name, (dir_ / "FLEET.dat").string());
     EXPECT_TRUE(fs::exists(dir_ / "FLEET.dat"));
 }
 
@@ -67,13 +67,13 @@ TEST_F(NameCase, ATypedNameLoadsTheOnlyFileThatMatchesItInAnyCase) {
         fs::remove_all(dir_ / "DATA");
         fs::create_directories(dir_ / "DATA");
         fs::copy_file(samples / "FLEET7.dat", dir_ / "DATA" / c.on_disk);
-        data::reset_state();
+        screens_state::reset_state();
         backend_ = &ui::start_scripted();
-        data::state().data_path = (dir_ / "DATA").string();
+        screens_state::state().data_path = (dir_ / "DATA").string();
         name_then_ok(c.typed);
         file_screens::load_data_file();
-        EXPECT_EQ(data::state().data, sample("FLEET7.dat")) << c.on_disk;
-        EXPECT_EQ(data::state().data_file_name, (dir_ / "DATA" / c.on_disk).string());
+        EXPECT_EQ(screens_state::state().data, sample("FLEET7.dat")) << c.on_disk;
+        EXPECT_EQ(screens_state::state().data_file_name, (dir_ / "DATA" / c.on_disk).string());
         EXPECT_EQ(backend_->beep_count(), 0) << c.on_disk;
     }
 }
@@ -82,10 +82,10 @@ TEST_F(NameCase, TheExactNameWinsOverOtherCases) {
     fs::create_directories(dir_ / "DATA");
     fs::copy_file(samples / "FLEET42.dat", dir_ / "DATA" / "FLEET.dat");
     fs::copy_file(samples / "FLEET7.dat", dir_ / "DATA" / "fleet.dat");
-    data::state().data_path = (dir_ / "DATA").string();
+    screens_state::state().data_path = (dir_ / "DATA").string();
     name_then_ok("fleet");
     file_screens::load_data_file();
-    EXPECT_EQ(data::state().data, sample("FLEET42.dat"));
+    EXPECT_EQ(screens_state::state().data, sample("FLEET42.dat"));
 }
 
 TEST_F(NameCase, SeveralMatchesOrOnlyADirectoryKeepFileIsNotFound) {
@@ -94,14 +94,14 @@ TEST_F(NameCase, SeveralMatchesOrOnlyADirectoryKeepFileIsNotFound) {
     fs::copy_file(samples / "FLEET7.dat", dir_ / "DATA" / "Fleet.DAT");
     fs::create_directories(dir_ / "DATA" / "radio.dat");
     for (const char* typed : {"fleet", "radio"}) {
-        data::reset_state();
+        screens_state::reset_state();
         backend_ = &ui::start_scripted();
-        data::state().data_path = (dir_ / "DATA").string();
-        const data::ProgrammingData before = data::state().data;
+        screens_state::state().data_path = (dir_ / "DATA").string();
+        const data::ProgrammingData before = screens_state::state().data;
         name_then_ok(typed);
         const std::string screen = screen_when_script_ends([] { file_screens::load_data_file(); });
         EXPECT_NE(screen.find("File is not found"), std::string::npos) << typed << "\n" << screen;
-        EXPECT_EQ(data::state().data, before) << typed;
+        EXPECT_EQ(screens_state::state().data, before) << typed;
     }
 }
 

@@ -23,7 +23,7 @@ protected:
 };
 
 TEST_F(FileDialogTest, NineCharacterNameIsRefused) {
-    data::state().data_path = dir_.string();
+    screens_state::state().data_path = dir_.string();
     name_then_ok("CUSTOMER1");
     std::string screen = screen_when_script_ends([] { file_screens::file_dialog(file_screens::DialogMode::save); });
     EXPECT_NE(screen.find("File name cannot contain more than 8 characters"), std::string::npos) << screen;
@@ -33,18 +33,18 @@ TEST_F(FileDialogTest, NineCharacterNameIsRefused) {
 }
 
 TEST_F(FileDialogTest, RefusalKeepsTheDialogOpenUntilCancelled) {
-    data::state().data_path = dir_.string();
-    data::state().data_file_name = "unchanged";
+    screens_state::state().data_path = dir_.string();
+    screens_state::state().data_file_name = "unchanged";
     name_then_ok("CUSTOMER1");
     enter();  // Retry
     esc();
     EXPECT_EQ(file_screens::file_dialog(file_screens::DialogMode::save), 1);
-    EXPECT_EQ(data::state().data_file_name, "unchanged");
-    EXPECT_EQ(data::state().data_path, dir_.string());
+    EXPECT_EQ(screens_state::state().data_file_name, "unchanged");
+    EXPECT_EQ(screens_state::state().data_path, dir_.string());
 }
 
 TEST_F(FileDialogTest, AsteriskCutsTheNameAfterItsMessage) {
-    data::state().data_path = dir_.string();
+    screens_state::state().data_path = dir_.string();
     name_then_ok("CUST*1");
     std::string screen = screen_when_script_ends([] { file_screens::save_data_file(); });
     EXPECT_NE(screen.find("String starts from the asterisk will be ignored"), std::string::npos) << screen;
@@ -53,14 +53,14 @@ TEST_F(FileDialogTest, AsteriskCutsTheNameAfterItsMessage) {
     name_then_ok("CUST*1");
     enter();  // OK on the asterisk message
     file_screens::save_data_file();
-    EXPECT_EQ(data::state().data_file_name, (dir_ / "CUST.dat").string());
+    EXPECT_EQ(screens_state::state().data_file_name, (dir_ / "CUST.dat").string());
     std::string saved = slurp(dir_ / "CUST.dat");
-    EXPECT_EQ(saved, files::serialise_data(data::state().data));
+    EXPECT_EQ(saved, files::serialise_data(screens_state::state().data));
     EXPECT_EQ(count_files(), 1);  // no temporary file left behind
 }
 
 TEST_F(FileDialogTest, LowerCaseNameIsSavedInCapitals) {
-    data::state().data_path = dir_.string();
+    screens_state::state().data_path = dir_.string();
     name_then_ok("fleet");
     file_screens::save_data_file();
     EXPECT_TRUE(fs::exists(dir_ / "FLEET.dat"));
@@ -69,7 +69,7 @@ TEST_F(FileDialogTest, LowerCaseNameIsSavedInCapitals) {
 TEST_F(FileDialogTest, EmptyNameOrNameEndingInASeparatorIsInvalid) {
     for (std::string_view name : {"", "OLD/", "OLD\\"}) {
         backend_ = &ui::start_scripted();
-        data::state().data_path = dir_.string();
+        screens_state::state().data_path = dir_.string();
         name_then_ok(name);
         std::string screen = screen_when_script_ends([] { file_screens::file_dialog(file_screens::DialogMode::save); });
         EXPECT_NE(screen.find("Invalid file name"), std::string::npos) << name << "\n" << screen;
@@ -77,7 +77,7 @@ TEST_F(FileDialogTest, EmptyNameOrNameEndingInASeparatorIsInvalid) {
 }
 
 TEST_F(FileDialogTest, ExistingFileAsksAndEscThereWritesNothing) {
-    data::state().data_path = dir_.string();
+    screens_state::state().data_path = dir_.string();
     write_text(dir_ / "CUST.dat", "old content\r\n");
     name_then_ok("CUST");
     std::string screen = screen_when_script_ends([] { file_screens::save_data_file(); });
@@ -93,17 +93,17 @@ TEST_F(FileDialogTest, ExistingFileAsksAndEscThereWritesNothing) {
 }
 
 TEST_F(FileDialogTest, OverwriteReplacesTheFile) {
-    data::state().data_path = dir_.string();
+    screens_state::state().data_path = dir_.string();
     write_text(dir_ / "CUST.dat", "old content\r\n");
     name_then_ok("CUST");
     key(ui::key::tab);  // to "Overwrite"
     enter();
     file_screens::save_data_file();
-    EXPECT_EQ(slurp(dir_ / "CUST.dat"), files::serialise_data(data::state().data));
+    EXPECT_EQ(slurp(dir_ / "CUST.dat"), files::serialise_data(screens_state::state().data));
 }
 
 TEST_F(FileDialogTest, EscDuringSaveLeavesTheOldFileByteForByte) {
-    data::state().data_path = dir_.string();
+    screens_state::state().data_path = dir_.string();
     const std::string old = slurp(samples / "FLEET7.dat");
     write_text(dir_ / "CUST.dat", old);
     name_then_ok("CUST");
@@ -118,12 +118,12 @@ TEST_F(FileDialogTest, EscDuringSaveLeavesTheOldFileByteForByte) {
 TEST_F(FileDialogTest, NameWithAPathIgnoresTheSubdirectoryAndSetsDataPath) {
     fs::create_directories(dir_ / "OLD");
     fs::create_directories(dir_ / "other");
-    data::state().data_path = (dir_ / "other").string();
+    screens_state::state().data_path = (dir_ / "other").string();
     name_then_ok((dir_ / "OLD" / "RADIO1").string());
     file_screens::save_data_file();
     EXPECT_TRUE(fs::exists(dir_ / "OLD" / "RADIO1.dat"));
     EXPECT_TRUE(fs::is_empty(dir_ / "other"));
-    EXPECT_EQ(data::state().data_path, (dir_ / "OLD").string());
+    EXPECT_EQ(screens_state::state().data_path, (dir_ / "OLD").string());
 }
 
 TEST_F(FileDialogTest, BackslashPathsWorkToo) {
@@ -132,19 +132,19 @@ TEST_F(FileDialogTest, BackslashPathsWorkToo) {
     name_then_ok(typed);
     file_screens::save_data_file();
     EXPECT_TRUE(fs::exists(dir_ / "OLD" / "RADIO2.dat"));
-    EXPECT_EQ(data::state().data_path, (dir_ / "OLD").string());
+    EXPECT_EQ(screens_state::state().data_path, (dir_ / "OLD").string());
 }
 
 TEST_F(FileDialogTest, FirstSaveWithoutAnyPathGoesToTheWorkingDirectory) {
     name_then_ok("FIRST");
     file_screens::save_data_file();
     EXPECT_TRUE(fs::exists(dir_ / "FIRST.dat"));
-    EXPECT_EQ(data::state().data_file_name, "FIRST.dat");
-    EXPECT_EQ(data::state().data_path, "");
+    EXPECT_EQ(screens_state::state().data_file_name, "FIRST.dat");
+    EXPECT_EQ(screens_state::state().data_path, "");
 }
 
 TEST_F(FileDialogTest, SaveIntoAMissingDirectoryIsRefused) {
-    data::state().data_path = (dir_ / "missing").string();
+    screens_state::state().data_path = (dir_ / "missing").string();
     name_then_ok("CUST");
     std::string screen = screen_when_script_ends([] { file_screens::save_data_file(); });
     EXPECT_NE(screen.find("Path is not found"), std::string::npos) << screen;
@@ -158,7 +158,7 @@ TEST_F(FileDialogTest, SaveIntoAReadOnlyDirectoryIsReportedAndWritesNothing) {
     fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec);
     dialog_test::WithoutDacOverride guard;
     if (!guard.effective()) GTEST_SKIP() << "running as root without a way to drop the permission override";
-    data::state().data_path = ro.string();
+    screens_state::state().data_path = ro.string();
     // EACCES is a path/file access error, shown as "Path is not found".
     name_then_ok("NEW");
     std::string screen = screen_when_script_ends([] { file_screens::save_data_file(); });
@@ -179,31 +179,31 @@ TEST_F(FileDialogTest, SaveIntoAReadOnlyDirectoryIsReportedAndWritesNothing) {
 TEST_F(FileDialogTest, LoadByNameReadsTheFileAndTracksDataPath) {
     fs::create_directories(dir_ / "DATA");
     fs::copy_file(samples / "FLEET7.dat", dir_ / "DATA" / "FLEET7.dat");
-    data::state().data_path = (dir_ / "DATA").string();
+    screens_state::state().data_path = (dir_ / "DATA").string();
     name_then_ok("FLEET7");
     file_screens::load_data_file();
     data::ProgrammingData expected;
     ASSERT_EQ(files::read_data_file((samples / "FLEET7.dat").string(), expected), platform::FileCondition::ok);
-    EXPECT_EQ(data::state().data, expected);
-    EXPECT_EQ(data::state().data_path, (dir_ / "DATA").string());
+    EXPECT_EQ(screens_state::state().data, expected);
+    EXPECT_EQ(screens_state::state().data_path, (dir_ / "DATA").string());
 }
 
 TEST_F(FileDialogTest, LoadOfAMissingFileSaysSo) {
-    data::state().data_path = dir_.string();
+    screens_state::state().data_path = dir_.string();
     name_then_ok("NOSUCH");
     std::string screen = screen_when_script_ends([] { file_screens::load_data_file(); });
     EXPECT_NE(screen.find("File is not found"), std::string::npos) << screen;
 }
 
 TEST_F(FileDialogTest, FileOfAnotherProgramIsRefusedAndChangesNothing) {
-    data::state().data_path = dir_.string();
+    screens_state::state().data_path = dir_.string();
     write_text(dir_ / "OTHER.dat", "SOMETHING ELSE\r\n 1 \r\n");
-    data::state().data.common.alert_tone = 0;
-    const data::ProgrammingData before = data::state().data;
+    screens_state::state().data.common.alert_tone = 0;
+    const data::ProgrammingData before = screens_state::state().data;
     name_then_ok("OTHER");
     std::string screen = screen_when_script_ends([] { file_screens::load_data_file(); });
     EXPECT_NE(screen.find("This is not data file of KT730R V1.8"), std::string::npos) << screen;
-    EXPECT_EQ(data::state().data, before);
+    EXPECT_EQ(screens_state::state().data, before);
 }
 
 TEST_F(FileDialogTest, LoadWithEmptyNameListsTheDataFilesOfTheDirectory) {
@@ -212,7 +212,7 @@ TEST_F(FileDialogTest, LoadWithEmptyNameListsTheDataFilesOfTheDirectory) {
     fs::copy_file(samples / "FLEET7.dat", dir_ / "DATA" / "beta.DAT");
     write_text(dir_ / "DATA" / "notes.txt", "x");
     fs::create_directories(dir_ / "DATA" / "dir.dat");
-    data::state().data_path = (dir_ / "DATA").string();
+    screens_state::state().data_path = (dir_ / "DATA").string();
     enter();
     enter();
     std::string screen = screen_when_script_ends([] { file_screens::load_data_file(); });
@@ -225,20 +225,20 @@ TEST_F(FileDialogTest, LoadWithEmptyNameListsTheDataFilesOfTheDirectory) {
 TEST_F(FileDialogTest, ChoosingFromTheListLoadsThatFile) {
     fs::create_directories(dir_ / "DATA");
     fs::copy_file(samples / "FLEET42.dat", dir_ / "DATA" / "ONLY.dat");
-    data::state().data_path = (dir_ / "DATA").string();
+    screens_state::state().data_path = (dir_ / "DATA").string();
     enter();
     enter();
     enter();  // the one entry of the list
     file_screens::load_data_file();
     data::ProgrammingData expected;
     ASSERT_EQ(files::read_data_file((samples / "FLEET42.dat").string(), expected), platform::FileCondition::ok);
-    EXPECT_EQ(data::state().data, expected);
-    EXPECT_EQ(data::state().data_file_name, (dir_ / "DATA").string() + "/ONLY.dat");
+    EXPECT_EQ(screens_state::state().data, expected);
+    EXPECT_EQ(screens_state::state().data_file_name, (dir_ / "DATA").string() + "/ONLY.dat");
 }
 
 TEST_F(FileDialogTest, EmptyDirectoryEndsWithNoDataFile) {
     fs::create_directories(dir_ / "EMPTY");
-    data::state().data_path = (dir_ / "EMPTY").string();
+    screens_state::state().data_path = (dir_ / "EMPTY").string();
     enter();
     enter();
     std::string screen = screen_when_script_ends([] { file_screens::load_data_file(); });

@@ -16,8 +16,8 @@ TEST_F(FileListTest, DeleteAlwaysListsTheDefaultPath) {
     fs::create_directories(dir_ / "last");
     write_text(dir_ / "default" / "KEEPME.dat", "x");
     write_text(dir_ / "last" / "OTHER.dat", "y");
-    data::state().default_path = (dir_ / "default").string();
-    data::state().data_path = (dir_ / "last").string();
+    screens_state::state().default_path = (dir_ / "default").string();
+    screens_state::state().data_path = (dir_ / "last").string();
     std::string screen = screen_when_script_ends([] { file_screens::delete_data_file(); });
     EXPECT_NE(screen.find("KEEPME.dat"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("OTHER.dat"), std::string::npos) << screen;
@@ -39,7 +39,7 @@ TEST_F(FileListTest, DeleteAlwaysListsTheDefaultPath) {
 
 TEST_F(FileListTest, DeleteCancelledKeepsTheFile) {
     write_text(dir_ / "KEEP.dat", "x");
-    data::state().default_path = dir_.string();
+    screens_state::state().default_path = dir_.string();
     enter();
     esc();  // the question
     file_screens::delete_data_file();
@@ -47,7 +47,7 @@ TEST_F(FileListTest, DeleteCancelledKeepsTheFile) {
 }
 
 TEST_F(FileListTest, DeleteWithNoDataFileSaysSo) {
-    data::state().default_path = dir_.string();
+    screens_state::state().default_path = dir_.string();
     std::string screen = screen_when_script_ends([] { file_screens::delete_data_file(); });
     EXPECT_NE(screen.find("No data file exist"), std::string::npos) << screen;
 }

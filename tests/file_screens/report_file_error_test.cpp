@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "file_screens/report_file_error.hpp"
 #include "file_screens/save_routine.hpp"
 #include "files/temp_dir.hpp"
@@ -13,7 +13,7 @@ using platform::FileCondition;
 class ReportFileError : public ::testing::Test {
 protected:
     void SetUp() override {
-        data::reset_state();
+        screens_state::reset_state();
         backend = &ui::start_scripted();
     }
     void TearDown() override { ui::stop(); }
@@ -76,7 +76,7 @@ TEST_F(ReportFileError, SilentConditions) {
 
 TEST_F(ReportFileError, SaveRoutineWritesTheChosenFileOrSaysWhy) {
     testing_files::TempDir dir;
-    auto& s = data::state();
+    auto& s = screens_state::state();
     s.colour_monitor = -1;
     s.data.common.ani_code = "555";
 

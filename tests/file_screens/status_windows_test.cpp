@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "file_screens/dialog_fixture.hpp"
 #include "file_screens/file_dialogs.hpp"
 #include "files/file_format.hpp"
@@ -47,7 +47,7 @@ void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
 class StatusWindows : public dialog_test::DialogTest, public ::testing::WithParamInterface<StatusCase> {
 public:
     void data_file(const std::string& name) {
-        dialog_test::write_text(dir_ / name, files::serialise_data(data::state().data));
+        dialog_test::write_text(dir_ / name, files::serialise_data(screens_state::state().data));
     }
 
 protected:
@@ -57,7 +57,7 @@ protected:
         recorder_ = b.get();
         ui::start(std::move(b));
         backend_ = recorder_;
-        data::state().data_path = dir_.string();
+        screens_state::state().data_path = dir_.string();
         platform::set_printer_destination((dir_ / "printout.txt").string());
     }
     void TearDown() override {
@@ -116,7 +116,7 @@ const StatusCase status_cases[] = {
     {"Delete",
      [](StatusWindows& t) {
          t.data_file("CUST.dat");
-         data::state().default_path = t.dir().string();
+         screens_state::state().default_path = t.dir().string();
          t.enter();  // the one file of the list
          t.enter();  // OK, delete it
      },

@@ -9,7 +9,8 @@
 #include <unistd.h>
 
 #include "data/operations.hpp"
-#include "data/state.hpp"
+#include "screens_state/operations.hpp"
+#include "screens_state/state.hpp"
 #include "files/file_format.hpp"
 #include "files/temp_dir.hpp"
 
@@ -107,11 +108,11 @@ TEST(DataFileLines, ReadText) {
 }
 
 TEST(DataFileWriter, StartupDataMatchesSampleByteForByte) {
-    data::reset_state();
-    data::state().data = varied_data();
-    data::initialise_data();
-    data::set_startup_common_defaults(data::state().data.common);
-    const std::string text = files::serialise_data(data::state().data);
+    screens_state::reset_state();
+    screens_state::state().data = varied_data();
+    screens_state::initialise_data();
+    data::set_startup_common_defaults(screens_state::state().data.common);
+    const std::string text = files::serialise_data(screens_state::state().data);
     EXPECT_EQ(text, sample("STARTUP.dat"));
     const auto lines = lines_of(text);
     ASSERT_EQ(lines.size(), 787u);
@@ -282,20 +283,20 @@ TEST(DataFileReader, RefusalsLeaveDataUntouched) {
 
 class DataFileOnDisk : public ::testing::Test {
 protected:
-    void SetUp() override { data::reset_state(); }
+    void SetUp() override { screens_state::reset_state(); }
     TempDir dir;
 };
 
 TEST_F(DataFileOnDisk, WriteThenReadTheRunData) {
     const std::string path = dir.file("RADIO1.dat");
-    data::state().data = varied_data();
-    ASSERT_EQ(files::write_data_file(path, data::state().data), FileCondition::ok);
+    screens_state::state().data = varied_data();
+    ASSERT_EQ(files::write_data_file(path, screens_state::state().data), FileCondition::ok);
     EXPECT_EQ(slurp(path), files::serialise_data(varied_data()));
     EXPECT_EQ(dir.entry_count(), 1u);  // no temporary left behind
 
-    data::state().data = startup_data();
-    ASSERT_EQ(files::read_data_file(path, data::state().data), FileCondition::ok);
-    EXPECT_EQ(data::state().data, varied_data());
+    screens_state::state().data = startup_data();
+    ASSERT_EQ(files::read_data_file(path, screens_state::state().data), FileCondition::ok);
+    EXPECT_EQ(screens_state::state().data, varied_data());
 }
 
 TEST_F(DataFileOnDisk, AbortKeepsTheOldFile) {
@@ -385,9 +386,9 @@ TEST_F(DataFileOnDisk, DamagedFileLeavesRunDataUntouched) {
     auto lines = lines_of(sample("FLEET7.dat"));
     lines.resize(500);
     spit(path, join_lines(lines));
-    data::state().data = varied_data();
-    EXPECT_EQ(files::read_data_file(path, data::state().data), FileCondition::damaged);
-    EXPECT_EQ(data::state().data, varied_data());
+    screens_state::state().data = varied_data();
+    EXPECT_EQ(files::read_data_file(path, screens_state::state().data), FileCondition::damaged);
+    EXPECT_EQ(screens_state::state().data, varied_data());
 }
 
 TEST_F(DataFileOnDisk, ReplacedFileKeepsItsMode) {

@@ -3,7 +3,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "file_screens/save_routine.hpp"
 #include "files/settings_files.hpp"
 #include "files/temp_dir.hpp"
@@ -18,9 +18,9 @@ using platform::FileCondition;
 class SettingsFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        data::reset_state();
+        screens_state::reset_state();
         // Values a read must overwrite.
-        auto& s = data::state();
+        auto& s = screens_state::state();
         s.colour_monitor = 5;
         s.com_port = 9;
         s.default_path = "junk";
@@ -34,7 +34,7 @@ protected:
 
 TEST_F(SettingsFiles, FirstStartInAnEmptyDirectory) {
     file_screens::load_settings(dir.path().string());
-    const auto& s = data::state();
+    const auto& s = screens_state::state();
     EXPECT_EQ(s.colour_monitor, 0);
     EXPECT_EQ(s.com_port, 1);
     EXPECT_EQ(s.default_path, "");
@@ -46,13 +46,13 @@ TEST_F(SettingsFiles, FirstStartInAnEmptyDirectory) {
 }
 
 TEST_F(SettingsFiles, RoundTrip) {
-    auto& s = data::state();
+    auto& s = screens_state::state();
     s.colour_monitor = -1;
     s.com_port = 2;
     s.default_path = "/home/dealer/radios";
     s.data.common = {0, 0, 1, 255, 8, "123*#P"};
     ASSERT_EQ(files::write_display_cfg(file_screens::display_settings(), dir.path().string()), FileCondition::ok);
-    ASSERT_EQ(files::write_default_def(data::state().data.common, dir.path().string()), FileCondition::ok);
+    ASSERT_EQ(files::write_default_def(screens_state::state().data.common, dir.path().string()), FileCondition::ok);
     EXPECT_EQ(slurp(cfg()), "-1 \r\n 2 \r\n/home/dealer/radios\r\n");
     EXPECT_EQ(slurp(def()), " 0 \r\n 1 \r\n 255 \r\n 8 \r\n123*#P          \r\n");
 
@@ -90,7 +90,7 @@ TEST_F(SettingsFiles, DamagedAndShortFilesUseWhatCanBeRead) {
         spit(cfg(), c.cfg);
         spit(def(), c.def);
         file_screens::load_settings(dir.path().string());
-        const auto& s = data::state();
+        const auto& s = screens_state::state();
         EXPECT_EQ(s.colour_monitor, c.display.colour_monitor) << c.what;
         EXPECT_EQ(s.com_port, c.display.com_port) << c.what;
         EXPECT_EQ(s.default_path, c.display.default_path) << c.what;
@@ -115,7 +115,7 @@ TEST_F(SettingsFiles, PathLineWithControlCharactersIsEmpty) {
         SetUp();
         spit(cfg(), "-1 \r\n 2 \r\n" + path_line + "\r\n");
         file_screens::load_settings(dir.path().string());
-        const auto& s = data::state();
+        const auto& s = screens_state::state();
         EXPECT_EQ(s.colour_monitor, -1);
         EXPECT_EQ(s.com_port, 2);
         EXPECT_EQ(s.default_path, "");
@@ -126,7 +126,7 @@ TEST_F(SettingsFiles, PathLineWithControlCharactersIsEmpty) {
     // Letters beyond ASCII are no damage: a path may be UTF-8.
     spit(cfg(), " 0 \r\n 1 \r\n/home/h\xc3\xa4ndler\r\n");
     file_screens::load_settings(dir.path().string());
-    EXPECT_EQ(data::state().default_path, "/home/h\xc3\xa4ndler");
+    EXPECT_EQ(screens_state::state().default_path, "/home/h\xc3\xa4ndler");
 
     // The writer never passes such a path on, wherever it came from.
     const files::DisplaySettings damaged{0, 1, std::string("/x\0\n/y", 6)};
@@ -153,14 +153,14 @@ TEST(SettingsPaths, DosDrivePrefix) {
 TEST_F(SettingsFiles, OldDisplayCfgWithDrive) {
     spit(cfg(), "-1 \r\n 1 \r\nC:\\KT730\\DATA\r\n");
     file_screens::load_settings(dir.path().string());
-    EXPECT_EQ(data::state().default_path, "/KT730/DATA");
-    EXPECT_EQ(data::state().data_path, "/KT730/DATA");
+    EXPECT_EQ(screens_state::state().default_path, "/KT730/DATA");
+    EXPECT_EQ(screens_state::state().data_path, "/KT730/DATA");
 }
 
 TEST_F(SettingsFiles, FailedWriteKeepsTheOldFile) {
     const std::string old_cfg = "-1 \r\n 2 \r\n/old/path\r\n";
     spit(cfg(), old_cfg);
-    data::state().default_path = "/a/much/longer/path/than/the/limit/allows";
+    screens_state::state().default_path = "/a/much/longer/path/than/the/limit/allows";
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     auto previous = std::signal(SIGXFSZ, SIG_IGN);
@@ -174,7 +174,7 @@ TEST_F(SettingsFiles, FailedWriteKeepsTheOldFile) {
     EXPECT_EQ(slurp(cfg()), old_cfg);
     EXPECT_EQ(dir.entry_count(), 1u);
 
-    EXPECT_EQ(files::write_default_def(data::state().data.common, dir.file("missing")), FileCondition::path_not_found);
+    EXPECT_EQ(files::write_default_def(screens_state::state().data.common, dir.file("missing")), FileCondition::path_not_found);
     EXPECT_EQ(dir.entry_count(), 1u);
 }
 

@@ -36,17 +36,13 @@ class Jobs : public radio_test::RadioTest {
 protected:
     void SetUp() override {
         RadioTest::SetUp();
-        records::set_records_dir(fs::path(dir.file("records")));
         auto sample = kt_test::load_sample_data("FLEET7.dat");
         ASSERT_TRUE(sample);
         data = *sample;
         radio_link::image::prepare_program_data(data);
         base = jobs::fresh_start(dir.file("none"));
     }
-    void TearDown() override {
-        records::set_records_dir({});
-        RadioTest::TearDown();
-    }
+    fs::path records_place() const { return fs::path(dir.file("records")); }
     std::vector<std::vector<std::string>> log_rows() {
         std::ifstream in(fs::path(dir.file("records")) / records::log_file_name);
         std::vector<std::vector<std::string>> rows;
@@ -64,6 +60,7 @@ protected:
         job.backup = backup;
         job.verify = verify;
         job.serial_first = !backup;
+        job.records = records_place();
         return job;
     }
 
@@ -177,7 +174,7 @@ TEST_F(Jobs, AVerifyOfOtherDataNamesTheFieldsThenTheBlocks) {
 TEST_F(Jobs, ReadKeepsABackupOnTopOfTheFreshStart) {
     radio_link::Link& link = start({"--serial", "4A7C01"});
     QuietFront front;
-    const jobs::Result r = jobs::read(link, {&base, true}, front);
+    const jobs::Result r = jobs::read(link, {&base, true, records_place()}, front);
     ASSERT_EQ(r.outcome, Outcome::read) << r.reason;
     EXPECT_EQ(r.serial, "U4A7C01");
     ASSERT_TRUE(r.data);
@@ -191,7 +188,7 @@ TEST_F(Jobs, AProtectedRadioIsReadWithItsPasswordAndRefusedWithAnother) {
     for (const auto& [password, outcome] : {std::pair{"OPEN1", Outcome::read}, std::pair{"open1", Outcome::refused}}) {
         QuietFront front;
         front.password = password;
-        const jobs::Result r = jobs::read(link, {&base, false}, front);
+        const jobs::Result r = jobs::read(link, {&base, false, records_place()}, front);
         EXPECT_EQ(r.outcome, outcome) << password;
         EXPECT_TRUE(r.backup.empty());
         if (outcome == Outcome::refused) {

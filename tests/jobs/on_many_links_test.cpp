@@ -63,7 +63,6 @@ class ManyLinks : public radio_test::RadioTest {
 protected:
     void SetUp() override {
         RadioTest::SetUp();
-        records::set_records_dir(fs::path(dir.file("records")));
         auto sample = kt_test::load_sample_data("FLEET7.dat");
         ASSERT_TRUE(sample);
         data = *sample;
@@ -71,7 +70,6 @@ protected:
         base = jobs::fresh_start(dir.file("none"));
     }
     void TearDown() override {
-        records::set_records_dir({});
         radios.clear();
         RadioTest::TearDown();
     }
@@ -88,6 +86,7 @@ protected:
         job.program.data = &data;
         job.program.base = &base;
         job.program.data_file = "fleet.dat";
+        job.program.records = dir.file("records");
         job.program.backup = true;
         job.program.verify = true;
         job.identities = source;
@@ -273,7 +272,7 @@ TEST_F(ManyLinks, ReadInfoAndRefusalsEndEachLink) {
         RecordingFront front;
         jobs::ManyJob job;
         job.kind = JobKind::read;
-        job.read = {&base, false};
+        job.read = {&base, false, dir.file("records")};
         run.run(job, front);
         for (const auto& end : run.ends()) {
             EXPECT_EQ(end.result.outcome, Outcome::read) << end.result.reason;

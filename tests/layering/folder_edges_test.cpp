@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <queue>
 #include <regex>
@@ -20,22 +21,26 @@ using Edges = std::map<std::string, std::set<std::string>>;
 
 const Edges& allowed() {
     static const Edges edges = {
+        // src/main.cpp, above both fronts
+        {".", {"shell", "cli"}},
         {"shell", {"cli", "codeplug", "transfer_screens", "jobs", "editors", "check_screens", "file_screens", "print_screens", "files",
-                   "print", "option_screens", "records", "radio_link", "fleet", "dialogs", "check", "data", "ui",
-                   "platform"}},
+                   "print", "option_screens", "records", "radio_link", "fleet", "dialogs", "screens_state", "check", "data",
+                   "ui", "platform"}},
         {"cli", {"codeplug", "jobs", "radio_link", "records", "fleet", "files", "check", "print", "data", "platform"}},
         // the text codeplug: the field vocabulary and rules of check/, written as YAML or JSON
         {"codeplug", {"files", "check", "data", "platform"}},
-        {"transfer_screens", {"jobs", "radio_link", "records", "fleet", "files", "option_screens", "dialogs", "check", "data",
-                              "ui", "platform"}},
+        {"transfer_screens", {"jobs", "radio_link", "records", "fleet", "files", "option_screens", "dialogs", "screens_state",
+                              "check", "data", "ui", "platform"}},
         // The screens of the core's subsystems: the data check's boxes, the file dialogs and
         // the file error boxes, the print dialog.
-        {"check_screens", {"check", "data", "ui"}},
-        {"file_screens", {"files", "dialogs", "data", "ui", "platform"}},
-        {"print_screens", {"print", "dialogs", "data", "ui", "platform"}},
-        {"editors", {"dialogs", "check", "data", "ui"}},
-        {"option_screens", {"radio_link", "dialogs", "check", "data", "ui"}},
-        {"dialogs", {"data", "check", "ui"}},
+        {"check_screens", {"check", "screens_state", "data", "ui"}},
+        {"file_screens", {"files", "dialogs", "screens_state", "data", "ui", "platform"}},
+        {"print_screens", {"print", "dialogs", "screens_state", "data", "ui", "platform"}},
+        {"editors", {"dialogs", "check", "screens_state", "data", "ui"}},
+        {"option_screens", {"radio_link", "dialogs", "check", "screens_state", "data", "ui"}},
+        {"dialogs", {"data", "check", "screens_state", "ui"}},
+        // the screens' run-wide state: the data being edited and the run's settings
+        {"screens_state", {"data"}},
         // The core: no screen.
         // the dealer's jobs on one radio: backup, program, verify, log line
         {"jobs", {"radio_link", "records", "fleet", "files", "check", "data", "platform"}},
@@ -54,10 +59,23 @@ const Edges& allowed() {
     return edges;
 }
 
-// The folders of the screens' toolkit and dialog engine: the command line never reaches them.
+// The folders of the screens' toolkit, dialog engine and run-wide state: the command line
+// never reaches them.
 const std::set<std::string>& screen_folders() {
-    static const std::set<std::string> folders = {"ui", "dialogs"};
+    static const std::set<std::string> folders = {"ui", "dialogs", "screens_state"};
     return folders;
+}
+
+// The core library's folders (KT_CORE_FOLDERS in CMakeLists.txt): no front, no screen.
+const std::set<std::string>& core_folders() {
+    static const std::set<std::string> folders = {"platform", "data",        "check",   "files", "codeplug",
+                                                  "print",    "radio_link",  "records", "fleet", "jobs"};
+    return folders;
+}
+
+// The folder of a file under src/; "." for one in src/ itself (main.cpp).
+std::string folder_of(const fs::path& rel) {
+    return std::next(rel.begin()) == rel.end() ? std::string(".") : rel.begin()->string();
 }
 
 // Edges that exist today and are on their way out. Each one is a debt: remove it from this
@@ -82,7 +100,7 @@ std::vector<Include> cross_folder_includes() {
         const std::string ext = entry.path().extension().string();
         if (ext != ".cpp" && ext != ".hpp" && ext != ".h") continue;
         const fs::path rel = fs::relative(entry.path(), src);
-        const std::string folder = rel.begin()->string();
+        const std::string folder = folder_of(rel);
         std::ifstream in(entry.path());
         std::string line;
         std::smatch m;
@@ -132,6 +150,40 @@ TEST(FolderEdges, TheCommandLineReachesNoScreenFolder) {
     }
 }
 
+TEST(FolderEdges, TheCoreReachesNoFrontAndNoScreen) {
+    for (const std::string& start : core_folders()) {
+        ASSERT_NE(allowed().find(start), allowed().end()) << "core folder src/" << start << " has no entry in the table";
+        std::set<std::string> seen;
+        std::vector<std::string> todo = {start};
+        while (!todo.empty()) {
+            const std::string f = todo.back();
+            todo.pop_back();
+            if (!seen.insert(f).second) continue;
+            EXPECT_TRUE(core_folders().count(f)) << "core folder src/" << start << " reaches src/" << f << " through the table";
+            for (const std::string& next : allowed().at(f)) todo.push_back(next);
+        }
+    }
+}
+
+TEST(FolderEdges, TheScreensRunStateIsNotInTheCore) {
+    // The core is handed the data it works on; the screens' run-wide state and its reset
+    // belong to screens_state/.
+    const fs::path src = fs::path(KT_SOURCE_DIR) / "src";
+    const std::regex run_state(R"(\bRunState\b|\breset_state\s*\(|\bstate\(\)\.)");
+    std::size_t looked_at = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path rel = fs::relative(entry.path(), src);
+        if (!core_folders().count(folder_of(rel))) continue;
+        ++looked_at;
+        std::ifstream in(entry.path());
+        std::string line;
+        for (int n = 1; std::getline(in, line); ++n)
+            EXPECT_FALSE(std::regex_search(line, run_state)) << rel.generic_string() << ":" << n << ": " << line;
+    }
+    EXPECT_GT(looked_at, 0u) << "no core sources found under " << src;
+}
+
 // What a file brings into the program: the files its #include "..." lines name and, for a
 // header, the .cpp beside it, which holds what the header declares and is linked with it.
 std::vector<std::string> brought_in(const fs::path& src, const std::string& file) {
@@ -172,7 +224,7 @@ TEST(FileEdges, NothingTheCommandLineIncludesReachesTheScreens) {
         }
     }
     for (const auto& [file, _] : reached_from) {
-        const std::string folder = fs::path(file).begin()->string();
+        const std::string folder = folder_of(fs::path(file));
         if (!screen_folders().count(folder)) continue;
         std::string chain = file;
         for (std::string f = reached_from.at(file); !f.empty(); f = reached_from.at(f)) chain = f + " -> " + chain;
@@ -208,7 +260,7 @@ TEST(FolderEdges, SystemHeadersOnlyInThePlatformFolder) {
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
         if (!entry.is_regular_file()) continue;
         const fs::path rel = fs::relative(entry.path(), src);
-        const std::string folder = rel.begin()->string();
+        const std::string folder = folder_of(rel);
         std::ifstream in(entry.path());
         std::string line;
         std::smatch m;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "option_screens/option_dialogs.hpp"
 #include "ui/toolkit.hpp"
 
@@ -15,7 +15,7 @@ using ui::key::tab;
 class OptionDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        data::reset_state();
+        screens_state::reset_state();
         b = &ui::start_scripted();
     }
     void TearDown() override { ui::stop(); }
@@ -50,7 +50,7 @@ TEST_F(OptionDialogs, NinthCharacterGoesToTheButtonsNotTheEntry) {
     key(enter);
     key(enter);
     EXPECT_EQ(option_screens::ask_password_option(), 0);
-    EXPECT_EQ(data::state().reading_password, "ABCDEFGH");
+    EXPECT_EQ(screens_state::state().reading_password, "ABCDEFGH");
 }
 
 TEST_F(OptionDialogs, BackspaceRemovesTheLastStar) {
@@ -87,7 +87,7 @@ TEST_P(PasswordRefusal, AfterTheMessageAFreshEntryStarts) {
     key(enter);
     key(enter);
     EXPECT_EQ(option_screens::ask_password_option(), 0);
-    EXPECT_EQ(data::state().reading_password, "GOOD");
+    EXPECT_EQ(screens_state::state().reading_password, "GOOD");
 }
 
 const RefusalCase refusals[] = {
@@ -104,7 +104,7 @@ TEST_F(OptionDialogs, OuterBlanksAreRemovedBeforeTheCheck) {
     key(enter);
     key(enter);
     EXPECT_EQ(option_screens::ask_password_option(), 0);
-    EXPECT_EQ(data::state().reading_password, "KEY");
+    EXPECT_EQ(screens_state::state().reading_password, "KEY");
     EXPECT_EQ(b->beep_count(), 0);
 }
 
@@ -187,7 +187,7 @@ TEST_F(OptionDialogs, EscInTheVerificationStepDoesNothing) {
     key(esc);
     key(enter);
     EXPECT_EQ(option_screens::ask_password_option(), 0);
-    EXPECT_EQ(data::state().reading_password, "SECRET");
+    EXPECT_EQ(screens_state::state().reading_password, "SECRET");
 }
 
 TEST_F(OptionDialogs, EscInTheFirstStepCancels) {
@@ -218,7 +218,7 @@ TEST_F(OptionDialogs, TabFromHelpReturnsToAFreshEntry) {
     key(enter);
     key(enter);
     EXPECT_EQ(option_screens::ask_password_option(), 0);
-    EXPECT_EQ(data::state().reading_password, "SECOND");
+    EXPECT_EQ(screens_state::state().reading_password, "SECOND");
 }
 
 TEST_F(OptionDialogs, AfterHelpEnterDoesNothingUntilTabHighlights) {
@@ -249,13 +249,13 @@ class MessageDialog : public OptionDialogs, public ::testing::WithParamInterface
 
 TEST_P(MessageDialog, SetsTheMessageByHowItCloses) {
     const MessageCase c = GetParam();
-    data::state().message_id = "OLD";
+    screens_state::state().message_id = "OLD";
     type(c.typed);
     key(enter);
     for (int i = 0; i < c.tabs; ++i) key(tab);
     key(c.closing);
     EXPECT_EQ(option_screens::ask_message_option(), c.result);
-    EXPECT_EQ(data::state().message_id, c.message_after);
+    EXPECT_EQ(screens_state::state().message_id, c.message_after);
 }
 
 const MessageCase message_cases[] = {
@@ -300,7 +300,7 @@ TEST_F(OptionDialogs, BlanksInsideTheMessageAreKept) {
     key(enter);
     key(enter);
     EXPECT_EQ(option_screens::ask_message_option(), 0);
-    EXPECT_EQ(data::state().message_id, "AB  CD");
+    EXPECT_EQ(screens_state::state().message_id, "AB  CD");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "file_screens/dialog_fixture.hpp"
 #include "print/report_data.hpp"
 #include "platform/printer_port.hpp"
@@ -27,7 +27,7 @@ protected:
         char tmpl[] = "/tmp/ktprtXXXXXX";
         dir_ = mkdtemp(tmpl);
         out_ = dir_ / "printout.txt";
-        data::reset_state();
+        screens_state::reset_state();
         backend_ = &ui::start_scripted();
         platform::set_printer_destination(out_.string());
         const char* path = std::getenv("PATH");
@@ -50,7 +50,7 @@ protected:
 };
 
 TEST_F(PrintReportTest, ProgrammingDataWithTitleAndSerialNumber) {
-    data::state().serial_number = "123456";
+    screens_state::state().serial_number = "123456";
     backend_->feed_keys("fleet a");  // the title field takes capitals
     backend_->feed_key(ui::key::enter);
     print_screens::print_report(print_screens::programming_data_kind);
@@ -77,7 +77,7 @@ TEST_F(PrintReportTest, TitleDialogLayout) {
 }
 
 TEST_F(PrintReportTest, BlankTitlePrintsNoTitleLine) {
-    data::state().data = print_test::switches_off();
+    screens_state::state().data = print_test::switches_off();
     backend_->feed_keys("   ");
     backend_->feed_key(ui::key::enter);
     print_screens::print_report(print_screens::programming_data_kind);

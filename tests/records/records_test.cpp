@@ -24,8 +24,7 @@ const records::Clock::time_point sample_time = records::Clock::from_time_t(17980
 
 class RecordsTest : public ::testing::Test {
 protected:
-    void SetUp() override { records::set_records_dir(dir.path() / "records"); }
-    void TearDown() override { records::set_records_dir({}); }
+    fs::path place() const { return dir.path() / "records"; }
     TempDir dir;
 };
 
@@ -61,21 +60,17 @@ TEST(Sha256, KnownDigests) {
 }
 
 TEST(RecordsDir, ChosenThenXdgThenHome) {
-    records::set_records_dir({});
     {
         EnvGuard xdg("XDG_DATA_HOME", "/srv/data");
-        EXPECT_EQ(records::records_dir(), fs::path("/srv/data/kt730r"));
-        records::set_records_dir("/tmp/mine");
-        EXPECT_EQ(records::records_dir(), fs::path("/tmp/mine"));
+        EXPECT_EQ(records::records_dir({}), fs::path("/srv/data/kt730r"));
+        EXPECT_EQ(records::records_dir("/tmp/mine"), fs::path("/tmp/mine"));
         // The log names backups by this path, so a relative one is made whole once.
-        records::set_records_dir("./rec/../mine");
-        EXPECT_EQ(records::records_dir(), fs::current_path() / "mine");
-        records::set_records_dir({});
+        EXPECT_EQ(records::records_dir("./rec/../mine"), fs::current_path() / "mine");
     }
     EnvGuard home("HOME", "/home/dealer");
     for (const char* xdg : {static_cast<const char*>(nullptr), "", "relative/dir"}) {
         EnvGuard x("XDG_DATA_HOME", xdg);
-        EXPECT_EQ(records::records_dir(), fs::path("/home/dealer/.local/share/kt730r")) << (xdg ? xdg : "unset");
+        EXPECT_EQ(records::records_dir({}), fs::path("/home/dealer/.local/share/kt730r")) << (xdg ? xdg : "unset");
     }
 }
 
@@ -89,7 +84,7 @@ TEST_F(RecordsTest, BackupIsADataFileNamedBySerialAndTime) {
     data::set_startup_common_defaults(d.common);
     d.common.ani_code = "1234";
     std::string error;
-    const auto path = records::keep_backup(files::serialise_data(d), "U4A7C01", sample_time, error);
+    const auto path = records::keep_backup(place(), files::serialise_data(d), "U4A7C01", sample_time, error);
     ASSERT_TRUE(path) << error;
     EXPECT_EQ(*path, dir.path() / "records/backups/U4A7C01-20261223T213000Z.dat");
     data::ProgrammingData back;
@@ -97,7 +92,7 @@ TEST_F(RecordsTest, BackupIsADataFileNamedBySerialAndTime) {
     EXPECT_EQ(files::serialise_data(back), files::serialise_data(d));
 
     // A second read within the same second keeps the first backup.
-    const auto second = records::keep_backup(files::serialise_data(d), "U4A7C01", sample_time, error);
+    const auto second = records::keep_backup(place(), files::serialise_data(d), "U4A7C01", sample_time, error);
     ASSERT_TRUE(second) << error;
     EXPECT_EQ(second->filename(), "U4A7C01-20261223T213000Z-2.dat");
     EXPECT_TRUE(fs::exists(*path));
@@ -117,7 +112,7 @@ TEST_F(RecordsTest, SerialUnfitForAFileNameIsUnknown) {
     data::ProgrammingData d;
     std::string error;
     for (const char* serial : {"", "../../etc/x", "U12 34", "U1/2"}) {
-        const auto path = records::keep_backup(files::serialise_data(d), serial, sample_time, error);
+        const auto path = records::keep_backup(place(), files::serialise_data(d), serial, sample_time, error);
         ASSERT_TRUE(path) << error;
         EXPECT_EQ(path->parent_path(), dir.path() / "records/backups") << serial;
         EXPECT_EQ(path->filename().string().rfind("UNKNOWN-20261223T213000Z", 0), 0u) << serial;
@@ -129,10 +124,10 @@ TEST_F(RecordsTest, UnwritableRecordsAreAnErrorNamingThePath) {
     testing_files::spit((dir.path() / "records").string(), "x");
     data::ProgrammingData d;
     std::string error;
-    EXPECT_FALSE(records::keep_backup(files::serialise_data(d), "U1", sample_time, error));
+    EXPECT_FALSE(records::keep_backup(place(), files::serialise_data(d), "U1", sample_time, error));
     EXPECT_NE(error.find((dir.path() / "records").string()), std::string::npos) << error;
     error.clear();
-    EXPECT_FALSE(records::append_log({}, error));
+    EXPECT_FALSE(records::append_log(place(), {}, error));
     EXPECT_NE(error.find((dir.path() / "records").string()), std::string::npos) << error;
 }
 
@@ -149,10 +144,10 @@ TEST_F(RecordsTest, LogHasOneHeaderAndQuotesWhatCsvNeeds) {
     e.backup = "/r/backups/U4A7C01-20261223T213000Z.dat";
     e.identity = "ANI 1001, unit 101";
     std::string error;
-    ASSERT_TRUE(records::append_log(e, error)) << error;
+    ASSERT_TRUE(records::append_log(place(), e, error)) << error;
     e.outcome = "failed";
     e.reason = "no answer: block write 0090, \"late\"\r\nsecond line";
-    ASSERT_TRUE(records::append_log(e, error)) << error;
+    ASSERT_TRUE(records::append_log(place(), e, error)) << error;
     const std::string expected_line = "2026-12-23T21:30:00Z,/dev/ttyUSB0,U4A7C01,\"/r/fleet, north \"\"A\"\".dat\"," +
                                       std::string(64, 'a') + ",programmed,yes,12.3," + e.backup + ",\"ANI 1001, unit 101\",";
     const std::string text = slurp((dir.path() / "records/programming-log.csv").string());
@@ -182,7 +177,7 @@ TEST_F(RecordsTest, TheLogNamesTheDataFileFromTheRoot) {
         e.when = sample_time;
         e.data_file = given;
         std::string error;
-        ASSERT_TRUE(records::append_log(e, error)) << error;
+        ASSERT_TRUE(records::append_log(place(), e, error)) << error;
         const std::string text = slurp((dir.path() / "records/programming-log.csv").string());
         EXPECT_NE(text.find("\n2026-12-23T21:30:00Z,,," + logged + ","), std::string::npos) << given << ": " << text;
     }
@@ -191,14 +186,15 @@ TEST_F(RecordsTest, TheLogNamesTheDataFileFromTheRoot) {
 TEST_F(RecordsTest, LinesOfTransfersAtOnceNeverInterleave) {
     constexpr int threads = 8, lines_each = 50;
     std::vector<std::thread> pool;
+    const fs::path records = place();
     for (int t = 0; t < threads; ++t)
-        pool.emplace_back([t] {
+        pool.emplace_back([t, &records] {
             records::LogEntry e;
             e.port = "/dev/ttyUSB" + std::to_string(t);
             e.serial = "U00000" + std::to_string(t);
             e.backup = std::string(300, 'a' + t);  // long lines make a torn write likely
             std::string error;
-            for (int i = 0; i < lines_each; ++i) EXPECT_TRUE(records::append_log(e, error)) << error;
+            for (int i = 0; i < lines_each; ++i) EXPECT_TRUE(records::append_log(records, e, error)) << error;
         });
     for (auto& th : pool) th.join();
     const std::string text = slurp((dir.path() / "records/programming-log.csv").string());

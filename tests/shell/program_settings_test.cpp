@@ -65,12 +65,12 @@ TEST_F(ProgramSettingsRun, EachSwitchFlipsItsStateAndMarkAndOnlyItsOwn) {
     struct Case {
         int hot;
         const char* item;
-        bool data::RunState::*field;
-        bool data::RunState::*other;
+        bool screens_state::RunState::*field;
+        bool screens_state::RunState::*other;
     };
     const Case cases[] = {
-        {'v', " Verify after Program", &data::RunState::verify_after_program, &data::RunState::backup_before_program},
-        {'b', " Backup before Program", &data::RunState::backup_before_program, &data::RunState::verify_after_program},
+        {'v', " Verify after Program", &screens_state::RunState::verify_after_program, &screens_state::RunState::backup_before_program},
+        {'b', " Backup before Program", &screens_state::RunState::backup_before_program, &screens_state::RunState::verify_after_program},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
@@ -78,8 +78,8 @@ TEST_F(ProgramSettingsRun, EachSwitchFlipsItsStateAndMarkAndOnlyItsOwn) {
         be().feed_key(key::alt('S'));
         be().feed_key(c.hot);
         ASSERT_TRUE(run_until_input_ends());
-        EXPECT_TRUE(data::state().*c.field);
-        EXPECT_FALSE(data::state().*c.other);
+        EXPECT_TRUE(screens_state::state().*c.field);
+        EXPECT_FALSE(screens_state::state().*c.other);
         ASSERT_NO_FATAL_FAILURE(open_setup());
         EXPECT_TRUE(marked(c.item)) << dump();
         be().feed_key(key::esc);
@@ -88,7 +88,7 @@ TEST_F(ProgramSettingsRun, EachSwitchFlipsItsStateAndMarkAndOnlyItsOwn) {
         be().feed_key(key::alt('S'));
         be().feed_key(c.hot);
         ASSERT_TRUE(run_until_input_ends());
-        EXPECT_FALSE(data::state().*c.field);
+        EXPECT_FALSE(screens_state::state().*c.field);
         ASSERT_NO_FATAL_FAILURE(open_setup());
         EXPECT_FALSE(marked(c.item)) << dump();
     }
@@ -107,8 +107,8 @@ TEST_F(ProgramSettingsRun, ExitWritesKt730rCfgAndLeavesDisplayCfgAsTheDosRelease
     restart();
     shell::load_program_settings();
     shell::start_up();
-    EXPECT_TRUE(data::state().backup_before_program);
-    EXPECT_FALSE(data::state().verify_after_program);
+    EXPECT_TRUE(screens_state::state().backup_before_program);
+    EXPECT_FALSE(screens_state::state().verify_after_program);
     ASSERT_NO_FATAL_FAILURE(open_setup());
     EXPECT_TRUE(marked(" Backup before Program")) << dump();
     EXPECT_FALSE(marked(" Verify after Program")) << dump();
@@ -126,9 +126,9 @@ TEST_F(ProgramSettingsRun, DamagedFileFallsBackToTheDefaultsAndIsRewrittenAtExit
         write_file("kt730r.cfg", text);
         shell::load_program_settings();
         start();
-        EXPECT_FALSE(data::state().verify_after_program);
-        EXPECT_FALSE(data::state().backup_before_program);
-        EXPECT_EQ(data::state().com1_device, "");
+        EXPECT_FALSE(screens_state::state().verify_after_program);
+        EXPECT_FALSE(screens_state::state().backup_before_program);
+        EXPECT_EQ(screens_state::state().com1_device, "");
         EXPECT_EQ(platform::com_path(1), platform::default_com1_path);
         exit_confirmed();
         EXPECT_EQ(read_file("kt730r.cfg"), files::serialise_program_settings({}));

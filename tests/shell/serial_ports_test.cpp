@@ -257,8 +257,8 @@ TEST_F(SerialPorts, OkKeepsTheChoiceByIdWhereThereIsOneAndUsesItAtOnce) {
     be().feed_key(key::ctrl_x);
     be().feed_key(key::enter);
     shell::outer_loop();
-    EXPECT_EQ(data::state().com1_device, adapter_id);
-    EXPECT_EQ(data::state().com2_device, "/dev/ttyS0");
+    EXPECT_EQ(screens_state::state().com1_device, adapter_id);
+    EXPECT_EQ(screens_state::state().com2_device, "/dev/ttyS0");
     EXPECT_EQ(platform::com_path(1), adapter_id);
     EXPECT_EQ(platform::com_path(2), "/dev/ttyS0");
     shell::finish();
@@ -271,7 +271,7 @@ TEST_F(SerialPorts, CancelEscAndAnUnchangedOkChangeNothing) {
     const std::string gone = "/dev/serial/by-id/usb-gone";
     // A kept device that is not plugged in is shown as missing and stays chosen.
     start();
-    data::state().com1_device = gone;
+    screens_state::state().com1_device = gone;
     open_dialog();
     ASSERT_TRUE(run_until_input_ends());
     EXPECT_EQ(value_of("COM1"), gone + " (missing)") << dump();
@@ -288,14 +288,14 @@ TEST_F(SerialPorts, CancelEscAndAnUnchangedOkChangeNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fresh();
-        data::state().com1_device = gone;
+        screens_state::state().com1_device = gone;
         platform::set_com_path(1, "/tmp/radio-of-this-run");  // as --com1 or --demo set it
         open_dialog();
         for (int k : c.keys) be().feed_key(k);
         ASSERT_TRUE(run_until_input_ends());
         EXPECT_FALSE(on_screen("SERIAL PORTS")) << dump();
-        EXPECT_EQ(data::state().com1_device, gone);
-        EXPECT_EQ(data::state().com2_device, "");
+        EXPECT_EQ(screens_state::state().com1_device, gone);
+        EXPECT_EQ(screens_state::state().com2_device, "");
         EXPECT_EQ(platform::com_path(1), "/tmp/radio-of-this-run");
         EXPECT_EQ(platform::com_path(2), platform::default_com2_path);
     }
@@ -303,7 +303,7 @@ TEST_F(SerialPorts, CancelEscAndAnUnchangedOkChangeNothing) {
 
 TEST_F(SerialPorts, BackToTheBuiltInDeviceForgetsTheKeptOne) {
     start();
-    data::state().com2_device = adapter_id;
+    screens_state::state().com2_device = adapter_id;
     platform::set_com_path(2, adapter_id);
     open_dialog();
     be().feed_key(key::down);
@@ -312,7 +312,7 @@ TEST_F(SerialPorts, BackToTheBuiltInDeviceForgetsTheKeptOne) {
     be().feed_key(key::enter);
     ASSERT_TRUE(run_until_input_ends());
     EXPECT_FALSE(on_screen("SERIAL PORTS")) << dump();
-    EXPECT_EQ(data::state().com2_device, "");
+    EXPECT_EQ(screens_state::state().com2_device, "");
     EXPECT_EQ(platform::com_path(2), platform::default_com2_path);
 }
 

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "shell/dispatch.hpp"
 #include "shell/session.hpp"
 #include "ui/toolkit.hpp"
@@ -26,7 +26,7 @@ protected:
         dir_ = pattern;
         old_cwd_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);
-        data::reset_state();
+        screens_state::reset_state();
         shell::quit_request = false;
         be_ = &ui::start_scripted();
     }
@@ -65,7 +65,7 @@ protected:
     }
     // New state and toolkit, no start-up yet.
     void restart() {
-        data::reset_state();
+        screens_state::reset_state();
         shell::quit_request = false;
         be_ = &ui::start_scripted();
     }

@@ -98,8 +98,8 @@ TEST_F(ShellScreen, ExitAsksAndCancelReturnsToTheMenu) {
     for (int cancel_key : {key::esc, key::tab}) {
         SCOPED_TRACE(cancel_key);
         fresh();
-        data::state().message_id = "HELLO";
-        data::state().com_port = 2;  // a SetUp choice of this run
+        screens_state::state().message_id = "HELLO";
+        screens_state::state().com_port = 2;  // a SetUp choice of this run
         be().feed_key(key::ctrl_x);
         be().feed_key(cancel_key);
         if (cancel_key == key::tab) be().feed_key(key::enter);
@@ -115,7 +115,7 @@ TEST_F(ShellScreen, ExitAsksAndCancelReturnsToTheMenu) {
 TEST_F(ShellScreen, ConfirmedExitWritesTheSettingsAndShowsTheExitScreen) {
     write_file("display.cfg", "-1 \r\n 2 \r\n\r\n");
     shell::start_up();
-    data::state().colour_monitor = 0;  // as a SetUp choice of this run would
+    screens_state::state().colour_monitor = 0;  // as a SetUp choice of this run would
     be().feed_key(key::ctrl_x);
     be().feed_key(key::enter);
     shell::outer_loop();
@@ -170,7 +170,7 @@ TEST_F(ShellScreen, ExitFromTheFileMenu) {
 // --- Clear ------------------------------------------------------------------------------
 
 void fill_data() {
-    auto& s = data::state();
+    auto& s = screens_state::state();
     s.data.common.system_count = 3;
     s.data.common.alert_tone = 0;
     s.data.common.failsoft_alert = 1;
@@ -199,7 +199,7 @@ TEST_F(ShellScreen, ClearAsksThenEmptiesTheDataAndTheTitleBox) {
     be().feed_key(key::f3);
     be().feed_key(key::enter);
     ASSERT_TRUE(run_until_input_ends());
-    const auto& s = data::state();
+    const auto& s = screens_state::state();
     EXPECT_EQ(s.data.common.system_count, 0);
     EXPECT_EQ(s.data.common.alert_tone, 1);
     EXPECT_EQ(s.data.common.failsoft_alert, 0);
@@ -222,15 +222,15 @@ TEST_F(ShellScreen, ClearCancelledChangesNothing) {
         SCOPED_TRACE(cancel_key);
         fresh();
         fill_data();
-        auto before = data::state().data;
+        auto before = screens_state::state().data;
         be().feed_key(key::f3);
         be().feed_key(cancel_key);
         if (cancel_key == key::tab) be().feed_key(key::enter);
         ASSERT_TRUE(run_until_input_ends());
-        EXPECT_EQ(data::state().data.common, before.common);
-        EXPECT_EQ(data::state().data.systems, before.systems);
-        EXPECT_EQ(data::state().serial_number, "ABC123");
-        EXPECT_EQ(data::state().current_system, 3);
+        EXPECT_EQ(screens_state::state().data.common, before.common);
+        EXPECT_EQ(screens_state::state().data.systems, before.systems);
+        EXPECT_EQ(screens_state::state().serial_number, "ABC123");
+        EXPECT_EQ(screens_state::state().current_system, 3);
         EXPECT_FALSE(on_screen("Delete all systems ?"));
     }
 }
@@ -319,12 +319,12 @@ TEST_F(SetUpMenu, CheckMarksFollowMonitorAndPort) {
 
 TEST_F(SetUpMenu, ComPortChoiceMovesTheMarkWithoutRedrawing) {
     start(0, 1);
-    data::state().message_id = "KEEP";
+    screens_state::state().message_id = "KEEP";
     shell::draw_title_box();
     be().feed_key(key::alt('S'));
     be().feed_key('2');  // the hot letter of " COM2"
     ASSERT_TRUE(run_until_input_ends());
-    EXPECT_EQ(data::state().com_port, 2);
+    EXPECT_EQ(screens_state::state().com_port, 2);
     Rows r = open_setup();
     EXPECT_TRUE(marked(r.com2, r.col)) << dump();
     EXPECT_FALSE(marked(r.com1, r.col)) << dump();
@@ -335,7 +335,7 @@ TEST_F(ShellScreen, ColourMonitorChoiceRecoloursBarScreenAndTitleBox) {
     be().feed_key(key::alt('S'));
     be().feed_key('c');
     ASSERT_TRUE(run_until_input_ends());
-    EXPECT_EQ(data::state().colour_monitor, -1);
+    EXPECT_EQ(screens_state::state().colour_monitor, -1);
     int file_col = find_col(1, "File");
     ASSERT_NE(file_col, 0);
     EXPECT_EQ(cell(1, file_col).fg, 4);  // the colour set's hot letter
@@ -348,7 +348,7 @@ TEST_F(ShellScreen, ColourMonitorChoiceRecoloursBarScreenAndTitleBox) {
     be().feed_key(key::alt('S'));
     be().feed_key('m');
     ASSERT_TRUE(run_until_input_ends());
-    EXPECT_EQ(data::state().colour_monitor, 0);
+    EXPECT_EQ(screens_state::state().colour_monitor, 0);
     EXPECT_EQ(cell(1, file_col).fg, 15);
     EXPECT_EQ(cell(12, 40).bg, 0);
     EXPECT_EQ(cell(20, 30).bg, 7);
@@ -357,13 +357,13 @@ TEST_F(ShellScreen, ColourMonitorChoiceRecoloursBarScreenAndTitleBox) {
 
 TEST_F(ShellScreen, SaveCommonDataAsDefaultWritesDefaultDef) {
     start();
-    auto& common = data::state().data.common;
+    auto& common = screens_state::state().data.common;
     common.alert_tone = 0;
     common.failsoft_alert = 1;
     common.first_digit_delay = 9;
     common.ani_speed = 6;
     common.ani_code = "12*#";
-    data::state().com_port = 2;
+    screens_state::state().com_port = 2;
     be().feed_key(key::alt('S'));
     be().feed_key('s');
     ASSERT_TRUE(run_until_input_ends());
@@ -372,11 +372,11 @@ TEST_F(ShellScreen, SaveCommonDataAsDefaultWritesDefaultDef) {
     EXPECT_EQ(be().beep_count(), 0);
 
     // The next start takes them.
-    data::reset_state();
+    screens_state::reset_state();
     ui::start_scripted();
     shell::start_up();
-    EXPECT_EQ(data::state().data.common.first_digit_delay, 9);
-    EXPECT_EQ(data::state().data.common.ani_code.trimmed(), "12*#");
+    EXPECT_EQ(screens_state::state().data.common.first_digit_delay, 9);
+    EXPECT_EQ(screens_state::state().data.common.ani_code.trimmed(), "12*#");
 }
 
 // --- Program and Read refusals ----------------------------------------------------------
@@ -437,7 +437,7 @@ TEST_F(ShellScreen, ShortcutsChooseTheirItems) {
     }
     // F8: System Data starts on system 1 with fresh backups.
     fresh(0, 1);
-    auto& s = data::state();
+    auto& s = screens_state::state();
     s.current_system = 4;
     s.data.systems[1].system_type = data::conventional;
     // The conventional editor lowers a Monitor value above 1 after the backup is taken.
@@ -453,12 +453,12 @@ TEST_F(ShellScreen, ShortcutsChooseTheirItems) {
 TEST_F(ShellScreen, InertChoicesDoNothing) {
     start(0, 1);
     shell::draw_title_box();
-    auto before = data::state().data;
+    auto before = screens_state::state().data;
     shell::run_command(shell::menu::file, shell::file_item::separator);
     for (int m = 5; m <= 8; ++m) shell::run_command(m, 0);
     shell::run_command(0, 0);
     ui::flush();
-    EXPECT_EQ(data::state().data.common, before.common);
+    EXPECT_EQ(screens_state::state().data.common, before.common);
     EXPECT_FALSE(shell::quit_request);
     EXPECT_EQ(be().beep_count(), 0);
     EXPECT_EQ(row(20, 23, 33), "  MERIDIAN FIELD RADIO LIMITED.  ");

@@ -26,7 +26,7 @@ struct BoxColours {
 TEST_F(ShellScreen, TitleBoxLinesAndColoursForEachMonitor) {
     for (BoxColours c : {BoxColours{-1, 15, 4, 1}, BoxColours{0, 0, 7, 0}, BoxColours{1, 15, 4, 1}}) {
         SCOPED_TRACE(c.monitor);
-        data::state().colour_monitor = static_cast<int16_t>(c.monitor);
+        screens_state::state().colour_monitor = static_cast<int16_t>(c.monitor);
         shell::build_screen();
         shell::draw_title_box();
         ui::flush();
@@ -61,9 +61,9 @@ TEST_F(ShellScreen, SerialNumberAndMessagePlaces) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.serial + "/" + c.message);
-        data::state().colour_monitor = -1;
-        data::state().serial_number = c.serial;
-        data::state().message_id = c.message;
+        screens_state::state().colour_monitor = -1;
+        screens_state::state().serial_number = c.serial;
+        screens_state::state().message_id = c.message;
         shell::build_screen();
         shell::draw_title_box();
         ui::flush();
@@ -85,7 +85,7 @@ TEST_F(ShellScreen, SerialNumberAndMessagePlaces) {
 }
 
 TEST_F(ShellScreen, BlankMessageIsWrittenAsItIsAtTheBoxStart) {
-    data::state().message_id = " ";  // what a cancelled message option leaves
+    screens_state::state().message_id = " ";  // what a cancelled message option leaves
     shell::build_screen();
     shell::draw_title_box();
     ui::flush();

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "radio_link/radio_link.hpp"
 #include "platform/printer_port.hpp"
 #include "platform/serial_port.hpp"
@@ -48,11 +48,11 @@ void SnapshotRun::SetUp() {
     // The program is started in an empty directory of its own: its subdirectory is "work".
     std::filesystem::create_directory(dir_ / "work");
     std::filesystem::current_path(dir_ / "work");
-    data::reset_state();
+    screens_state::reset_state();
     shell::quit_request = false;
     transfer_screens::reset_protection_state();
     transfer_screens::last_failure().reset();
-    records::set_records_dir(dir_ / "records");
+    screens_state::state().records_dir = dir_ / "records";
     platform::set_printer_destination((dir_ / "printout.txt").string());
     shell::set_device_lister(fixed_devices);
     platform::set_com_path(1, "/dev/kt730r-snapshot-com1");
@@ -68,7 +68,6 @@ void SnapshotRun::TearDown() {
     radio_.reset();
     ui::stop();
     radio_link::set_pass_length_ms(radio_link::default_pass_ms);
-    records::set_records_dir({});
     shell::set_device_lister({});
     platform::set_com_path(1, std::string(platform::default_com1_path));
     platform::set_com_path(2, std::string(platform::default_com2_path));

@@ -21,7 +21,7 @@ class BackupVerify : public RecordsFlow {};
 // Without a backup only the serial number block is read, before anything else, so that the
 // log line names the radio.
 TEST_F(BackupVerify, BothOffProgramReadsTheSerialNumberAlone) {
-    data::state().data.common.system_count = 1;
+    screens_state::state().data.common.system_count = 1;
     conventional_system(1);
     start_radio({"--serial", "4A7C01"});
     choose_second();  // NO to the inquiry
@@ -37,9 +37,9 @@ TEST_F(BackupVerify, BothOffProgramReadsTheSerialNumberAlone) {
 }
 
 TEST_F(BackupVerify, BackupIsReadFirstKeptByTheSerialAndNamedInTheLog) {
-    data::state().data.common.system_count = 1;
+    screens_state::state().data.common.system_count = 1;
     conventional_system(1);
-    data::state().backup_before_program = true;
+    screens_state::state().backup_before_program = true;
     start_radio({"--serial", "4A7C01"});
     const auto before = fresh_memory();
     choose_second();  // NO to the inquiry
@@ -67,7 +67,7 @@ TEST_F(BackupVerify, BackupIsReadFirstKeptByTheSerialAndNamedInTheLog) {
     EXPECT_EQ(frame_texts(radio_link::image::program_frames(kept)),
               frame_texts(radio_link::image::program_frames(held->data)));
     EXPECT_NE(frame_texts(radio_link::image::program_frames(kept)),
-              frame_texts(radio_link::image::program_frames(data::state().data)));
+              frame_texts(radio_link::image::program_frames(screens_state::state().data)));
 
     const auto entries = log();
     ASSERT_EQ(entries.size(), 2u);
@@ -77,9 +77,9 @@ TEST_F(BackupVerify, BackupIsReadFirstKeptByTheSerialAndNamedInTheLog) {
 }
 
 TEST_F(BackupVerify, NoBackupMeansNothingIsWritten) {
-    data::state().data.common.system_count = 1;
+    screens_state::state().data.common.system_count = 1;
     conventional_system(1);
-    data::state().backup_before_program = true;
+    screens_state::state().backup_before_program = true;
     start_radio({"--silent-after", "1"});  // the flag is answered, then nothing
     choose_first();  // Communication failed | Abort programming process: Yes
     keys({enter});   // No backup of the radio could be taken
@@ -112,9 +112,9 @@ TEST_F(BackupVerify, NoBackupSaysWhy) {
         SCOPED_TRACE(c.name);
         fs::remove(records() / "programming-log.csv");
         screen = start_patient_user();
-        data::state().data.common.system_count = 1;
+        screens_state::state().data.common.system_count = 1;
         conventional_system(1);
-        data::state().backup_before_program = true;
+        screens_state::state().backup_before_program = true;
         start_radio(c.radio);
         for (int k : c.keys) screen->feed_key(k);
         EXPECT_THROW(transfer_screens::program_radio(), ui::ScriptExhausted);
@@ -132,10 +132,10 @@ TEST_F(BackupVerify, NoBackupSaysWhy) {
 }
 
 TEST_F(BackupVerify, VerifyReadsBackEveryBlockWrittenAndLogsYes) {
-    data::state().data.common.system_count = 2;
+    screens_state::state().data.common.system_count = 2;
     motorola_system(1);
     ltr_system(2);
-    data::state().verify_after_program = true;
+    screens_state::state().verify_after_program = true;
     start_radio({});
     choose_second();  // NO
     keys({enter});    // programmed, after the verify
@@ -154,9 +154,9 @@ TEST_F(BackupVerify, VerifyReadsBackEveryBlockWrittenAndLogsYes) {
 // A verify that cannot finish leaves the radio programmed but unchecked: the box says so
 // instead of the success box, and the log line is in before the dealer closes it.
 TEST_F(BackupVerify, AVerifyThatStopsMidwaySaysTheRadioWasNotChecked) {
-    data::state().data.common.system_count = 1;
+    screens_state::state().data.common.system_count = 1;
     conventional_system(1);
-    data::state().verify_after_program = true;
+    screens_state::state().verify_after_program = true;
     start_radio({"--silent-after", "85"});  // the Program's requests, then a few of the verify
     choose_second();                        // NO
     keys({enter});                          // Cancel to the failed read back
@@ -175,7 +175,7 @@ TEST_F(BackupVerify, AVerifyThatStopsMidwaySaysTheRadioWasNotChecked) {
 
 // The screens show the job's list of what differs: the named fields, then the blocks.
 TEST_F(BackupVerify, ARadioHoldingOtherDataNamesTheFieldsThatDiffer) {
-    data::state().data.common.system_count = 1;
+    screens_state::state().data.common.system_count = 1;
     motorola_system(1);
     start_radio({});
     choose_second();
@@ -183,12 +183,12 @@ TEST_F(BackupVerify, ARadioHoldingOtherDataNamesTheFieldsThatDiffer) {
     ASSERT_EQ(transfer_screens::program_radio(), PassOutcome::done);
 
     // The radio holds the data above; the data now say another unit number.
-    data::state().data.groups[1].unit_number = "124";
-    radio_link::image::prepare_program_data(data::state().data);
+    screens_state::state().data.groups[1].unit_number = "124";
+    radio_link::image::prepare_program_data(screens_state::state().data);
     reopen();
     transfer_screens::ProgramFront front;
     jobs::VerifyJob job;
-    job.data = &data::state().data;
+    job.data = &screens_state::state().data;
     const jobs::Result r = jobs::verify(*transfer_screens::current_link(), job, front);
     ASSERT_EQ(r.verified, jobs::Verified::differs);
     ASSERT_GE(r.differences.size(), 2u);
@@ -225,8 +225,8 @@ TEST_F(BackupVerify, MissingChosenDeviceNamesTheDevicesPresent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         screen = start_patient_user();
-        (c.port == 1 ? data::state().com1_device : data::state().com2_device) = c.chosen ? gone : "";
-        data::state().com_port = static_cast<int16_t>(c.port);
+        (c.port == 1 ? screens_state::state().com1_device : screens_state::state().com2_device) = c.chosen ? gone : "";
+        screens_state::state().com_port = static_cast<int16_t>(c.port);
         platform::set_com_path(c.port, gone);
         transfer_screens::set_present_devices([&] { return c.present; });
         EXPECT_THROW(transfer_screens::open_radio_link(), ui::ScriptExhausted);
@@ -246,8 +246,8 @@ TEST_F(BackupVerify, ALongChosenDeviceNameAndListAreShownWhole) {
     std::vector<std::string> present;
     for (int n = 0; n < 8; ++n) present.push_back("/dev/ttyUSB" + std::to_string(n));
     screen = start_patient_user();
-    data::state().com1_device = gone;
-    data::state().com_port = 1;
+    screens_state::state().com1_device = gone;
+    screens_state::state().com_port = 1;
     platform::set_com_path(1, gone);
     transfer_screens::set_present_devices([&] { return present; });
     EXPECT_THROW(transfer_screens::open_radio_link(), ui::ScriptExhausted);
@@ -272,7 +272,7 @@ TEST_F(BackupVerify, ALongChosenDeviceNameAndListAreShownWhole) {
 
 class FleetPlanStep : public LinkFlow {
 protected:
-    bool run(transfer_screens::FleetPlanChoice& out) { return transfer_screens::ask_fleet_plan(data::state().data, out); }
+    bool run(transfer_screens::FleetPlanChoice& out) { return transfer_screens::ask_fleet_plan(screens_state::state().data, out); }
     // Whether the screen's rows, read one after the other without their blanks, hold text
     // without its blanks: a message broken over a box's lines reads whole.
     bool shown_whole(std::string text) const {
@@ -286,7 +286,7 @@ protected:
 };
 
 TEST_F(FleetPlanStep, EnterAtOnceMeansNeitherAndEscCancels) {
-    data::state().data.common.system_count = 1;
+    screens_state::state().data.common.system_count = 1;
     motorola_system(1);
     transfer_screens::FleetPlanChoice out;
     keys({enter});
@@ -301,7 +301,7 @@ TEST_F(FleetPlanStep, EnterAtOnceMeansNeitherAndEscCancels) {
 }
 
 TEST_F(FleetPlanStep, FirstUnitNumberAndAniCodeCountUp) {
-    data::state().data.common.system_count = 1;
+    screens_state::state().data.common.system_count = 1;
     motorola_system(1);  // size code 4 (fleet map D): unit numbers of three digits
     transfer_screens::FleetPlanChoice out;
     keys({ui::key::down});
@@ -317,7 +317,7 @@ TEST_F(FleetPlanStep, FirstUnitNumberAndAniCodeCountUp) {
 }
 
 TEST_F(FleetPlanStep, BadValuesAreRefusedBeforeAnyRadio) {
-    data::state().data.common.system_count = 1;
+    screens_state::state().data.common.system_count = 1;
     motorola_system(1);
     std::ofstream(dir.file("plan.csv")) << "unit_number,ani_code\n101,1001\nXYZ,1002\n";
     std::filesystem::create_directory(dir.file("plans"));
@@ -363,7 +363,7 @@ TEST_F(FleetPlanStep, BadValuesAreRefusedBeforeAnyRadio) {
 }
 
 TEST_F(FleetPlanStep, F1ShowsTheHelpAndTheStepGoesOn) {
-    data::state().data.common.system_count = 1;
+    screens_state::state().data.common.system_count = 1;
     motorola_system(1);
     keys({ui::key::f1});
     transfer_screens::FleetPlanChoice out;
@@ -381,7 +381,7 @@ TEST_F(FleetPlanStep, F1ShowsTheHelpAndTheStepGoesOn) {
 // Tab and Shift-Tab reach every field and button in turn: what is typed after each key
 // lands in the field it reached.
 TEST_F(FleetPlanStep, TabAndShiftTabVisitEveryFieldAndButton) {
-    data::state().data.common.system_count = 1;
+    screens_state::state().data.common.system_count = 1;
     motorola_system(1);
     using ui::key::shift_tab;
     using ui::key::tab;
@@ -418,7 +418,7 @@ TEST_F(FleetPlanStep, TabAndShiftTabVisitEveryFieldAndButton) {
 
 // After a refusal the focus is on the field at fault, so the dealer mends it there.
 TEST_F(FleetPlanStep, ARefusedValueTakesTheFocusBackToItsField) {
-    data::state().data.common.system_count = 1;
+    screens_state::state().data.common.system_count = 1;
     motorola_system(1);
     transfer_screens::FleetPlanChoice out;
     keys({ui::key::down, ui::key::down});
@@ -434,7 +434,7 @@ TEST_F(FleetPlanStep, ARefusedValueTakesTheFocusBackToItsField) {
 }
 
 TEST_F(FleetPlanStep, APlanFileGivesItsRowsInOrder) {
-    data::state().data.common.system_count = 1;
+    screens_state::state().data.common.system_count = 1;
     motorola_system(1);
     std::ofstream(dir.file("Plan.csv")) << "unit_number,ani_code\n101,1001\n102,1002\n";
     transfer_screens::FleetPlanChoice out;

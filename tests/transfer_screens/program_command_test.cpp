@@ -1,6 +1,6 @@
 #include "transfer_screens/program_fixture.hpp"
 
-#include "shell/commands.hpp"
+#include "shell/dispatch.hpp"
 
 namespace program_test {
 namespace {
@@ -10,7 +10,7 @@ using ui::key::enter;
 class TransferCommands : public RecordsFlow {};
 
 TEST_F(TransferCommands, DataCheckFaultOpensTheFailingSystemWithoutTouchingTheRadio) {
-    auto& d = data::state().data;
+    auto& d = screens_state::state().data;
     d.common.system_count = 2;
     conventional_system(1);
     motorola_system(2);
@@ -19,13 +19,13 @@ TEST_F(TransferCommands, DataCheckFaultOpensTheFailingSystemWithoutTouchingTheRa
     keys({enter});  // the check's message
     EXPECT_THROW(shell::command_program(), ui::ScriptExhausted);
     EXPECT_TRUE(on_screen(" System 2 : Trunking MOTOROLA ")) << screen->row_text(2);
-    EXPECT_EQ(data::state().current_system, 2);
-    EXPECT_EQ(data::state().system_backup, d.systems[2]);
+    EXPECT_EQ(screens_state::state().current_system, 2);
+    EXPECT_EQ(screens_state::state().system_backup, d.systems[2]);
     EXPECT_TRUE(log_lines().empty());
 }
 
 TEST_F(TransferCommands, CancelAtTheMonitorPromptSendsNothing) {
-    data::state().data.common.system_count = 1;
+    screens_state::state().data.common.system_count = 1;
     conventional_system(1);
     start_radio({});
     transfer_screens::close_radio_link();  // the command opens its own
@@ -41,11 +41,11 @@ TEST_F(TransferCommands, CancelAtTheMonitorPromptSendsNothing) {
 // A Program whose port cannot be opened is in the programming log, failed, with the box's
 // reason, as the command line logs it; a Read keeps no log.
 TEST_F(TransferCommands, AProgramWhosePortCannotBeOpenedIsLogged) {
-    data::state().data.common.system_count = 1;
+    screens_state::state().data.common.system_count = 1;
     conventional_system(1);
     const std::string gone = dir.file("ttyUSB9");
     platform::set_com_path(1, gone);
-    data::state().com_port = 1;
+    screens_state::state().com_port = 1;
     keys({enter, enter});  // Monitor prompt; Cancel to "Cannot open COM1"
     shell::command_program();
     keys({enter, enter});
@@ -59,25 +59,25 @@ TEST_F(TransferCommands, AProgramWhosePortCannotBeOpenedIsLogged) {
 }
 
 TEST_F(TransferCommands, ProgramThenReadOverTheirOwnLinks) {
-    data::state().data.common.system_count = 1;
+    screens_state::state().data.common.system_count = 1;
     motorola_system(1);
     start_radio({});
     transfer_screens::close_radio_link();
-    const data::ProgrammingData written = data::state().data;
+    const data::ProgrammingData written = screens_state::state().data;
     keys({enter});    // Monitor prompt
     choose_second();  // NO to the protection question
     keys({enter});    // programmed
     shell::command_program();
     EXPECT_FALSE(transfer_screens::radio_link_open());
 
-    data::state().data = data::ProgrammingData{};
+    screens_state::state().data = data::ProgrammingData{};
     keys({enter});  // Monitor prompt
     keys({enter});  // read
     shell::command_read();
     EXPECT_EQ(screen->pending(), 0u);
     EXPECT_FALSE(transfer_screens::radio_link_open());
-    EXPECT_EQ(data::state().serial_number, "U123456");
-    EXPECT_EQ(frame_texts(radio_link::image::program_frames(data::state().data)),
+    EXPECT_EQ(screens_state::state().serial_number, "U123456");
+    EXPECT_EQ(frame_texts(radio_link::image::program_frames(screens_state::state().data)),
               frame_texts(radio_link::image::program_frames(written)));
 }
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "radio_link/emulated_radio.hpp"
 #include "radio_link/memory_image_test_support.hpp"
 #include "radio_link/memory_image.hpp"
@@ -32,7 +32,7 @@ using radio_test::ScratchDir;
 
 // Data builders: one good system of each kind in slot s.
 inline void motorola_system(int s, int first_channel = 100) {
-    auto& d = data::state().data;
+    auto& d = screens_state::state().data;
     d.systems[s] = data::SystemRecord{};
     d.groups[s] = data::GroupRecord{};
     d.systems[s].system_type = data::motorola;
@@ -48,7 +48,7 @@ inline void motorola_system(int s, int first_channel = 100) {
     d.groups[s].failsoft_channel = "602";
 }
 inline void conventional_system(int s, int channel = 250) {
-    auto& d = data::state().data;
+    auto& d = screens_state::state().data;
     d.systems[s] = data::SystemRecord{};
     d.groups[s] = data::GroupRecord{};
     d.systems[s].system_type = data::conventional;
@@ -63,7 +63,7 @@ inline void conventional_system(int s, int channel = 250) {
     d.groups[s].ani_tx_sequence() = 1;
 }
 inline void ltr_system(int s, int first_channel = 500) {
-    auto& d = data::state().data;
+    auto& d = screens_state::state().data;
     d.systems[s] = data::SystemRecord{};
     d.groups[s] = data::GroupRecord{};
     d.systems[s].system_type = data::ltr;
@@ -81,7 +81,7 @@ inline void ltr_system(int s, int first_channel = 500) {
     d.groups[s].group_type() = 1;
 }
 inline void common_data() {
-    auto& c = data::state().data.common;
+    auto& c = screens_state::state().data.common;
     c.alert_tone = 1;
     c.failsoft_alert = 1;
     c.first_digit_delay = 3;
@@ -119,11 +119,11 @@ inline std::vector<std::string> frame_texts(const std::vector<radio_link::image:
 class LinkFlow : public ::testing::Test {
 protected:
     void SetUp() override {
-        data::reset_state();
+        screens_state::reset_state();
         transfer_screens::reset_protection_state();
         transfer_screens::last_failure().reset();
         // Program and Read keep their records here, never in the user's own.
-        records::set_records_dir(dir.file("records"));
+        screens_state::state().records_dir = dir.file("records");
         radio_link::set_pass_length_ms(radio_test::test_pass_ms);
         screen = start_patient_user();
     }
@@ -132,7 +132,6 @@ protected:
         radio_.reset();
         ui::stop();
         radio_link::set_pass_length_ms(radio_link::default_pass_ms);
-        records::set_records_dir({});
     }
 
     // Starts the radio with its memory kept in a file and a request log, and opens the link
@@ -145,7 +144,7 @@ protected:
         radio_ = std::make_unique<radio_link::EmulatedRadio>(options, KT_RADIO_BIN);
         ASSERT_TRUE(radio_->started()) << radio_->error();
         platform::set_com_path(1, radio_->link_path());
-        data::state().com_port = 1;
+        screens_state::state().com_port = 1;
         ASSERT_TRUE(transfer_screens::open_radio_link());
     }
     // A fresh link on the same radio, as a second command would open it.

@@ -73,8 +73,8 @@ protected:
         user = backend.get();
         screen = user;
         ui::start(std::move(backend));
-        ASSERT_EQ(files::read_data_file(KT_SAMPLES_DIR "/FLEET7.dat", data::state().data), platform::FileCondition::ok);
-        data::state().data_file_in_use = "FLEET7.dat";
+        ASSERT_EQ(files::read_data_file(KT_SAMPLES_DIR "/FLEET7.dat", screens_state::state().data), platform::FileCondition::ok);
+        screens_state::state().data_file_in_use = "FLEET7.dat";
     }
 
     // A radio of that serial on the cable, its memory and request log kept under its serial.
@@ -87,7 +87,7 @@ protected:
         radio_ = std::make_unique<radio_link::EmulatedRadio>(options, KT_RADIO_BIN);
         ASSERT_TRUE(radio_->started()) << radio_->error();
         platform::set_com_path(1, radio_->link_path());
-        data::state().com_port = 1;
+        screens_state::state().com_port = 1;
     }
     // The radio is replaced when the program waits for the key fed next.
     void connect_next(const std::string& serial, std::vector<std::string> faults = {}) {
@@ -141,7 +141,7 @@ protected:
         EXPECT_EQ(bytes.size(), image.size());
         for (std::size_t i = 0; i < image.size() && i < bytes.size(); ++i) image[i] = static_cast<uint8_t>(bytes[i]);
         const auto held = radio_link::image::decode_read_blocks(radio_link::image::read_blocks_from(image),
-                                                                data::state().data);
+                                                                screens_state::state().data);
         EXPECT_TRUE(held.has_value());
         return held ? std::string(held->data.groups[system].unit_number.trimmed()) : std::string();
     }
@@ -149,7 +149,7 @@ protected:
     // What the program sends, once it has prepared the data, to a radio given unit number
     // unit in every Motorola system.
     static std::vector<radio_link::image::Frame> frames_for_unit(int unit) {
-        auto prepared = data::state().data;
+        auto prepared = screens_state::state().data;
         radio_link::image::prepare_program_data(prepared);
         fleet::Identity id;
         std::string error;
@@ -202,7 +202,7 @@ TEST(FleetBoxLines, LongTextsBreakAtBlanksOverTheLinesOfTheBox) {
 
 TEST_F(ProgramFleet, WhenTheCountingRunsOutTheBoxSaysWhyWholeAndNextEndsTheRun) {
     // System 4 has size code C: unit numbers up to 07F.
-    ASSERT_EQ(data::state().data.groups[4].size_code, 3);
+    ASSERT_EQ(screens_state::state().data.groups[4].size_code, 3);
     connect("4A7C01");
     count_from("07e");
     program_keys(true);
@@ -543,7 +543,7 @@ TEST_F(ProgramFleet, APortThatCannotBeOpenedIsLogged) {
     count_from("070");
     const std::string gone = dir.file("ttyUSB9");
     platform::set_com_path(1, gone);
-    data::state().com_port = 1;
+    screens_state::state().com_port = 1;
     keys({enter, enter});  // the Monitor prompt; Cancel to "Cannot open COM1"
     std::vector<std::string> box;
     look_next(box);
@@ -620,7 +620,7 @@ TEST(FleetOutcomeLine, SaysWhatBecameOfTheRadio) {
 // Four radios counted from 070, verify on: one that holds other data after the verify, one
 // that fails after some blocks, one of another model (nothing written), a good one.
 TEST_F(ProgramFleet, ARadioThatWasWrittenKeepsItsIdentityOneThatWasNotPassesItOn) {
-    data::state().verify_after_program = true;
+    screens_state::state().verify_after_program = true;
     // What the program sends, once it has prepared the data, and a frame that differs
     // with another unit number.
     const auto frames = frames_for_unit(0x070);

@@ -56,7 +56,7 @@ TEST_P(ProgramFrames, WritesTheImageInOrder) {
         EXPECT_EQ(writes.back().digits, zero_block);
     }
     // What went out is the image of the data, and the radio holds it.
-    EXPECT_EQ(frame_texts(writes), frame_texts(radio_link::image::program_frames(data::state().data)));
+    EXPECT_EQ(frame_texts(writes), frame_texts(radio_link::image::program_frames(screens_state::state().data)));
     auto expected = fresh_memory();
     radio_link::image::apply_frames(expected, writes);
     for (int a = 0x07C0; a <= 0x07DF; ++a) expected[a] = 0xFF;
@@ -80,12 +80,12 @@ TEST_P(ProgramFrames, WritesTheImageInOrder) {
 
 const FramesCase frames_cases[] = {
     {"NoSystems", [] {}, {0x0040}, "FFFF"},
-    {"OneMotorola", [] { data::state().data.common.system_count = 1; motorola_system(1); },
+    {"OneMotorola", [] { screens_state::state().data.common.system_count = 1; motorola_system(1); },
      {0x0040, 0x0050, 0x0060, 0x0070, 0x0080, 0x0090, 0x00A0, 0x0100, 0x0110, 0x0120, 0x07E0, 0x07F0},
      "1012"},
     {"ConventionalLtrMotorola",
      [] {
-         data::state().data.common.system_count = 3;
+         screens_state::state().data.common.system_count = 3;
          common_data();
          conventional_system(1);
          ltr_system(2);
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProgramFrames, ::testing::ValuesIn(frames_cases)
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramRadio, SecondSystemFollowsTheFirst) {
-    data::state().data.common.system_count = 2;
+    screens_state::state().data.common.system_count = 2;
     conventional_system(1);
     ltr_system(2);
     start_radio({});
@@ -114,7 +114,7 @@ TEST_F(ProgramRadio, SecondSystemFollowsTheFirst) {
 }
 
 TEST_F(ProgramRadio, PacedAndUnpacedWriteTheSame) {
-    data::state().data.common.system_count = 1;
+    screens_state::state().data.common.system_count = 1;
     conventional_system(1);
     radio_link::set_pass_length_ms(50);  // paced characters take real time; keep margin under load
     start_radio({}, true);
@@ -143,7 +143,7 @@ struct NakStage {
 };
 
 TEST_F(ProgramRadio, NakShowsBothBoxesThenTheAbortQuestion) {
-    data::state().data.common.system_count = 1;
+    screens_state::state().data.common.system_count = 1;
     motorola_system(1);
     start_radio({"--nak-block", "0090"});
     const NakStage stages[] = {
@@ -167,7 +167,7 @@ TEST_F(ProgramRadio, NakShowsBothBoxesThenTheAbortQuestion) {
 }
 
 TEST_F(ProgramRadio, NoToTheAbortQuestionProgramsAgainAndYesEnds) {
-    data::state().data.common.system_count = 1;
+    screens_state::state().data.common.system_count = 1;
     motorola_system(1);
     start_radio({"--nak-block", "00A0"});
     choose_second();        // NO to the inquiry
@@ -185,7 +185,7 @@ TEST_F(ProgramRadio, NoToTheAbortQuestionProgramsAgainAndYesEnds) {
 }
 
 TEST_F(ProgramRadio, SilenceIsReportedAsCannotProgram) {
-    data::state().data.common.system_count = 1;
+    screens_state::state().data.common.system_count = 1;
     motorola_system(1);
     // Protected: NO to the acknowledgement writes nothing. The serial number, three reads, the
     // reset and two blocks are answered; the third block is not.
@@ -208,7 +208,7 @@ class ProgramEscape : public ProgramRadio, public ::testing::WithParamInterface<
 
 TEST_P(ProgramEscape, EndsTheSequenceWithTheAbortQuestion) {
     const EscCase& c = GetParam();
-    data::state().data.common.system_count = 1;
+    screens_state::state().data.common.system_count = 1;
     motorola_system(1);
     radio_link::set_pass_length_ms(c.pass_ms);
     start_radio(c.options);
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProgramEscape, ::testing::ValuesIn(esc_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramRadio, NakOnTheFirstZeroBlockStillSendsTheSecond) {
-    data::state().data.common.system_count = 1;
+    screens_state::state().data.common.system_count = 1;
     conventional_system(1);
     start_radio({"--nak-block", "07E0"});
     choose_second();
@@ -250,7 +250,7 @@ TEST_F(ProgramRadio, NakOnTheFirstZeroBlockStillSendsTheSecond) {
 }
 
 TEST_F(ProgramRadio, AnotherModelIsRefusedBeforeAnyWrite) {
-    data::state().data.common.system_count = 1;
+    screens_state::state().data.common.system_count = 1;
     conventional_system(1);
     start_radio({"--id1", "7F"});
     keys({enter});

@@ -96,8 +96,8 @@ TEST_F(Protection, ClearingWritesFfOverTheAreaFlagFirst) {
     EXPECT_EQ(byte_writes(), area_writes(0xFF));
     const auto m = memory();
     for (int a = 0x07C0; a <= 0x07DF; ++a) EXPECT_EQ(m[a], 0xFF) << a;
-    EXPECT_EQ(data::state().message_id, "FF");
-    EXPECT_EQ(data::state().reading_password, "FF");
+    EXPECT_EQ(screens_state::state().message_id, "FF");
+    EXPECT_EQ(screens_state::state().reading_password, "FF");
     EXPECT_EQ(transfer_screens::protection_flag_text(), "FF");
 }
 
@@ -137,7 +137,7 @@ TEST_F(Clearance, ShowsTheWindowWithTheRadiosMessage) {
     EXPECT_TRUE(on_screen("PASSWORD CLEARENCE"));
     EXPECT_TRUE(on_screen("What's your PASSWORD? :"));
     EXPECT_EQ(screen->row_text(10, 30, 13), "CALL SHOP 555");
-    EXPECT_EQ(data::state().reading_password, "AbC");
+    EXPECT_EQ(screens_state::state().reading_password, "AbC");
 }
 
 TEST_F(Clearance, RightPasswordLetsTheReadGoOn) {
@@ -145,7 +145,7 @@ TEST_F(Clearance, RightPasswordLetsTheReadGoOn) {
     keys({enter});  // "Successfully read from"
     transfer_screens::read_radio();
     EXPECT_EQ(screen->pending(), 0u);
-    EXPECT_EQ(data::state().serial_number, "U123456");
+    EXPECT_EQ(screens_state::state().serial_number, "U123456");
     EXPECT_GT(read_requests(), 0);
 }
 
@@ -166,7 +166,7 @@ TEST_F(Clearance, RightPasswordOnTheThirdTry) {
     transfer_screens::read_radio();
     EXPECT_EQ(screen->pending(), 0u);
     EXPECT_EQ(transfer_screens::read_lockout(), 0);
-    EXPECT_EQ(data::state().serial_number, "U123456");
+    EXPECT_EQ(screens_state::state().serial_number, "U123456");
 }
 
 TEST_F(Clearance, ThreeWrongPasswordsLockReadOut) {
@@ -179,7 +179,7 @@ TEST_F(Clearance, ThreeWrongPasswordsLockReadOut) {
     EXPECT_EQ(transfer_screens::read_lockout(), 1);
     EXPECT_EQ(screen->beep_count(), 3);
     EXPECT_EQ(read_requests(), 0);
-    EXPECT_TRUE(data::state().serial_number.empty());
+    EXPECT_TRUE(screens_state::state().serial_number.empty());
 
     // Locked: a later Read sends nothing at all and shows nothing.
     clear_log();
@@ -196,7 +196,7 @@ TEST_F(Clearance, BlanksCannotBeTyped) {
     transfer_screens::read_radio();
     EXPECT_EQ(screen->pending(), 0u);
     EXPECT_EQ(transfer_screens::read_lockout(), 0);
-    EXPECT_EQ(data::state().serial_number, "U123456");
+    EXPECT_EQ(screens_state::state().serial_number, "U123456");
 }
 
 TEST_F(Clearance, EscEndsTheEntryAndBlanksTheStars) {
@@ -214,7 +214,7 @@ TEST_F(Clearance, TabFromTheLastButtonStartsAFreshEntry) {
     keys({enter});  // "Successfully read from"
     transfer_screens::read_radio();
     EXPECT_EQ(screen->pending(), 0u);
-    EXPECT_EQ(data::state().serial_number, "U123456");
+    EXPECT_EQ(screens_state::state().serial_number, "U123456");
 }
 
 TEST_F(Clearance, AClickOnTheEntryFromTheButtonsDoesNothing) {
@@ -224,7 +224,7 @@ TEST_F(Clearance, AClickOnTheEntryFromTheButtonsDoesNothing) {
     keys({enter, enter});       // OK, "Successfully read from"
     transfer_screens::read_radio();
     EXPECT_EQ(screen->pending(), 0u);
-    EXPECT_EQ(data::state().serial_number, "U123456");
+    EXPECT_EQ(screens_state::state().serial_number, "U123456");
 }
 
 TEST_F(Clearance, HelpShowsItsBox) {

@@ -14,7 +14,7 @@ class ReadRadio : public LinkFlow {
 protected:
     // The mixed data set used by most cases.
     static void mixed_data() {
-        auto& d = data::state().data;
+        auto& d = screens_state::state().data;
         d.common.system_count = 4;
         common_data();
         conventional_system(1);
@@ -24,15 +24,15 @@ protected:
     }
     // Data a read must not leave behind.
     static void other_data() {
-        data::state().data = data::ProgrammingData{};
-        data::state().data.common.system_count = 1;
+        screens_state::state().data = data::ProgrammingData{};
+        screens_state::state().data.common.system_count = 1;
         ltr_system(1, 700);
-        data::state().serial_number = "U999999";
+        screens_state::state().serial_number = "U999999";
     }
     // Writes the radio's memory file as Program would leave it for the current data.
     void memory_with_current_data() {
         auto image = fresh_memory();
-        radio_link::image::apply_frames(image, radio_link::image::program_frames(data::state().data));
+        radio_link::image::apply_frames(image, radio_link::image::program_frames(screens_state::state().data));
         std::ofstream out(memory_file(), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
     }
@@ -50,26 +50,26 @@ TEST_F(ReadRadio, GivesBackWhatProgramWrote) {
     choose_second();  // NO to the protection question
     keys({enter});    // programmed
     transfer_screens::program_radio();
-    const data::ProgrammingData written = data::state().data;
+    const data::ProgrammingData written = screens_state::state().data;
 
     other_data();
     reopen();
     keys({enter});  // "Successfully read from"
     transfer_screens::read_radio();
     EXPECT_EQ(screen->pending(), 0u);
-    EXPECT_EQ(data::state().serial_number, "U123456");
-    EXPECT_EQ(data::state().data.common.system_count, 4);
+    EXPECT_EQ(screens_state::state().serial_number, "U123456");
+    EXPECT_EQ(screens_state::state().data.common.system_count, 4);
     // Every field the radio carries came back: the data program the same image again.
-    EXPECT_EQ(frame_texts(radio_link::image::program_frames(data::state().data)),
+    EXPECT_EQ(frame_texts(radio_link::image::program_frames(screens_state::state().data)),
               frame_texts(radio_link::image::program_frames(written)));
-    EXPECT_EQ(data::state().data.common, written.common);
-    EXPECT_EQ(data::state().data.groups[1].fcc_channel(), 250);
-    EXPECT_EQ(data::state().data.systems[2].channel_code, written.systems[2].channel_code);
-    EXPECT_EQ(data::state().data.groups[3].fleet_number, written.groups[3].fleet_number);
+    EXPECT_EQ(screens_state::state().data.common, written.common);
+    EXPECT_EQ(screens_state::state().data.groups[1].fcc_channel(), 250);
+    EXPECT_EQ(screens_state::state().data.systems[2].channel_code, written.systems[2].channel_code);
+    EXPECT_EQ(screens_state::state().data.groups[3].fleet_number, written.groups[3].fleet_number);
 }
 
 TEST_F(ReadRadio, ReadsSerialDirectoryCommonThenSystemBlocks) {
-    data::state().data.common.system_count = 1;
+    screens_state::state().data.common.system_count = 1;
     motorola_system(1);
     memory_with_current_data();
     other_data();
@@ -90,10 +90,10 @@ TEST_F(ReadRadio, NoSystemsAfterOneDirectoryBlock) {
     keys({enter});
     transfer_screens::read_radio();
     EXPECT_EQ(block_reads(), (std::vector<std::string>{"0030", "0040"}));
-    EXPECT_EQ(data::state().data.common.system_count, 0);
-    EXPECT_EQ(data::state().data.systems[1], data::SystemRecord{});
-    EXPECT_EQ(data::state().data.groups[1], data::GroupRecord{});
-    EXPECT_EQ(data::state().serial_number, "U123456");
+    EXPECT_EQ(screens_state::state().data.common.system_count, 0);
+    EXPECT_EQ(screens_state::state().data.systems[1], data::SystemRecord{});
+    EXPECT_EQ(screens_state::state().data.groups[1], data::GroupRecord{});
+    EXPECT_EQ(screens_state::state().serial_number, "U123456");
 }
 
 // How a read is broken off, and the keys that answer what follows.
@@ -111,15 +111,15 @@ TEST_P(ReadFailure, LeavesTheDataAsTheyWere) {
     mixed_data();
     memory_with_current_data();
     other_data();
-    const data::ProgrammingData before = data::state().data;
+    const data::ProgrammingData before = screens_state::state().data;
     radio_link::set_pass_length_ms(c.pass_ms);
     start_radio(c.options);
     screen->polls_see_keys = c.polls_see_keys;
     for (int k : c.keys) screen->feed_key(k);
     transfer_screens::read_radio();
     EXPECT_EQ(screen->pending(), 0u);
-    EXPECT_EQ(data::state().data, before);
-    EXPECT_EQ(data::state().serial_number, "U999999");
+    EXPECT_EQ(screens_state::state().data, before);
+    EXPECT_EQ(screens_state::state().serial_number, "U999999");
 }
 
 // Requests: the flag (1), 001F (2), the serial block (3), seven common blocks (10), then

@@ -17,7 +17,7 @@ using ui::key::enter;
 class ScreenRecords : public RecordsFlow {};
 
 TEST_F(ScreenRecords, ProgramAppendsOneLineWithoutThePassword) {
-    data::state().data.common.system_count = 1;
+    screens_state::state().data.common.system_count = 1;
     conventional_system(1);
     start_radio({});
     choose_first();  // YES: protect the radio
@@ -35,7 +35,7 @@ TEST_F(ScreenRecords, ProgramAppendsOneLineWithoutThePassword) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], records::log_header);
     std::vector<std::string> sent;
-    for (const auto& f : radio_link::image::program_frames(data::state().data))
+    for (const auto& f : radio_link::image::program_frames(screens_state::state().data))
         sent.push_back(radio_link::write_block_frame(radio_link::address_text(f.address), f.digits));
     EXPECT_NE(lines[1].find("," + radio_->link_path() + ",U123456,," + records::frames_digest(sent) + ",programmed,no,"),
               std::string::npos)
@@ -46,7 +46,7 @@ TEST_F(ScreenRecords, ProgramAppendsOneLineWithoutThePassword) {
 }
 
 TEST_F(ScreenRecords, FailedProgramIsLoggedToo) {
-    data::state().data.common.system_count = 1;
+    screens_state::state().data.common.system_count = 1;
     motorola_system(1);
     start_radio({"--nak-block", "00A0"});
     choose_second();       // NO to the inquiry
@@ -62,7 +62,7 @@ TEST_F(ScreenRecords, FailedProgramIsLoggedToo) {
 // A Program tried again after a NAK whose retry gets no answer: the line keeps the digest of
 // the data's frames, as a whole Program of them logs, and both faults in its reason.
 TEST_F(ScreenRecords, AProgramTriedAgainLogsItsFramesAndBothFaults) {
-    data::state().data.common.system_count = 1;
+    screens_state::state().data.common.system_count = 1;
     conventional_system(1);
     // How many requests the first pass makes, up to the NAK: the radio falls silent after.
     start_radio({"--nak-block", "0090"});
@@ -91,7 +91,7 @@ TEST_F(ScreenRecords, AProgramTriedAgainLogsItsFramesAndBothFaults) {
     const auto fields = e2e::csv_fields(lines[1]);
     ASSERT_EQ(fields.size(), 11u) << lines[1];
     EXPECT_EQ(fields[2], "U123456");
-    EXPECT_EQ(fields[4], records::frames_digest(radio_link::program_sent_frames(data::state().data)));
+    EXPECT_EQ(fields[4], records::frames_digest(radio_link::program_sent_frames(screens_state::state().data)));
     EXPECT_EQ(fields[5], "failed");
     EXPECT_EQ(fields[10], "not acknowledged at 0090; then no answer");
 }
@@ -109,11 +109,11 @@ TEST_F(ScreenRecords, AnUnansweredProgramIsLoggedWithWhatWasHeard) {
         {{"--garble"}, true, "(garbled answer)"},
         {{"--silent-after", "0"}, false, "(no answer)"},
     };
-    data::state().data.common.system_count = 1;
+    screens_state::state().data.common.system_count = 1;
     conventional_system(1);
     for (const Case& c : cases) {
         fs::remove(records() / "programming-log.csv");
-        data::state().backup_before_program = c.backup;
+        screens_state::state().backup_before_program = c.backup;
         start_radio(c.radio);
         choose_first();  // Communication failed | Abort programming process: Yes
         if (c.backup) keys({enter});  // No backup of the radio could be taken
@@ -126,7 +126,7 @@ TEST_F(ScreenRecords, AnUnansweredProgramIsLoggedWithWhatWasHeard) {
 }
 
 TEST_F(ScreenRecords, ReadKeepsABackupOnlyWhenItSucceeded) {
-    data::state().data.common.system_count = 1;
+    screens_state::state().data.common.system_count = 1;
     motorola_system(1);
     start_radio({"--silent-after", "3"});  // the flag, the identity, the serial number
     keys({enter});  // Communication failed: Cancel
@@ -137,8 +137,8 @@ TEST_F(ScreenRecords, ReadKeepsABackupOnlyWhenItSucceeded) {
     choose_second();  // NO: program the radio first
     keys({enter});
     ASSERT_EQ(transfer_screens::program_radio(), PassOutcome::done);
-    const data::ProgrammingData written = data::state().data;
-    data::state().data = data::ProgrammingData{};
+    const data::ProgrammingData written = screens_state::state().data;
+    screens_state::state().data = data::ProgrammingData{};
     reopen();
     keys({enter});  // Successfully read
     EXPECT_EQ(transfer_screens::read_radio(), PassOutcome::done);
@@ -149,14 +149,14 @@ TEST_F(ScreenRecords, ReadKeepsABackupOnlyWhenItSucceeded) {
     EXPECT_EQ(files[0].filename().string().rfind("U123456-", 0), 0u) << files[0];
     data::ProgrammingData kept;
     ASSERT_EQ(files::read_data_file(files[0].string(), kept), platform::FileCondition::ok);
-    EXPECT_EQ(kept, data::state().data);
+    EXPECT_EQ(kept, screens_state::state().data);
     EXPECT_EQ(frame_texts(radio_link::image::program_frames(kept)),
               frame_texts(radio_link::image::program_frames(written)));
 }
 
 TEST_F(ScreenRecords, RecordsThatCannotBeWrittenAreToldOnceAfterTheTransfer) {
     std::ofstream(dir.file("not-a-directory")) << "x";
-    records::set_records_dir(fs::path(dir.file("not-a-directory")) / "records");
+    screens_state::state().records_dir = fs::path(dir.file("not-a-directory")) / "records";
     start_radio({});
     choose_second();  // NO
     keys({enter});    // programmed

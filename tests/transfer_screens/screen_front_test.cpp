@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 #include "radio_link/radio_fixture.hpp"
 #include "radio_link/radio_link.hpp"
 #include "radio_link/passes.hpp"
@@ -60,7 +60,7 @@ const std::string block_a = "0123456789ABCDEF0011223344556677";
 class LinkProcedures : public ::testing::Test {
 protected:
     void SetUp() override {
-        data::reset_state();
+        screens_state::reset_state();
         auto b = std::make_unique<RecordingBackend>();
         backend_ = b.get();
         ui::start(std::move(b));
@@ -81,7 +81,7 @@ protected:
         radio_ = std::make_unique<radio_link::EmulatedRadio>(options, KT_RADIO_BIN);
         ASSERT_TRUE(radio_->started()) << radio_->error();
         platform::set_com_path(1, radio_->link_path());
-        data::state().com_port = 1;
+        screens_state::state().com_port = 1;
         ASSERT_TRUE(transfer_screens::open_radio_link());
     }
 
@@ -288,7 +288,7 @@ TEST_F(LinkProcedures, OpenFailureNamesDeviceAndReason) {
     int box = 0;
     for (const auto& c : cases) {
         platform::set_com_path(2, c.path);
-        data::state().com_port = 2;
+        screens_state::state().com_port = 2;
         backend_->answer(enter);
         EXPECT_FALSE(transfer_screens::open_radio_link());
         EXPECT_FALSE(transfer_screens::radio_link_open());

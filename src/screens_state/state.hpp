@@ -1,12 +1,20 @@
 #pragma once
-// The run-wide state: one instance for the whole run, reached through state().
-// Tests call reset_state() to start from a fresh instance.
+// The screens' run-wide state: the data being edited, the current system and its backups,
+// the settings and the radio's texts. One instance for the whole run, reached through
+// state(); the core never sees it, it is handed what it needs. Tests call reset_state() to
+// start from a fresh instance.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "data/programming_data.hpp"
 
-namespace data {
+namespace screens_state {
+
+using data::CommonData;
+using data::GroupRecord;
+using data::ProgrammingData;
+using data::SystemRecord;
 
 struct RunState {
     ProgrammingData data;
@@ -35,6 +43,9 @@ struct RunState {
     std::string serial_number;
     std::string message_id;        // up to 23 characters
     std::string reading_password;  // up to 8 characters; never logged or written to a file
+
+    // --records as an absolute path; empty: the default records directory.
+    std::filesystem::path records_dir;
 };
 
 RunState& state();
@@ -44,4 +55,4 @@ void reset_state();
 inline SystemRecord& current_system_record() { return state().data.systems[state().current_system]; }
 inline GroupRecord& current_group_record() { return state().data.groups[state().current_system]; }
 
-}  // namespace data
+}  // namespace screens_state

@@ -1,6 +1,6 @@
-#include "data/state.hpp"
+#include "screens_state/state.hpp"
 
-namespace data {
+namespace screens_state {
 
 namespace {
 RunState& instance() {
@@ -12,4 +12,4 @@ RunState& instance() {
 RunState& state() { return instance(); }
 void reset_state() { instance() = RunState{}; }
 
-}  // namespace data
+}  // namespace screens_state

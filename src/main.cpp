@@ -1,0 +1,15 @@
+#include <string>
+#include <vector>
+
+#include "cli/cli.hpp"
+#include "shell/app.hpp"
+#include "shell/command_line.hpp"
+
+// Above both fronts: a subcommand runs the command line, which never starts the screen;
+// anything else is the screens' command line, parsed here once.
+int main(int argc, char** argv) {
+    const std::vector<std::string> args = argc > 1 ? std::vector<std::string>(argv + 1, argv + argc)
+                                                   : std::vector<std::string>();
+    if (!args.empty() && cli::is_subcommand(args[0])) return cli::run(args);
+    return shell::run(shell::parse_command_line(args));
+}
