@@ -1,6 +1,8 @@
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "cli/arguments.hpp"
 #include "cli/cli.hpp"
 #include "shell/app.hpp"
 #include "shell/command_line.hpp"
@@ -11,5 +13,10 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args = argc > 1 ? std::vector<std::string>(argv + 1, argv + argc)
                                                    : std::vector<std::string>();
     if (!args.empty() && cli::is_subcommand(args[0])) return cli::run(args);
-    return shell::run(shell::parse_command_line(args));
+    const shell::ParseResult parsed = shell::parse_command_line(args);
+    if (parsed.error.empty() && parsed.options.help) {
+        std::fputs(shell::usage_text(cli::usage_text()).c_str(), stdout);
+        return 0;
+    }
+    return shell::run(parsed);
 }

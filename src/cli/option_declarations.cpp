@@ -22,13 +22,6 @@ std::string unit_start_problem(std::string_view v) {
 
 }  // namespace
 
-CLI::Option* declare_records(CLI::App& app, std::optional<std::string>& dir) {
-    return app.add_option("--records", dir, "backups and programming-log.csv (default $XDG_DATA_HOME/kt730r or "
-                                            "~/.local/share/kt730r)")
-        ->type_name("DIR")
-        ->check(command_line::not_empty());
-}
-
 CLI::Option* Declarations::text(const std::string& names, std::optional<std::string>& target, const std::string& value,
                                 const std::string& description) {
     return app_.add_option(names, target, description)->type_name(value)->check(command_line::not_empty());
@@ -44,7 +37,7 @@ void Declarations::common() {
     flag("-q,--quiet", o_.quiet, "no progress and no result lines on stderr");
 }
 
-void Declarations::records() { declare_records(app_, o_.records_dir); }
+void Declarations::records() { command_line::declare_records(app_, o_.records_dir); }
 
 void Declarations::title() { text("--title", o_.title, "TEXT", "the printout's title (default: the file's name)"); }
 

@@ -13,7 +13,6 @@
 namespace cli {
 
 // The records directory, taken by the screens and every subcommand alike.
-CLI::Option* declare_records(CLI::App& app, std::optional<std::string>& dir);
 
 class Declarations {
 public:

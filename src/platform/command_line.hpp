@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -151,6 +152,14 @@ inline Outcome parse(CLI::App& app, std::vector<std::string> args) {
 inline std::string extra_option(const std::vector<std::string>& extras) {
     if (extras.empty() || extras[0].size() < 2 || extras[0][0] != '-') return {};
     return extras[0].substr(0, extras[0].find('='));
+}
+
+// --records DIR, as both the screens and the subcommands take it.
+inline CLI::Option* declare_records(CLI::App& app, std::optional<std::string>& dir) {
+    return app.add_option("--records", dir, "backups and programming-log.csv (default $XDG_DATA_HOME/kt730r or "
+                                            "~/.local/share/kt730r)")
+        ->type_name("DIR")
+        ->check(not_empty());
 }
 
 }  // namespace command_line

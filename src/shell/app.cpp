@@ -81,10 +81,6 @@ int run_screens() {
 int run(const ParseResult& parsed) {
     if (!parsed.error.empty()) return fail(parsed.error + " (try 'kt730r --help')");
     const CommandLine& o = parsed.options;
-    if (o.help) {
-        std::fputs(usage_text().c_str(), stdout);
-        return 0;
-    }
     if (o.version) {
         std::printf("%s\n", version_text().c_str());
         return 0;

@@ -2,8 +2,6 @@
 
 #include <memory>
 
-#include "cli/arguments.hpp"
-#include "cli/option_declarations.hpp"
 #include "platform/command_line.hpp"
 #include "platform/printer_port.hpp"
 
@@ -23,7 +21,7 @@ std::unique_ptr<CLI::App> parser(CommandLine& o) {
     path("--printer", o.printer, "DEST",
          "where printouts go: a device or file (appended to), 'lp' for the default spooler queue or 'lp:QUEUE' "
          "(default lp)");
-    cli::declare_records(*app, o.records)->description("backups of every Read and the programming log (default "
+    command_line::declare_records(*app, o.records)->description("backups of every Read and the programming log (default "
                                                        "$XDG_DATA_HOME/kt730r or ~/.local/share/kt730r)");
     app->add_flag("--demo", o.demo, "attach an emulated radio to COM1; printouts go to printout.txt unless --printer is given")
         ->disable_flag_override();
@@ -54,7 +52,7 @@ std::vector<std::vector<std::string>> declared_options() {
     return command_line::all_names(options);
 }
 
-std::string usage_text() {
+std::string usage_text(std::string_view commands) {
     CommandLine scratch;
     const auto app = parser(scratch);
     std::vector<const CLI::Option*> options = command_line::declared(*app);
@@ -67,7 +65,7 @@ std::string usage_text() {
            "without a directory live in the working directory.\n"
            "\n"
            "Options:\n" +
-           command_line::option_lines(options) + "\n" + cli::usage_text();
+           command_line::option_lines(options) + "\n" + std::string(commands);
 }
 
 std::string version_text() { return "kt730r 1.8"; }

@@ -3,6 +3,7 @@
 // ports: the COM device paths, the printer, and the emulated radio of the demo mode.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace shell {
@@ -25,7 +26,8 @@ ParseResult parse_command_line(const std::vector<std::string>& args);
 // Every option of the screens, each with all its names, as declared.
 std::vector<std::vector<std::string>> declared_options();
 
-std::string usage_text();
+// The screens' options, then commands: the subcommands' part, which the command line gives.
+std::string usage_text(std::string_view commands);
 std::string version_text();  // "kt730r 1.8"
 
 // Where printouts go: "lp", "lp:QUEUE" or a path (the printer port keeps it).

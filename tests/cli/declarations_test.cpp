@@ -66,7 +66,7 @@ struct Front {
 };
 
 std::vector<Front> fronts() {
-    std::vector<Front> out{{"", shell::declared_options(), shell::usage_text()}};
+    std::vector<Front> out{{"", shell::declared_options(), shell::usage_text(cli::usage_text())}};
     for (const cli::Subcommand& s : cli::subcommands())
         out.push_back({std::string(s.name), cli::declared_options(s.command), cli::command_usage(s.command)});
     return out;
@@ -75,7 +75,7 @@ std::vector<Front> fronts() {
 TEST(Declarations, EveryOptionIsInItsHelpTheWholeHelpAndTheManPage) {
     const std::string page = man_page();
     const std::set<std::string> in_entries = options_named_in(entry_heads(page));
-    const std::set<std::string> in_whole_help = options_named_in(shell::usage_text());
+    const std::set<std::string> in_whole_help = options_named_in(shell::usage_text(cli::usage_text()));
     for (const Front& f : fronts()) {
         const std::set<std::string> in_help = options_named_in(f.help);
         const std::set<std::string> in_synopsis = options_named_in(synopsis_of(page, f.name));
@@ -103,7 +103,7 @@ TEST(Declarations, NothingDocumentedIsAnUndeclaredOption) {
     }
     for (const std::string& named : options_named_in(entry_heads(man_page())))
         EXPECT_TRUE(declared.count(named)) << "doc/kt730r.1 has an entry for " << named;
-    for (const std::string& named : options_named_in(shell::usage_text()))
+    for (const std::string& named : options_named_in(shell::usage_text(cli::usage_text())))
         EXPECT_TRUE(declared.count(named)) << "kt730r --help names " << named;
 }
 

@@ -23,7 +23,7 @@ const Edges& allowed() {
     static const Edges edges = {
         // src/main.cpp, above both fronts
         {".", {"shell", "cli"}},
-        {"shell", {"cli", "codeplug", "transfer_screens", "jobs", "editors", "check_screens", "file_screens", "print_screens", "files",
+        {"shell", {"codeplug", "transfer_screens", "jobs", "editors", "check_screens", "file_screens", "print_screens", "files",
                    "print", "option_screens", "records", "radio_link", "fleet", "dialogs", "screens_state", "check", "data",
                    "ui", "platform"}},
         {"cli", {"codeplug", "jobs", "radio_link", "records", "fleet", "files", "check", "print", "data", "platform"}},

@@ -1,4 +1,5 @@
 #include "shell/command_line.hpp"
+#include "cli/arguments.hpp"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ TEST(CommandLine, RefusedWithOneLine) {
 
 TEST(CommandLine, VersionAndUsage) {
     EXPECT_EQ(shell::version_text(), "kt730r 1.8");
-    std::string usage = shell::usage_text();
+    std::string usage = shell::usage_text(cli::usage_text());
     for (const char* option : {"--com1 PATH", "--com2 PATH", "--printer DEST", "--demo", "--help", "--version"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     // Usage fits an 80-column terminal.
