@@ -356,6 +356,8 @@ private:
             else if (r.written) words += "; partly programmed";
             r.reason = words;
         }
+        // The probe read its serial moments ago; a backup cut short has none of its own.
+        if (named && r.serial.empty()) r.serial = p.serial;
         if (!first_backup.empty()) r.backup = first_backup;
         std::string error;
         if (!log_program(r, {e_.port, run_.data_file}, began, error) && r.records_error.empty())
