@@ -54,6 +54,15 @@ std::optional<Handout> IdentitySource::take(std::string_view port, std::string_v
     return h;
 }
 
+std::optional<Handout> IdentitySource::kept_for(std::string_view serial) const {
+    std::lock_guard lock(mutex_);
+    const auto before = written_.find(std::string(serial));
+    if (serial.empty() || before == written_.end()) return std::nullopt;
+    Handout again = before->second.handout;
+    again.again = true;
+    return again;
+}
+
 void IdentitySource::settle(const Handout& h, std::string_view serial, bool written, bool done) {
     std::lock_guard lock(mutex_);
     if ((written || h.again) && !serial.empty()) {

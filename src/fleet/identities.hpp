@@ -55,6 +55,9 @@ public:
     // run already (prefixed with its serial), the counting's limit, or empty when no row of
     // the plan is left for it.
     std::optional<Handout> take(std::string_view port, std::string_view serial, std::string& why);
+    // The identity a radio of this run was written with, done or not, to program it again
+    // with its own (again is set); nothing for a radio not written in this run.
+    std::optional<Handout> kept_for(std::string_view serial) const;
     // What became of the radio that got h: written (a block of the data went out to it)
     // keeps the identity used, else it goes back for the next radio; done (programmed and,
     // when asked, verified) keeps that radio from being programmed again in this run.

@@ -64,6 +64,9 @@ public:
     std::string read_available();
     // Drops everything received so far.
     void discard_input();
+    // Whether path still names the device this port has open: false once the device went
+    // away, or another took its path (a USB cable plugged in again).
+    bool is_at(const std::string& path) const;
 
     static constexpr int write_timeout_ms = 2000;
 

@@ -185,6 +185,12 @@ std::string SerialPort::read_available() {
     return out;
 }
 
+bool SerialPort::is_at(const std::string& path) const {
+    struct stat named{}, held{};
+    if (fd_ < 0 || ::stat(path.c_str(), &named) != 0 || ::fstat(fd_, &held) != 0) return false;
+    return named.st_dev == held.st_dev && named.st_ino == held.st_ino && named.st_rdev == held.st_rdev;
+}
+
 void SerialPort::discard_input() {
     if (fd_ < 0) return;
     ::tcflush(fd_, TCIFLUSH);

@@ -304,6 +304,34 @@ bool write_protection_area(Link& link, const ProtectionChoice& choice, PassFront
     return request(link, front, {Request::protection_reset}).ok();
 }
 
+Probe probe(Link& link, int wait_ms) {
+    Probe p;
+    bool echo = false;
+    // An answer half heard (garbled, cut off) is no radio: the next probe decides.
+    auto nothing = [&] {
+        p = Probe{};
+        p.heard = echo ? Probe::Heard::nothing : Probe::Heard::no_echo;
+        return p;
+    };
+    bool kt730r = true;
+    for (int k = 0; k < 2; ++k) {
+        const Answer r = link.probe(read_byte_frame(address_text(identity_bytes[k].address)), wait_ms, &echo);
+        if (!r.ok()) return nothing();
+        p.identity[k] = r.data;
+        kt730r = kt730r && identity_bytes[k].fits(r.data);
+    }
+    if (!kt730r) {
+        p.heard = Probe::Heard::another_model;
+        return p;
+    }
+    const Answer serial = link.probe(read_block_frame(address_text(image::serial_number_address)), wait_ms, &echo);
+    const auto number = serial.ok() ? image::decode_serial_number(serial.data) : std::nullopt;
+    if (!number) return nothing();
+    p.serial = *number;
+    p.heard = Probe::Heard::radio;
+    return p;
+}
+
 InfoResult read_info(Link& link, PassFront& front) {
     constexpr Operation op = Operation::read;
     EscapeHook hook(link, front);

@@ -207,6 +207,22 @@ struct InfoResult {
 // is never reported unprotected because its flag did not come.
 InfoResult read_info(Link& link, PassFront& front);
 
+// What a cable that waits for a radio hears, by reads only: the identity bytes and the
+// serial number block, each answer waited for wait_ms. Never a write or a reset.
+struct Probe {
+    enum class Heard {
+        radio,          // a KT730R answered both bytes and its serial number
+        another_model,  // the identity bytes are another radio's
+        nothing,        // the cable's echo, and no radio on it
+        no_echo,        // not even the echo: the cable is unplugged or has no loopback
+    };
+    Heard heard = Heard::no_echo;
+    std::string identity[2];  // the two digits of 0x001F and 0x0028 as answered
+    std::string serial;       // radio: "U123456"
+    bool operator==(const Probe&) const = default;
+};
+Probe probe(Link& link, int wait_ms);
+
 // Program: identity (both bytes), the protection flag and the front's choice for the
 // area, the reset, the directory, common and system blocks and the two zero blocks.
 ProgramPassResult program_pass(Link& link, const data::ProgrammingData& d, PassFront& front);

@@ -230,6 +230,34 @@ Answer Link::request(std::string_view frame, int passes, bool look_at_escape) {
     return collect(passes, look_at_escape);
 }
 
+Answer Link::probe(std::string_view frame, int wait_ms, bool* echo_heard) {
+    using clock = std::chrono::steady_clock;
+    if (echo_heard) *echo_heard = false;
+    Answer out;
+    last_sent_ = std::string(frame);
+    if (frame.empty() || !port_.is_open()) return out;
+    port_.discard_input();
+    if (!port_.write_all(frame)) return out;
+    std::string received;
+    const auto end = clock::now() + std::chrono::milliseconds(wait_ms);
+    for (;;) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(end - clock::now()).count();
+        if (left <= 0 || !port_.wait_readable(static_cast<int>(left))) break;
+        received += port_.read_available();
+        const Reply r = parse_reply(frame, received);
+        if (r.status != ReplyStatus::incomplete) {
+            if (echo_heard) *echo_heard = r.status != ReplyStatus::no_echo && received.size() >= frame.size();
+            unsettled_ = r.status == ReplyStatus::bad_echo || r.status == ReplyStatus::no_echo ||
+                         r.status == ReplyStatus::malformed;
+            return to_result(r);
+        }
+    }
+    // Incomplete: what came is the start of the echo.
+    if (echo_heard) *echo_heard = received.size() >= frame.size();
+    unsettled_ = true;
+    return out;
+}
+
 Answer Link::read_byte(std::string_view address, int passes) {
     return request(read_byte_frame(address), passes, false);
 }

@@ -109,6 +109,10 @@ public:
     Answer write_byte(std::string_view address, std::string_view value);
     Answer write_block(std::string_view address, std::string_view digits, bool look_at_escape);
     Answer read_block(std::string_view address, bool look_at_escape);
+    // A probe's request: its answer within wait_ms (no passes, no Esc, no settling: a
+    // cable that waits for a radio probes often and must give up quickly). echo_heard,
+    // when given, tells whether the cable gave the request back whole.
+    Answer probe(std::string_view frame, int wait_ms, bool* echo_heard = nullptr);
 
     platform::SerialPort& port() { return port_; }
     const std::string& last_sent() const { return last_sent_; }
