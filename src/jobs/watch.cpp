@@ -299,7 +299,7 @@ private:
         r.detail = already;
         r.reason = already;
         std::string error;
-        if (!log_program(r, {e_.port, run_.data_file}, records::Clock::now(), error)) r.records_error = error;
+        if (!log_program(r, {e_.port, run_.data_file, run_.records}, records::Clock::now(), error)) r.records_error = error;
         {
             std::lock_guard lock(s_.front_mutex);
             s_.front.radio_result(index_, e_.port, r);
@@ -324,6 +324,7 @@ private:
         job.base = run_.base;
         job.port = e_.port;
         job.data_file = run_.data_file;
+        job.records = run_.records;
         job.plan_port = plan_port_;
         job.identities = run_.identities;
         job.verify = run_.verify;
@@ -360,7 +361,7 @@ private:
         if (named && r.serial.empty()) r.serial = p.serial;
         if (!first_backup.empty()) r.backup = first_backup;
         std::string error;
-        if (!log_program(r, {e_.port, run_.data_file}, began, error) && r.records_error.empty())
+        if (!log_program(r, {e_.port, run_.data_file, run_.records}, began, error) && r.records_error.empty())
             r.records_error = error;
 
         const bool done = is_done(r, run_.verify);

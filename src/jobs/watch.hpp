@@ -5,6 +5,7 @@
 // serial number), so waiting can never change a radio. No screen here: what happens goes
 // to a WatchFront as events.
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -122,6 +123,7 @@ struct WatchRun {
     const data::ProgrammingData* data = nullptr;  // as prepared for the radio
     const data::ProgrammingData* base = nullptr;  // the backup's fresh start
     std::string data_file;                        // for the log
+    std::filesystem::path records;                // the records directory: backups and the log
     fleet::IdentitySource* identities = nullptr;  // null: the data as they are
     bool backup = true;
     bool verify = true;

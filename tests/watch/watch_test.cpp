@@ -94,7 +94,6 @@ class Watch : public ::testing::Test {
 protected:
     void SetUp() override {
         radio_link::set_pass_length_ms(radio_test::test_pass_ms);
-        records::set_records_dir(fs::path(dir.file("records")));
         auto sample = kt_test::load_sample_data("FLEET7.dat");
         ASSERT_TRUE(sample);
         data = *sample;
@@ -103,11 +102,11 @@ protected:
         run.data = &data;
         run.base = &base;
         run.data_file = "FLEET7.dat";
+        run.records = dir.file("records");
         run.timing = {20, 40, 3};
     }
     void TearDown() override {
         radios.clear();
-        records::set_records_dir({});
         radio_link::set_pass_length_ms(radio_link::default_pass_ms);
     }
 
@@ -267,9 +266,13 @@ TEST_P(Pulled, ARadioPulledComesBackAndIsProgrammedFromTheStartWithItsIdentityAn
     EXPECT_EQ(first[1].verified, "yes");
     EXPECT_EQ(first[0].backup.empty(), !c.backup_first);
     EXPECT_FALSE(first[1].backup.empty());
-    if (c.backup_first) EXPECT_EQ(first[1].backup, first[0].backup) << "the backup of the radio as it came";
+    if (c.backup_first) {
+        EXPECT_EQ(first[1].backup, first[0].backup) << "the backup of the radio as it came";
+    }
     EXPECT_EQ(first[1].identity, "ANI 1001");
-    if (!first[0].digest.empty()) EXPECT_EQ(first[0].identity, "ANI 1001");
+    if (!first[0].digest.empty()) {
+        EXPECT_EQ(first[0].identity, "ANI 1001");
+    }
     const auto second = rows_of(rows, "U00A002");
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0].identity, "ANI 1002") << "none handed out twice, none skipped";
