@@ -67,17 +67,9 @@ int run_export(const Context& c) {
 
 int run_import(const Context& c) {
     const std::string& doc = c.options.files[0];
-    std::string content;
-    std::error_code ec;
-    if (doc != "-" && std::filesystem::is_directory(doc, ec)) {
-        c.message(doc + ": is a directory");
-        return exit_status::usage;
-    }
-    if (doc == "-") {
-        content.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else if (const platform::FileCondition r = platform::read_whole_file(doc, content); r != platform::FileCondition::ok) {
-        const std::string reason = platform::condition_reason(r);
-        c.message(doc + ": " + (reason.empty() ? "cannot be read" : reason));
+    std::string content, why;
+    if (platform::read_input(doc, content, why) != platform::FileCondition::ok) {
+        c.message(shown_name(doc) + ": " + why);
         return exit_status::usage;
     }
     data::ProgrammingData base;

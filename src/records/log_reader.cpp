@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <fstream>
+
+#include "platform/whole_file.hpp"
 
 namespace records {
 
@@ -252,24 +251,12 @@ LogRead parse_log(std::string_view text) {
 }
 
 bool read_log(const fs::path& path, LogRead& out, std::string& error) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        error = path.string() + ": is a directory";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    std::string text;
-    in.seekg(0, std::ios::end);
-    const auto size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) text.resize(static_cast<std::size_t>(size));
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad() || static_cast<std::size_t>(in.gcount()) != text.size()) {
-        error = path.string() + ": cannot be read";
+    // A log grows with every radio programmed: far past what a data file may hold.
+    constexpr std::size_t log_limit = std::size_t{256} << 20;
+    std::string text, why;
+    if (platform::read_input(path.string(), text, why, platform::Front::command_line, log_limit) !=
+        platform::FileCondition::ok) {
+        error = path.string() + ": " + why;
         return false;
     }
     out = parse_log(text);
