@@ -110,21 +110,6 @@ Node document_tree(const data::ProgrammingData& pd) {
     return root;
 }
 
-// Bytes that are not ASCII are taken as Latin-1: only a damaged file brings them.
-std::string latin1_to_utf8(std::string_view s) {
-    std::string out;
-    for (char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out += ch;
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 std::string yaml_quoted(std::string_view s) {
     static const char* hex = "0123456789ABCDEF";
     std::string out = "\"";
@@ -214,7 +199,7 @@ nlohmann::ordered_json json_value(const Node& n) {
     case Shape::integer: return std::stoi(n.value.text);
     case Shape::decimal: return std::stod(n.value.text);
     case Shape::word:
-    case Shape::text: return latin1_to_utf8(n.value.text);
+    case Shape::text: return data::latin1_to_utf8(n.value.text);  // only a damaged file brings bytes past ASCII
     }
     return nullptr;
 }
