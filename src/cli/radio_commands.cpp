@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "check/data_check.hpp"
+#include "files/fresh_start.hpp"
 #include "cli/commands.hpp"
 #include "cli/progress.hpp"
 #include "cli/radio_run.hpp"
@@ -603,7 +604,7 @@ int run_read(const Context& c) {
         return run.refuse_all(problem, exit_status::usage);
     }
     if (!run.distinct_devices()) return run.refuse_all("a device given twice", exit_status::usage);
-    const data::ProgrammingData base = jobs::fresh_start();
+    const data::ProgrammingData base = files::fresh_start(files::FreshStart::run_start);
     OutputNames names;
 
     if (run.open_ports()) {
@@ -788,7 +789,7 @@ int run_program(const Context& c) {
         return run.finish_all();
     }
 
-    const data::ProgrammingData base = jobs::fresh_start();
+    const data::ProgrammingData base = files::fresh_start(files::FreshStart::run_start);
     if (run.open_ports()) {
         auto handouts = identities_in_port_order(run, *in.identities, "programmed");
         run.each_radio(

@@ -214,17 +214,6 @@ std::string export_document(const data::ProgrammingData& pd, Format format) {
     return out;
 }
 
-data::ProgrammingData fresh_start() {
-    data::ProgrammingData pd;
-    data::CommonData& c = pd.common;
-    c.alert_tone = 1;
-    c.failsoft_alert = 0;
-    c.first_digit_delay = 0;
-    c.ani_speed = 0;
-    c.ani_code = "";
-    return pd;
-}
-
 std::vector<Problem> read_back_changes(const data::ProgrammingData& pd) {
     std::vector<Problem> out;
     const auto change = [&](int s, std::string_view key, const DocValue& written, std::string message) {

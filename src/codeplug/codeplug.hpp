@@ -20,9 +20,6 @@ enum class Format { yaml, json };
 // The document of the data: the systems in use, each with the fields its kind uses.
 std::string export_document(const data::ProgrammingData& pd, Format format);
 
-// The data a document without a base starts from: what Clear leaves, no default.def.
-data::ProgrammingData fresh_start();
-
 // One fault of a document, at its line and column (from 1; 0 when it has no place).
 struct Problem {
     int line = 0, column = 0;
@@ -47,7 +44,8 @@ struct Imported {
 // TX time-out time is 0.5 while its timer is off. Not faults: the radio works as it is
 // programmed, but a document exported after a read differs there.
 std::vector<Problem> read_back_changes(const data::ProgrammingData& pd);
-// Reads a document. Without a base, a field it leaves out keeps its fresh-start value. With
+// Reads a document. Without a base, a field it leaves out keeps its value of
+// files::fresh_start(files::FreshStart::import_blank). With
 // one, the document changes only the common fields it gives, and a `systems` list it gives
 // is the whole of the systems, read as without a base. hint is the format the name suggests; the
 // content decides (a document opening with "{" is JSON when it is valid JSON).

@@ -62,11 +62,7 @@ void clear_all_values() {
     s.current_system = 1;
     CommonData& c = s.data.common;
     c.system_count = 0;
-    c.alert_tone = 1;
-    c.failsoft_alert = 0;
-    c.first_digit_delay = 0;
-    c.ani_speed = 0;
-    c.ani_code = "";
+    set_clear_common_defaults(c);
     for (int i = 1; i <= max_systems; ++i) reset_system(i);
     s.serial_number.clear();
     s.message_id.clear();
@@ -79,6 +75,14 @@ void set_startup_common_defaults(CommonData& common) {
     common.failsoft_alert = 0;
     common.first_digit_delay = 1;
     common.ani_speed = 2;
+    common.ani_code = "";
+}
+
+void set_clear_common_defaults(CommonData& common) {
+    common.alert_tone = 1;
+    common.failsoft_alert = 0;
+    common.first_digit_delay = 0;
+    common.ani_speed = 0;
     common.ani_code = "";
 }
 
