@@ -1,13 +1,9 @@
 // export and import: the programming data as a text codeplug and back.
 #include <cstdio>
-#include <filesystem>
-#include <iostream>
-#include <iterator>
 
 #include "check/data_check.hpp"
 #include "cli/commands.hpp"
 #include "codeplug/codeplug.hpp"
-#include "files/file_format.hpp"
 #include "files/file_paths.hpp"
 #include "platform/whole_file.hpp"
 
@@ -74,8 +70,8 @@ int run_import(const Context& c) {
     }
     data::ProgrammingData base;
     if (c.options.base && !load_or_tell(c, *c.options.base, base)) return exit_status::usage;
-    const codeplug::Imported im =
-        codeplug::import_document(content, c.options.base ? &base : nullptr, codeplug::format_of_path(doc));
+    const codeplug::ImportRun im =
+        codeplug::import_for_output(content, doc, c.options.base ? &base : nullptr, c.options.output);
     // Faults as a compiler gives them, so that an editor can jump to each.
     for (const codeplug::Problem& p : im.warnings) c.message("warning: " + codeplug::problem_line(shown_name(doc), p));
     for (const codeplug::Problem& p : im.problems)
@@ -86,9 +82,7 @@ int run_import(const Context& c) {
         return exit_status::check_refused;
     }
     for (const codeplug::Problem& p : im.read_back) c.message("warning: " + codeplug::problem_line(shown_name(doc), p));
-    const std::vector<std::string> pieces = c.options.output ? codeplug::output_pieces(*c.options.output, im.data)
-                                                             : files::serialise_data_pieces(im.data);
-    return write_to(c, c.options.output, pieces) ? exit_status::done : exit_status::usage;
+    return write_to(c, c.options.output, im.pieces) ? exit_status::done : exit_status::usage;
 }
 
 }  // namespace cli

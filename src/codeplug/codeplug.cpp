@@ -316,4 +316,13 @@ std::vector<std::string> output_pieces(std::string_view path, const data::Progra
     return files::serialise_data_pieces(pd);
 }
 
+ImportRun import_for_output(std::string_view text, std::string_view document_name, const data::ProgrammingData* base,
+                            const std::optional<std::string>& output) {
+    ImportRun run;
+    static_cast<Imported&>(run) = import_document(text, base, format_of_path(document_name));
+    if (!run.problems.empty() || run.finding.fault != check::Fault::none) return run;
+    run.pieces = output ? output_pieces(*output, run.data) : files::serialise_data_pieces(run.data);
+    return run;
+}
+
 }  // namespace codeplug

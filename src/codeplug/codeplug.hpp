@@ -3,6 +3,7 @@
 // scripts and people (doc/codeplug.md). Names and values are the editors' own, from the
 // one field vocabulary (check/fields.hpp), and every value a document gives is held to the
 // rule of the editor that would have taken it.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,5 +75,15 @@ bool load_content(std::string_view name, std::string_view path, std::string_view
 // What an output named path gets: a text codeplug for .yaml, .yml and .json, else the
 // data file's lines.
 std::vector<std::string> output_pieces(std::string_view path, const data::ProgrammingData& pd);
+
+// An import whole, as the command line runs it: the document named document_name, in the
+// format its name suggests, over base when there is one. When every value was taken and
+// the data check passes, pieces holds what output gets (output_pieces), or the data
+// file's lines without one; empty otherwise.
+struct ImportRun : Imported {
+    std::vector<std::string> pieces;
+};
+ImportRun import_for_output(std::string_view text, std::string_view document_name, const data::ProgrammingData* base,
+                            const std::optional<std::string>& output);
 
 }  // namespace codeplug

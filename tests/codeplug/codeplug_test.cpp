@@ -751,3 +751,37 @@ TEST(CodeplugImport, AnythingButOneDocumentIsRefused) {
     const data::ProgrammingData base = files::fresh_start(files::FreshStart::import_blank);
     EXPECT_FALSE(codeplug::import_document(cases[4].doc, &base, Format::yaml).problems.empty());
 }
+
+namespace {
+
+// The whole of an import in one call: the format by the document's name, the output's kind
+// by its name, nothing to write when the document or the data check refuses.
+TEST(CodeplugImportForOutput, WritesWhatTheOutputNamesOnlyWhenTaken) {
+    const std::string conventional = "systems: [{system_type: CONVENTIONAL, group: {fcc_channel_number: 7}}]";
+    const data::ProgrammingData taken = codeplug::import_document(conventional, nullptr, Format::yaml).data;
+    struct Case {
+        const char* what;
+        std::string text, name;
+        std::optional<std::string> output;
+        std::vector<std::string> pieces;
+    };
+    const Case cases[] = {
+        {"no output: the data file", conventional, "doc.yaml", std::nullopt, files::serialise_data_pieces(taken)},
+        {"a .dat output", conventional, "doc.yaml", "out.dat", files::serialise_data_pieces(taken)},
+        {"a .json output", conventional, "doc.yaml", "out.json", {codeplug::export_document(taken, Format::json)}},
+        {"a .yml output", conventional, "-", "out.yml", {codeplug::export_document(taken, Format::yaml)}},
+        {"a JSON document by its name", "{\"systems\": [{\"system_type\": \"CONVENTIONAL\", \"group\": "
+                                        "{\"fcc_channel_number\": 7}}]}",
+         "doc.json", std::nullopt, files::serialise_data_pieces(taken)},
+        {"a value no editor takes", "common: {ani_speed: 99}", "doc.yaml", "out.dat", {}},
+        {"the data check refuses", "systems: [{system_type: MOTOROLA TRUNK.}]", "doc.yaml", "out.dat", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const codeplug::ImportRun run = codeplug::import_for_output(c.text, c.name, nullptr, c.output);
+        EXPECT_EQ(run.pieces, c.pieces);
+        EXPECT_EQ(run.pieces.empty(), !run.problems.empty() || run.finding.fault != check::Fault::none);
+    }
+}
+
+}  // namespace
