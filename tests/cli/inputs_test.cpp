@@ -54,7 +54,9 @@ protected:
             }
             const cli_test::Run run = cli_test::run(args);
             EXPECT_EQ(run.status, 2);
-            if (!r.lists_the_rest) EXPECT_EQ(run.out, "");
+            if (!r.lists_the_rest) {
+                EXPECT_EQ(run.out, "");
+            }
             const std::string line = "kt730r: " + r.before + file + ": " + r.between + reason + "\n";
             EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
         }
