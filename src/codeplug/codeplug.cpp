@@ -154,6 +154,9 @@ std::string yaml_scalar(const DocValue& v) {
     return "null";
 }
 
+// By hand, not through yaml-cpp's emitter: the emitter puts a comment at the end of the line
+// before it, never on a line of its own above a list entry, spells null "~" and puts an
+// empty list on a line of its own, so a document would no longer read as it does today.
 void write_yaml(const Node& n, int indent, std::string& out) {
     const std::string pad(static_cast<std::size_t>(indent), ' ');
     for (const Node& c : n.children) {
