@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "files/fresh_start.hpp"
 #include "bench_data.hpp"
 #include "jobs/job.hpp"
 #include "radio_link/emulated_radio.hpp"
@@ -133,7 +134,7 @@ int main(int argc, char** argv) {
     data::ProgrammingData d = bench_data::ltr_systems(10);
     radio_link::image::prepare_program_data(d);
     const auto frames = radio_link::image::program_frames(d);
-    const data::ProgrammingData base = jobs::fresh_start(work.string());
+    const data::ProgrammingData base = files::fresh_start(files::FreshStart::run_start, work.string());
     Tally tally;
     int fds_before = 0;
     long rss_start = 0, rss_peak = 0;

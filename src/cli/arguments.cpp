@@ -1,9 +1,5 @@
 #include "cli/arguments.hpp"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -11,7 +7,7 @@
 #include "cli/option_declarations.hpp"
 #include "cli/subcommands.hpp"
 #include "platform/command_line.hpp"
-#include "platform/file_errors.hpp"
+#include "platform/whole_file.hpp"
 
 namespace cli {
 
@@ -102,29 +98,18 @@ Parsed parse_arguments(const std::vector<std::string>& args) {
 bool read_secret_file(const std::string& path, std::string& secret, std::string& error) {
     std::string line;
     if (path == "-") {
+        // A line is all a password takes: one typed at a terminal ends with Enter.
         if (!std::getline(std::cin, line) && line.empty()) {
             error = "standard input: no password";
             return false;
         }
     } else {
-        // A directory opens and reads as nothing, which would pass for an empty password.
-        std::error_code ec;
-        std::string why;
-        std::ifstream in;
-        if (std::filesystem::is_directory(path, ec)) {
-            why = "is a directory";
-        } else {
-            in.open(path);
-            if (!in) {
-                why = platform::condition_reason(platform::file_condition_for_path(errno, path));
-                if (why.empty()) why = std::strerror(errno);
-            }
-        }
-        if (!why.empty()) {
+        std::string text, why;
+        if (platform::read_input(path, text, why, platform::Front::command_line) != platform::FileCondition::ok) {
             error = path + ": cannot read the file: " + why;
             return false;
         }
-        std::getline(in, line);
+        line = text.substr(0, text.find('\n'));
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     secret = line;

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <iterator>
 
 #include "check/data_check.hpp"
 #include "codeplug/codeplug.hpp"
@@ -47,12 +46,6 @@ int checked_output(const Context& c, int status) {
     return std::max(status, static_cast<int>(exit_status::usage));
 }
 
-// A read's reason, "cannot be read" where the condition has none of its own.
-std::string read_reason(platform::FileCondition c) {
-    const std::string reason = platform::condition_reason(c);
-    return reason.empty() ? "cannot be read" : reason;
-}
-
 }  // namespace
 
 void Context::message(const std::string& line) const { write_line(err, "kt730r: " + line); }
@@ -69,21 +62,10 @@ bool is_subcommand(std::string_view first_argument) { return command_named(first
 bool load_data_file(const std::string& path, data::ProgrammingData& pd, std::string& error,
                     std::vector<std::string>* faults, std::vector<std::string>* warnings,
                     std::vector<std::string>* read_back) {
-    std::string content;
-    platform::FileCondition c = platform::FileCondition::ok;
-    if (path == "-") {
-        content.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else {
-        std::error_code ec;
-        if (std::filesystem::is_directory(path, ec)) {
-            error = path + ": is a directory";
-            return false;
-        }
-        c = platform::read_whole_file(path, content);
-    }
+    std::string content, why;
     const std::string name = path == "-" ? std::string("standard input") : path;
-    if (c != platform::FileCondition::ok) {
-        error = name + ": " + read_reason(c);
+    if (platform::read_input(path, content, why) != platform::FileCondition::ok) {
+        error = name + ": " + why;
         if (faults) faults->push_back(error);
         return false;
     }
@@ -93,14 +75,6 @@ bool load_data_file(const std::string& path, data::ProgrammingData& pd, std::str
     error = found.front() + (found.size() > 1 ? " (and " + std::to_string(found.size() - 1) + " more)" : "");
     if (faults) *faults = std::move(found);
     return false;
-}
-
-data::ProgrammingData fresh_data(const std::string& directory) {
-    data::ProgrammingData pd;
-    std::string text;
-    const std::string def = (std::filesystem::path(directory) / files::default_def_name).string();
-    if (platform::read_whole_file(def, text) == platform::FileCondition::ok) files::parse_default_def(text, pd.common);
-    return pd;
 }
 
 std::string printout_title(std::string_view text) {

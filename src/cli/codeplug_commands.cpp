@@ -1,13 +1,9 @@
 // export and import: the programming data as a text codeplug and back.
 #include <cstdio>
-#include <filesystem>
-#include <iostream>
-#include <iterator>
 
 #include "check/data_check.hpp"
 #include "cli/commands.hpp"
 #include "codeplug/codeplug.hpp"
-#include "files/file_format.hpp"
 #include "files/file_paths.hpp"
 #include "platform/whole_file.hpp"
 
@@ -67,23 +63,15 @@ int run_export(const Context& c) {
 
 int run_import(const Context& c) {
     const std::string& doc = c.options.files[0];
-    std::string content;
-    std::error_code ec;
-    if (doc != "-" && std::filesystem::is_directory(doc, ec)) {
-        c.message(doc + ": is a directory");
-        return exit_status::usage;
-    }
-    if (doc == "-") {
-        content.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else if (const platform::FileCondition r = platform::read_whole_file(doc, content); r != platform::FileCondition::ok) {
-        const std::string reason = platform::condition_reason(r);
-        c.message(doc + ": " + (reason.empty() ? "cannot be read" : reason));
+    std::string content, why;
+    if (platform::read_input(doc, content, why) != platform::FileCondition::ok) {
+        c.message(shown_name(doc) + ": " + why);
         return exit_status::usage;
     }
     data::ProgrammingData base;
     if (c.options.base && !load_or_tell(c, *c.options.base, base)) return exit_status::usage;
-    const codeplug::Imported im =
-        codeplug::import_document(content, c.options.base ? &base : nullptr, codeplug::format_of_path(doc));
+    const codeplug::ImportRun im =
+        codeplug::import_for_output(content, doc, c.options.base ? &base : nullptr, c.options.output);
     // Faults as a compiler gives them, so that an editor can jump to each.
     for (const codeplug::Problem& p : im.warnings) c.message("warning: " + codeplug::problem_line(shown_name(doc), p));
     for (const codeplug::Problem& p : im.problems)
@@ -94,9 +82,7 @@ int run_import(const Context& c) {
         return exit_status::check_refused;
     }
     for (const codeplug::Problem& p : im.read_back) c.message("warning: " + codeplug::problem_line(shown_name(doc), p));
-    const std::vector<std::string> pieces = c.options.output ? codeplug::output_pieces(*c.options.output, im.data)
-                                                             : files::serialise_data_pieces(im.data);
-    return write_to(c, c.options.output, pieces) ? exit_status::done : exit_status::usage;
+    return write_to(c, c.options.output, im.pieces) ? exit_status::done : exit_status::usage;
 }
 
 }  // namespace cli

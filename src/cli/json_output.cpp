@@ -1,5 +1,7 @@
 #include "cli/json_output.hpp"
 
+#include "data/text.hpp"
+
 #include <cstdio>
 
 namespace cli {
@@ -49,9 +51,7 @@ std::string utf8_text(std::string_view s) {
             i += n;
             continue;
         }
-        const auto byte = static_cast<unsigned char>(s[i++]);
-        out += static_cast<char>(0xC0 | (byte >> 6));
-        out += static_cast<char>(0x80 | (byte & 0x3F));
+        data::append_latin1(out, static_cast<unsigned char>(s[i++]));
     }
     return out;
 }

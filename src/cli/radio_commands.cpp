@@ -14,12 +14,14 @@
 
 #include "check/data_check.hpp"
 #include "check/protection_rules.hpp"
+#include "files/fresh_start.hpp"
 #include "cli/commands.hpp"
 #include "cli/radio_run.hpp"
 #include "codeplug/codeplug.hpp"
 #include "files/file_format.hpp"
 #include "files/settings_files.hpp"
 #include "fleet/identities.hpp"
+#include "fleet/plan_file.hpp"
 #include "jobs/job.hpp"
 #include "platform/directory.hpp"
 #include "platform/whole_file.hpp"
@@ -153,7 +155,7 @@ int run_read(const Context& c) {
         return run.refuse_all(problem, exit_status::usage);
     }
     if (!run.distinct_devices()) return run.refuse_all("a device given twice", exit_status::usage);
-    const data::ProgrammingData base = jobs::fresh_start();
+    const data::ProgrammingData base = files::fresh_start(files::FreshStart::run_start);
     OutputNames names;
     run.after = [&](std::size_t, jobs::LinkEnd& end, Report& report) { write_read_output(run, c, names, end, report); };
     jobs::ManyJob job;
@@ -165,22 +167,11 @@ int run_read(const Context& c) {
 namespace {
 
 // The text of a plan file ("-": standard input); false with the message told.
-bool read_plan_text(const Context& c, const std::string& path, const std::string& name, std::string& text) {
-    if (path == "-") {
-        // Nothing else reads standard input: the arguments' check saw to that.
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return true;
-    }
-    std::error_code ec;
-    std::string why;
-    if (fs::is_directory(path, ec)) {
-        why = "is a directory";
-    } else if (const auto read = platform::read_whole_file(path, text); read != platform::FileCondition::ok) {
-        why = platform::condition_reason(read);
-        if (why.empty()) why = "cannot be read";
-    }
-    if (why.empty()) return true;
-    c.message(name + ": cannot read the plan: " + why);
+// Nothing else reads standard input: the arguments' check saw to that.
+bool read_plan_text(const Context& c, const std::string& path, std::string& text) {
+    std::string error;
+    if (fleet::read_plan_file(path, text, error, platform::Front::command_line)) return true;
+    c.message(error);
     return false;
 }
 
@@ -192,7 +183,7 @@ std::unique_ptr<fleet::IdentitySource> identity_source(const Context& c, const d
     if (o.plan) {
         const std::string name = *o.plan == "-" ? std::string("standard input") : *o.plan;
         std::string text, error;
-        if (!read_plan_text(c, *o.plan, name, text)) return nullptr;
+        if (!read_plan_text(c, *o.plan, text)) return nullptr;
         fleet::Plan plan;
         if (!fleet::parse_plan(text, name, d, plan, error)) {
             c.message(error);
@@ -290,7 +281,7 @@ int run_program(const Context& c) {
     run.password = in.password;
     run.choice = in.choice;
 
-    const data::ProgrammingData base = jobs::fresh_start();
+    const data::ProgrammingData base = files::fresh_start(files::FreshStart::run_start);
     jobs::ManyJob job;
     job.program.data = &in.data;
     job.program.base = &base;

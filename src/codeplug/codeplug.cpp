@@ -110,21 +110,6 @@ Node document_tree(const data::ProgrammingData& pd) {
     return root;
 }
 
-// Bytes that are not ASCII are taken as Latin-1: only a damaged file brings them.
-std::string latin1_to_utf8(std::string_view s) {
-    std::string out;
-    for (char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out += ch;
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 std::string yaml_quoted(std::string_view s) {
     static const char* hex = "0123456789ABCDEF";
     std::string out = "\"";
@@ -169,6 +154,9 @@ std::string yaml_scalar(const DocValue& v) {
     return "null";
 }
 
+// By hand, not through yaml-cpp's emitter: the emitter puts a comment at the end of the line
+// before it, never on a line of its own above a list entry, spells null "~" and puts an
+// empty list on a line of its own, so a document would no longer read as it does today.
 void write_yaml(const Node& n, int indent, std::string& out) {
     const std::string pad(static_cast<std::size_t>(indent), ' ');
     for (const Node& c : n.children) {
@@ -214,7 +202,7 @@ nlohmann::ordered_json json_value(const Node& n) {
     case Shape::integer: return std::stoi(n.value.text);
     case Shape::decimal: return std::stod(n.value.text);
     case Shape::word:
-    case Shape::text: return latin1_to_utf8(n.value.text);
+    case Shape::text: return data::latin1_to_utf8(n.value.text);  // only a damaged file brings bytes past ASCII
     }
     return nullptr;
 }
@@ -227,17 +215,6 @@ std::string export_document(const data::ProgrammingData& pd, Format format) {
     std::string out = "# KT730R programming data (doc/codeplug.md)\n";
     write_yaml(root, 0, out);
     return out;
-}
-
-data::ProgrammingData fresh_start() {
-    data::ProgrammingData pd;
-    data::CommonData& c = pd.common;
-    c.alert_tone = 1;
-    c.failsoft_alert = 0;
-    c.first_digit_delay = 0;
-    c.ani_speed = 0;
-    c.ani_code = "";
-    return pd;
 }
 
 std::vector<Problem> read_back_changes(const data::ProgrammingData& pd) {
@@ -340,6 +317,15 @@ bool load_content(std::string_view name, std::string_view path, std::string_view
 std::vector<std::string> output_pieces(std::string_view path, const data::ProgrammingData& pd) {
     if (is_text_codeplug_path(path)) return {export_document(pd, format_of_path(path))};
     return files::serialise_data_pieces(pd);
+}
+
+ImportRun import_for_output(std::string_view text, std::string_view document_name, const data::ProgrammingData* base,
+                            const std::optional<std::string>& output) {
+    ImportRun run;
+    static_cast<Imported&>(run) = import_document(text, base, format_of_path(document_name));
+    if (!run.problems.empty() || run.finding.fault != check::Fault::none) return run;
+    run.pieces = output ? output_pieces(*output, run.data) : files::serialise_data_pieces(run.data);
+    return run;
 }
 
 }  // namespace codeplug

@@ -3,6 +3,7 @@
 // scripts and people (doc/codeplug.md). Names and values are the editors' own, from the
 // one field vocabulary (check/fields.hpp), and every value a document gives is held to the
 // rule of the editor that would have taken it.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +20,6 @@ enum class Format { yaml, json };
 
 // The document of the data: the systems in use, each with the fields its kind uses.
 std::string export_document(const data::ProgrammingData& pd, Format format);
-
-// The data a document without a base starts from: what Clear leaves, no default.def.
-data::ProgrammingData fresh_start();
 
 // One fault of a document, at its line and column (from 1; 0 when it has no place).
 struct Problem {
@@ -47,7 +45,8 @@ struct Imported {
 // TX time-out time is 0.5 while its timer is off. Not faults: the radio works as it is
 // programmed, but a document exported after a read differs there.
 std::vector<Problem> read_back_changes(const data::ProgrammingData& pd);
-// Reads a document. Without a base, a field it leaves out keeps its fresh-start value. With
+// Reads a document. Without a base, a field it leaves out keeps its value of
+// files::fresh_start(files::FreshStart::import_blank). With
 // one, the document changes only the common fields it gives, and a `systems` list it gives
 // is the whole of the systems, read as without a base. hint is the format the name suggests; the
 // content decides (a document opening with "{" is JSON when it is valid JSON).
@@ -76,5 +75,15 @@ bool load_content(std::string_view name, std::string_view path, std::string_view
 // What an output named path gets: a text codeplug for .yaml, .yml and .json, else the
 // data file's lines.
 std::vector<std::string> output_pieces(std::string_view path, const data::ProgrammingData& pd);
+
+// An import whole, as the command line runs it: the document named document_name, in the
+// format its name suggests, over base when there is one. When every value was taken and
+// the data check passes, pieces holds what output gets (output_pieces), or the data
+// file's lines without one; empty otherwise.
+struct ImportRun : Imported {
+    std::vector<std::string> pieces;
+};
+ImportRun import_for_output(std::string_view text, std::string_view document_name, const data::ProgrammingData* base,
+                            const std::optional<std::string>& output);
 
 }  // namespace codeplug

@@ -18,6 +18,7 @@
 #include "check/fleet_map.hpp"
 #include "codeplug/codeplug.hpp"
 #include "data/text.hpp"
+#include "files/fresh_start.hpp"
 
 namespace codeplug {
 
@@ -241,7 +242,7 @@ public:
     Importer(bool json, std::string_view text, const data::ProgrammingData* base) {
         r_.json = json;
         r_.text = text;
-        pd_ = base ? *base : fresh_start();
+        pd_ = base ? *base : files::fresh_start(files::FreshStart::import_blank);
     }
 
     Imported run(const YAML::Node& root) {

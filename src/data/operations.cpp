@@ -41,6 +41,14 @@ void set_startup_common_defaults(CommonData& common) {
     common.ani_code = "";
 }
 
+void set_clear_common_defaults(CommonData& common) {
+    common.alert_tone = 1;
+    common.failsoft_alert = 0;
+    common.first_digit_delay = 0;
+    common.ani_speed = 0;
+    common.ani_code = "";
+}
+
 bool system_is_blank(const SystemRecord& system, int kind) {
     const int k = system_kind(kind);
     if (k == conventional) return false;

@@ -13,6 +13,8 @@ void delete_system(ProgrammingData& d, int slot);
 void commit_system(ProgrammingData& d, int slot);
 // Common fields 2..6 as a fresh start without default.def has them.
 void set_startup_common_defaults(CommonData& common);
+// Common fields 2..6 as Clear leaves them.
+void set_clear_common_defaults(CommonData& common);
 
 // A trunked system of the kind is blank without a single programmed channel: Motorola's
 // are its ten control channels, whatever a file may have put in the other ten entries;

@@ -37,4 +37,22 @@ inline bool ends_with_any_case(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && lower(s.substr(s.size() - suffix.size())) == suffix;
 }
 
+// A byte taken as Latin-1, appended as its UTF-8 character.
+inline void append_latin1(std::string& out, unsigned char byte) {
+    if (byte < 0x80) {
+        out += static_cast<char>(byte);
+        return;
+    }
+    out += static_cast<char>(0xC0 | (byte >> 6));
+    out += static_cast<char>(0x80 | (byte & 0x3F));
+}
+
+// Every byte of s taken as Latin-1, as UTF-8.
+inline std::string latin1_to_utf8(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) append_latin1(out, static_cast<unsigned char>(c));
+    return out;
+}
+
 }  // namespace data

@@ -9,6 +9,7 @@
 #include "check/data_check.hpp"
 #include "check/field_rules.hpp"
 #include "check/fleet_map.hpp"
+#include "data/csv.hpp"
 #include "data/text.hpp"
 
 namespace fleet {
@@ -33,33 +34,12 @@ bool is_motorola_in_use(const data::ProgrammingData& d, int s) {
            data::system_kind(d.systems[s].system_type) == data::motorola;
 }
 
-// One CSV record per line; quoted cells may hold the separator and doubled quotes.
+// One CSV record per line, each cell without the blanks around it.
 bool split_csv_line(std::string_view line, char separator, std::vector<std::string>& cells) {
+    data::CsvLine split = data::split_csv_line(line, separator);
     cells.clear();
-    std::string cell;
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-                cell += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                cell += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == separator) {
-            cells.push_back(std::string(data::trim_blanks(cell, plan_blanks)));
-            cell.clear();
-        } else {
-            cell += c;
-        }
-    }
-    cells.push_back(std::string(data::trim_blanks(cell, plan_blanks)));
-    return !quoted;
+    for (const std::string& cell : split.cells) cells.push_back(std::string(data::trim_blanks(cell, plan_blanks)));
+    return !split.quote_open;
 }
 
 enum class Column { ani_code, unit_all, unit_one, port, serial };

@@ -1,26 +1,12 @@
 #include "fleet/plan_file.hpp"
 
-#include <filesystem>
-#include <system_error>
-
-#include "platform/whole_file.hpp"
-#include "platform/file_errors.hpp"
-
 namespace fleet {
 
-bool read_plan_file(const std::string& path, std::string& text, std::string& error) {
+bool read_plan_file(const std::string& path, std::string& text, std::string& error, platform::Front front) {
     std::string why;
-    std::error_code ec;
-    // A directory opens, but reads as an empty plan would: say what it is instead.
-    if (std::filesystem::is_directory(path, ec)) {
-        why = "is a directory";
-    } else if (const auto read = platform::read_whole_file(path, text); read != platform::FileCondition::ok) {
-        why = platform::condition_reason(read);
-        if (why.empty()) why = "cannot be read";
-    }
-    if (why.empty()) return true;
-    text.clear();
-    error = path + ": cannot read the plan: " + why;
+    if (platform::read_input(path, text, why, front) == platform::FileCondition::ok) return true;
+    const std::string name = front == platform::Front::command_line && path == "-" ? "standard input" : path;
+    error = name + ": cannot read the plan: " + why;
     return false;
 }
 

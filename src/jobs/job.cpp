@@ -1,14 +1,10 @@
 #include "jobs/job.hpp"
 
 #include <chrono>
-#include <filesystem>
 
 #include "check/data_diff.hpp"
-#include "data/operations.hpp"
 #include "files/file_format.hpp"
-#include "files/settings_files.hpp"
 #include "radio_link/memory_image.hpp"
-#include "platform/whole_file.hpp"
 #include "records/records.hpp"
 
 namespace jobs {
@@ -363,15 +359,6 @@ bool log_program(const Result& r, const LogPlace& place, std::chrono::system_clo
     if (r.identity) entry.identity = fleet::describe(*r.identity);
     entry.reason = r.reason;
     return records::append_log(place.records, entry, error);
-}
-
-data::ProgrammingData fresh_start(const std::string& directory) {
-    data::ProgrammingData d;
-    data::set_startup_common_defaults(d.common);
-    std::string text;
-    const std::string def = (std::filesystem::path(directory) / files::default_def_name).string();
-    if (platform::read_whole_file(def, text) == platform::FileCondition::ok) files::parse_default_def(text, d.common);
-    return d;
 }
 
 }  // namespace jobs

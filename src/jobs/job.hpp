@@ -82,8 +82,4 @@ struct LogPlace {
 bool log_program(const Result& r, const LogPlace& place, std::chrono::system_clock::time_point began,
                  std::string& error);
 
-// The data a fresh start holds: no systems, the start-up common data, and the common data
-// of default.def in directory when there is one.
-data::ProgrammingData fresh_start(const std::string& directory = ".");
-
 }  // namespace jobs

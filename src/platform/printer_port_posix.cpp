@@ -1,5 +1,7 @@
 #include "platform/printer_port.hpp"
 
+#include "platform/write_all_posix.hpp"
+
 #include <fcntl.h>
 #include <linux/lp.h>
 #include <poll.h>
@@ -120,30 +122,24 @@ bool write_device(PrinterPort& p, std::string_view bytes) {
     if (!open_device(p)) return false;
     SigpipeIgnored no_sigpipe;
     auto deadline = Clock::now() + std::chrono::milliseconds(p.write_timeout_ms);
-    while (!bytes.empty()) {
-        ssize_t n = ::write(p.fd, bytes.data(), bytes.size());
-        if (n > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-            continue;
+    bool gave_up = false;
+    const bool written = write_all(p.fd, bytes, [&] {
+        // Busy: a device that already reports a fault fails at once, otherwise wait.
+        gave_up = true;
+        query_device_status(p);
+        if (p.status_bits != 0) return false;
+        if (Clock::now() >= deadline) {
+            p.timed_out = true;
+            return false;
         }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // Busy: a device that already reports a fault fails at once, otherwise wait.
-            query_device_status(p);
-            if (p.status_bits != 0) return false;
-            if (Clock::now() >= deadline) {
-                p.timed_out = true;
-                return false;
-            }
-            struct pollfd pfd {p.fd, POLLOUT, 0};
-            ::poll(&pfd, 1, busy_retry_ms);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            continue;
-        }
-        if (n < 0 && errno == ETIMEDOUT) p.timed_out = true;
-        return false;
-    }
-    return true;
+        struct pollfd pfd {p.fd, POLLOUT, 0};
+        ::poll(&pfd, 1, busy_retry_ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        gave_up = false;
+        return true;
+    });
+    if (!written && !gave_up && errno == ETIMEDOUT) p.timed_out = true;
+    return written;
 }
 
 // Hands the text to `lp` on its standard input, without a shell. Its own messages
@@ -193,22 +189,12 @@ bool run_spooler(const std::string& queue, const std::string& text) {
     auto deadline = Clock::now() + std::chrono::milliseconds(spooler_timeout_ms);
     bool sent = true;
     ::fcntl(pipe_fds[1], F_SETFL, O_NONBLOCK);
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        ssize_t n = ::write(pipe_fds[1], rest.data(), rest.size());
-        if (n > 0) {
-            rest.remove_prefix(static_cast<std::size_t>(n));
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EAGAIN && Clock::now() < deadline) {
-            struct pollfd pfd {pipe_fds[1], POLLOUT, 0};
-            ::poll(&pfd, 1, 100);
-            continue;
-        }
-        sent = false;
-        break;
-    }
+    sent = write_all(pipe_fds[1], text, [&] {
+        if (Clock::now() >= deadline) return false;
+        struct pollfd pfd {pipe_fds[1], POLLOUT, 0};
+        ::poll(&pfd, 1, 100);
+        return true;
+    });
     ::close(pipe_fds[1]);
     ::sigaction(SIGPIPE, &previous, nullptr);
 

@@ -1,5 +1,7 @@
 #include "platform/records_place.hpp"
 
+#include "platform/write_all_posix.hpp"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -18,13 +20,6 @@ std::string home_dir() {
     if (const char* h = std::getenv("HOME"); h && *h) return h;
     if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
     return ".";
-}
-
-bool write_all(int fd, std::string_view bytes) {
-    // One write for the whole line: O_APPEND then puts it at the end in one piece, so lines
-    // of transfers running at once never interleave.
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    return n == static_cast<ssize_t>(bytes.size());
 }
 
 }  // namespace
@@ -55,6 +50,8 @@ bool append_synced(const std::string& path, std::string_view header, std::string
         error = path + ": not a regular file";
         return false;
     }
+    // The line goes in one write: O_APPEND then puts it at the end in one piece, so lines of
+    // transfers running at once never interleave. Only a full disk cuts it short.
     const bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
     const int err = errno;
     ::close(fd);

@@ -1,5 +1,7 @@
 #include "platform/serial_port.hpp"
 
+#include "platform/write_all_posix.hpp"
+
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -131,20 +133,12 @@ bool SerialPort::write_all(std::string_view bytes) {
     if (fd_ < 0) return false;
     using clock = std::chrono::steady_clock;
     const auto deadline = clock::now() + std::chrono::milliseconds(write_timeout_ms);
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-        if (n > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN) return false;
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+    return platform::write_all(fd_, bytes, [&] {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
         if (left <= 0) return false;
         pollfd p{fd_, POLLOUT, 0};
-        if (::poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) return false;
-    }
-    return true;
+        return ::poll(&p, 1, static_cast<int>(left)) >= 0 || errno == EINTR;
+    });
 }
 
 bool SerialPort::wait_readable(int timeout_ms) {

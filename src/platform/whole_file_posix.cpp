@@ -1,5 +1,7 @@
 #include "platform/whole_file.hpp"
 
+#include "platform/write_all_posix.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,18 +29,6 @@ mode_t mode_for(const std::string& path) {
     mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
-}
-
-bool write_all(int fd, std::string_view s) {
-    while (!s.empty()) {
-        ssize_t n = ::write(fd, s.data(), s.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        s.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 // The path a write through target reaches: target itself, or the end of its chain of
@@ -116,35 +106,95 @@ FileCondition write_file_atomically(const std::string& target, const std::vector
     return FileCondition::ok;
 }
 
-FileCondition read_whole_file(const std::string& path, std::string& content) {
-    // Far above any file of the program; a huge file chosen by mistake is not read whole.
-    constexpr std::size_t limit = 1 << 20;
-    // O_NONBLOCK: opening a named pipe would otherwise wait for a writer, for ever.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return file_condition_for_path(errno, path);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const bool directory = S_ISDIR(st.st_mode);
-        ::close(fd);
-        // Only plain files hold data; a pipe or a device would block or never end.
-        return directory ? FileCondition::access_error : FileCondition::other;
-    }
+namespace {
+
+std::string limit_text(std::size_t limit) {
+    constexpr std::size_t mib = std::size_t{1} << 20;
+    return limit % mib == 0 ? std::to_string(limit / mib) + " MiB" : std::to_string(limit) + " bytes";
+}
+
+}  // namespace
+
+FileCondition read_input(const std::string& name, std::string& content, std::string& why, Front front,
+                         std::size_t limit, std::FILE* standard_input) {
+    content.clear();
+    why.clear();
+    auto refused = [&](FileCondition c, std::string reason) {
+        why = std::move(reason);
+        return c;
+    };
+    auto failed = [&](int error_number, FileCondition c) {
+        std::string reason = condition_reason(c);
+        return refused(c, reason.empty() ? (error_number ? std::string(std::strerror(error_number)) : "cannot be read")
+                                         : reason);
+    };
+    auto too_large = [&] { return refused(FileCondition::other, "is larger than " + limit_text(limit)); };
     std::string out;
     char buf[8192];
-    while (out.size() < limit) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+    if (front == Front::command_line && name == "-") {
+        // Through the FILE, which may hold what was buffered already.
+        for (;;) {
+            const std::size_t n = std::fread(buf, 1, sizeof buf, standard_input);
+            out.append(buf, n);
+            if (out.size() > limit) return too_large();
+            if (n < sizeof buf) break;
+        }
+        if (std::ferror(standard_input)) {
+            const int err = errno;
+            return failed(err, file_condition_from_errno(err, PathPart::file));
+        }
+        content = std::move(out);
+        return FileCondition::ok;
+    }
+    // O_NONBLOCK: opening a named pipe would otherwise wait for a writer, for ever.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        return failed(err, file_condition_for_path(err, name));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return failed(err, file_condition_from_errno(err, PathPart::file));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        // A directory opens, and would read as an empty input.
+        if (S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            return refused(FileCondition::access_error, "is a directory");
+        }
+        if (front == Front::screen || (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode))) {
+            ::close(fd);
+            return refused(FileCondition::other, "is not a regular file");
+        }
+        // A pipe or a device is read as a writer gives it, to its end.
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            int err = errno;
+            const int err = errno;
             ::close(fd);
-            return file_condition_from_errno(err, PathPart::file);
+            return failed(err, file_condition_from_errno(err, PathPart::file));
         }
         if (n == 0) break;
         out.append(buf, static_cast<std::size_t>(n));
+        if (out.size() > limit) {
+            ::close(fd);
+            return too_large();
+        }
     }
     ::close(fd);
     content = std::move(out);
     return FileCondition::ok;
+}
+
+FileCondition read_whole_file(const std::string& path, std::string& content) {
+    std::string why;
+    return read_input(path, content, why, Front::screen);
 }
 
 std::string output_problem(const std::string& target) {

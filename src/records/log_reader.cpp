@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <fstream>
+
+#include "data/csv.hpp"
+#include "platform/whole_file.hpp"
 
 namespace records {
 
@@ -32,45 +32,12 @@ constexpr std::array<std::pair<std::string_view, Column>, 11> column_names{{
 using Columns = std::vector<Column>;
 
 // The fields of one line. A field is complete once its comma (or the line end) is seen;
-// in a line the log ends inside, the last field is not, and is left out.
+// in a line the log ends inside, or one that ends inside quotes, the last field is not,
+// and is left out.
 std::vector<std::string> split_fields(std::string_view line, bool ended) {
-    std::vector<std::string> fields;
-    fields.reserve(12);
-    std::size_t i = 0;
-    for (;;) {
-        if (i < line.size() && line[i] == '"') {
-            // Quoted: doubled quotes inside, the separator may be too.
-            std::string field;
-            bool closed = false;
-            for (++i; i < line.size(); ++i) {
-                if (line[i] != '"') field += line[i];
-                else if (i + 1 < line.size() && line[i + 1] == '"') field += '"', ++i;
-                else {
-                    closed = true;
-                    ++i;
-                    break;
-                }
-            }
-            // Anything after the closing quote up to the separator belongs to the field.
-            const std::size_t comma = line.find(',', i);
-            if (closed) field.append(line.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i));
-            // A quote left open means the line was cut inside that field.
-            if (comma == std::string_view::npos) {
-                if (ended && closed) fields.push_back(std::move(field));
-                return fields;
-            }
-            fields.push_back(std::move(field));
-            i = comma + 1;
-            continue;
-        }
-        const std::size_t comma = line.find(',', i);
-        if (comma == std::string_view::npos) {
-            if (ended) fields.emplace_back(line.substr(i));
-            return fields;
-        }
-        fields.emplace_back(line.substr(i, comma - i));
-        i = comma + 1;
-    }
+    data::CsvLine split = data::split_csv_line(line);
+    if (!ended || split.quote_open) split.cells.pop_back();
+    return std::move(split.cells);
 }
 
 Columns header_columns(const std::vector<std::string>& fields) {
@@ -252,24 +219,12 @@ LogRead parse_log(std::string_view text) {
 }
 
 bool read_log(const fs::path& path, LogRead& out, std::string& error) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        error = path.string() + ": is a directory";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    std::string text;
-    in.seekg(0, std::ios::end);
-    const auto size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) text.resize(static_cast<std::size_t>(size));
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad() || static_cast<std::size_t>(in.gcount()) != text.size()) {
-        error = path.string() + ": cannot be read";
+    // A log grows with every radio programmed: far past what a data file may hold.
+    constexpr std::size_t log_limit = std::size_t{256} << 20;
+    std::string text, why;
+    if (platform::read_input(path.string(), text, why, platform::Front::command_line, log_limit) !=
+        platform::FileCondition::ok) {
+        error = path.string() + ": " + why;
         return false;
     }
     out = parse_log(text);

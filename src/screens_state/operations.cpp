@@ -31,11 +31,7 @@ void clear_all_values() {
     s.current_system = 1;
     data::CommonData& c = s.data.common;
     c.system_count = 0;
-    c.alert_tone = 1;
-    c.failsoft_alert = 0;
-    c.first_digit_delay = 0;
-    c.ani_speed = 0;
-    c.ani_code = "";
+    data::set_clear_common_defaults(c);
     for (int i = 1; i <= data::max_systems; ++i) data::reset_system(s.data, i);
     s.serial_number.clear();
     s.message_id.clear();

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "files/fresh_start.hpp"
 #include "screens_state/state.hpp"
 #include "data/text.hpp"
 #include "fleet/identities.hpp"
@@ -134,7 +135,7 @@ struct FleetRun {
     std::set<int> serial_rows;  // the plan's rows bound to a serial, for a radio on this port
     ProgramFront front;
     // What a backup keeps of the fields the radio does not carry.
-    const data::ProgrammingData base = jobs::fresh_start();
+    const data::ProgrammingData base = files::fresh_start(files::FreshStart::run_start);
     // The numbers of the radios of this run, by serial; the identity source knows which
     // were done.
     std::map<std::string, int> numbers;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "files/fresh_start.hpp"
 #include "screens_state/state.hpp"
 #include "records/records.hpp"
 #include "radio_link/memory_image.hpp"
@@ -140,7 +141,7 @@ PassOutcome program_radio() {
     last_failure().reset();
     // The changes Program makes to the records before it writes them stay in the data.
     radio_link::image::prepare_program_data(st.data);
-    const data::ProgrammingData base = jobs::fresh_start();
+    const data::ProgrammingData base = files::fresh_start(files::FreshStart::run_start);
     ProgramFront front;
     const jobs::Result r = jobs::program(*link, program_job(st.data, base), front);
     show_program_end(r, front);

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "files/fresh_start.hpp"
 #include "check/data_check.hpp"
 #include "cli/cli_run.hpp"
 #include "cli/commands.hpp"
@@ -156,9 +157,9 @@ TEST(FreshData, IsTheStartUpDataWithTheCommonDataOfDefaultDef) {
     testing_files::TempDir dir;
     data::ProgrammingData startup;
     ASSERT_EQ(files::parse_data(testing_files::slurp(samples + "/STARTUP.dat"), startup), platform::FileCondition::ok);
-    EXPECT_EQ(jobs::fresh_start(dir.path().string()), startup);
+    EXPECT_EQ(files::fresh_start(files::FreshStart::run_start, dir.path().string()), startup);
     testing_files::spit(dir.file("default.def"), " 0 \r\n 1 \r\n 4 \r\n 7 \r\n123             \r\n");
-    const data::ProgrammingData d = jobs::fresh_start(dir.path().string());
+    const data::ProgrammingData d = files::fresh_start(files::FreshStart::run_start, dir.path().string());
     EXPECT_EQ(d.common.alert_tone, 0);
     EXPECT_EQ(d.common.failsoft_alert, 1);
     EXPECT_EQ(d.common.first_digit_delay, 4);

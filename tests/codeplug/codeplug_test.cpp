@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 
+#include "files/fresh_start.hpp"
 #include "check/data_diff.hpp"
 #include "codeplug/codeplug.hpp"
 #include "data/fcc.hpp"
@@ -48,7 +49,7 @@ data::ProgrammingData generated(unsigned seed) {
         return static_cast<int16_t>(c);
     };
     const auto hex = [&](int max) { return "0123456789ABCDEF"[pick(0, max)]; };
-    data::ProgrammingData pd = codeplug::fresh_start();
+    data::ProgrammingData pd = files::fresh_start(files::FreshStart::import_blank);
     pd.common.alert_tone = static_cast<int16_t>(pick(0, 1));
     pd.common.failsoft_alert = static_cast<int16_t>(pick(0, 1));
     pd.common.first_digit_delay = static_cast<int16_t>(pick(0, 255));
@@ -344,7 +345,7 @@ TEST(CodeplugImport, ASystemsListIsTheWholeOfTheSystems) {
 TEST(CodeplugImport, WithoutABaseFieldsLeftOutTakeTheirFreshStartValues) {
     const auto im = codeplug::import_document("common: {ani_code: \"5\"}", nullptr, Format::yaml);
     ASSERT_TRUE(im.problems.empty());
-    data::ProgrammingData want = codeplug::fresh_start();
+    data::ProgrammingData want = files::fresh_start(files::FreshStart::import_blank);
     want.common.ani_code = "5";
     EXPECT_EQ(im.data, want);
     // A system given alone is what its editor makes of a fresh slot.
@@ -578,7 +579,7 @@ TEST(CodeplugReadBack, EveryValueTheRadioChangesIsToldAndNoOther) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        data::ProgrammingData pd = codeplug::fresh_start();
+        data::ProgrammingData pd = files::fresh_start(files::FreshStart::import_blank);
         pd.common.system_count = 1;
         data::SystemRecord& s = pd.systems[1];
         s.system_type = data::motorola;
@@ -747,6 +748,40 @@ TEST(CodeplugImport, AnythingButOneDocumentIsRefused) {
             EXPECT_EQ(p.message.find("not valid YAML"), std::string::npos) << codeplug::problem_line("d", p);
     }
     // With a base, an empty document changes nothing (above); a second one is still refused.
-    const data::ProgrammingData base = codeplug::fresh_start();
+    const data::ProgrammingData base = files::fresh_start(files::FreshStart::import_blank);
     EXPECT_FALSE(codeplug::import_document(cases[4].doc, &base, Format::yaml).problems.empty());
 }
+
+namespace {
+
+// The whole of an import in one call: the format by the document's name, the output's kind
+// by its name, nothing to write when the document or the data check refuses.
+TEST(CodeplugImportForOutput, WritesWhatTheOutputNamesOnlyWhenTaken) {
+    const std::string conventional = "systems: [{system_type: CONVENTIONAL, group: {fcc_channel_number: 7}}]";
+    const data::ProgrammingData taken = codeplug::import_document(conventional, nullptr, Format::yaml).data;
+    struct Case {
+        const char* what;
+        std::string text, name;
+        std::optional<std::string> output;
+        std::vector<std::string> pieces;
+    };
+    const Case cases[] = {
+        {"no output: the data file", conventional, "doc.yaml", std::nullopt, files::serialise_data_pieces(taken)},
+        {"a .dat output", conventional, "doc.yaml", "out.dat", files::serialise_data_pieces(taken)},
+        {"a .json output", conventional, "doc.yaml", "out.json", {codeplug::export_document(taken, Format::json)}},
+        {"a .yml output", conventional, "-", "out.yml", {codeplug::export_document(taken, Format::yaml)}},
+        {"a JSON document by its name", "{\"systems\": [{\"system_type\": \"CONVENTIONAL\", \"group\": "
+                                        "{\"fcc_channel_number\": 7}}]}",
+         "doc.json", std::nullopt, files::serialise_data_pieces(taken)},
+        {"a value no editor takes", "common: {ani_speed: 99}", "doc.yaml", "out.dat", {}},
+        {"the data check refuses", "systems: [{system_type: MOTOROLA TRUNK.}]", "doc.yaml", "out.dat", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const codeplug::ImportRun run = codeplug::import_for_output(c.text, c.name, nullptr, c.output);
+        EXPECT_EQ(run.pieces, c.pieces);
+        EXPECT_EQ(run.pieces.empty(), !run.problems.empty() || run.finding.fault != check::Fault::none);
+    }
+}
+
+}  // namespace

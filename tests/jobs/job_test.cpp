@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "files/fresh_start.hpp"
 #include "e2e/text_files.hpp"
 #include "jobs/job.hpp"
 #include "radio_link/memory_image.hpp"
@@ -40,7 +41,7 @@ protected:
         ASSERT_TRUE(sample);
         data = *sample;
         radio_link::image::prepare_program_data(data);
-        base = jobs::fresh_start(dir.file("none"));
+        base = files::fresh_start(files::FreshStart::run_start, dir.file("none"));
     }
     fs::path records_place() const { return fs::path(dir.file("records")); }
     std::vector<std::vector<std::string>> log_rows() {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "e2e/text_files.hpp"
+#include "files/fresh_start.hpp"
 #include "jobs/on_many_links.hpp"
 #include "radio_link/memory_image.hpp"
 #include "radio_link/memory_image_test_support.hpp"
@@ -67,7 +68,7 @@ protected:
         ASSERT_TRUE(sample);
         data = *sample;
         radio_link::image::prepare_program_data(data);
-        base = jobs::fresh_start(dir.file("none"));
+        base = files::fresh_start(files::FreshStart::run_start, dir.file("none"));
     }
     void TearDown() override {
         radios.clear();

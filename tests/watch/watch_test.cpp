@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "e2e/text_files.hpp"
+#include "files/fresh_start.hpp"
 #include "jobs/watch.hpp"
 #include "radio_link/memory_image.hpp"
 #include "radio_link/memory_image_test_support.hpp"
@@ -98,7 +99,7 @@ protected:
         ASSERT_TRUE(sample);
         data = *sample;
         radio_link::image::prepare_program_data(data);
-        base = jobs::fresh_start(dir.file("none"));
+        base = files::fresh_start(files::FreshStart::run_start, dir.file("none"));
         run.data = &data;
         run.base = &base;
         run.data_file = "FLEET7.dat";
