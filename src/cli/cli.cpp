@@ -227,11 +227,11 @@ int run(const std::vector<std::string>& args, const Io& io) {
 
 int run(const std::vector<std::string>& args) {
     const Subcommand* s = args.empty() ? nullptr : subcommand_named(args[0]);
-    const bool transfer = s && s->transfer;
+    const bool talks_to_radios = s && s->talks_to_radios;
     // A transfer must end by itself on SIGINT and SIGTERM: the port is released, the
     // log line written. The reporting commands keep the default, which is what a pipe
     // into head expects.
-    if (transfer) platform::install_stop_handlers();
+    if (talks_to_radios) platform::install_stop_handlers();
     Io io;
     io.err_is_terminal = platform::is_terminal(stderr);
     return run(args, io);

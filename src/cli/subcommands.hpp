@@ -19,7 +19,7 @@ struct Subcommand {
     const char* about;                    // the help's paragraph
     void (*declare)(Declarations&);       // its options beyond the common ones
     int (*run)(const Context&);
-    bool transfer = false;  // talks to radios: SIGINT and SIGTERM end it in order
+    bool talks_to_radios = false;  // SIGINT and SIGTERM end it in order
 };
 
 std::span<const Subcommand> subcommands();
