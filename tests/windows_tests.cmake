@@ -31,5 +31,7 @@ target_compile_definitions(kt_windows_tests PRIVATE
   KT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   KT_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/tests/samples"
   KT_CORE_LINKS="$<JOIN:$<TARGET_PROPERTY:kt730r_core,LINK_LIBRARIES>;$<TARGET_PROPERTY:kt730r_core,INTERFACE_LINK_LIBRARIES>;$<TARGET_PROPERTY:kt730r_cli,LINK_LIBRARIES>,|>")
+include(${CMAKE_CURRENT_SOURCE_DIR}/layering/targets.cmake)
+kt_layering_targets(kt_windows_tests)
 # Listing the tests runs the executable: under wine, once, at build time.
 gtest_discover_tests(kt_windows_tests DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120)

@@ -1,7 +1,10 @@
 // Every folder under src/ may include only from the folders below it. The table is the
 // layering of the program; a new include across folders must fit it or change it here.
-// Whatever the command line includes, file by file, must never reach the screens.
+// Whatever the command line includes, file by file, must never reach the screens, nor the
+// screens the command line, nor the core either front.
 #include <gtest/gtest.h>
+
+#include "layering/map.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -59,19 +62,9 @@ const Edges& allowed() {
     return edges;
 }
 
-// The folders of the screens' toolkit, dialog engine and run-wide state: the command line
-// never reaches them.
-const std::set<std::string>& screen_folders() {
-    static const std::set<std::string> folders = {"ui", "dialogs", "screens_state"};
-    return folders;
-}
-
-// The core library's folders (KT_CORE_FOLDERS in CMakeLists.txt): no front, no screen.
-const std::set<std::string>& core_folders() {
-    static const std::set<std::string> folders = {"platform", "data",        "check",   "files", "codeplug",
-                                                  "print",    "radio_link",  "records", "fleet", "jobs"};
-    return folders;
-}
+// The screens' library and the core, as the map (src/README.md) names them.
+using layering::core_folders;
+const std::set<std::string>& screen_folders() { return layering::screens_folders(); }
 
 // The folder of a file under src/; "." for one in src/ itself (main.cpp).
 std::string folder_of(const fs::path& rel) {
@@ -201,19 +194,20 @@ std::vector<std::string> brought_in(const fs::path& src, const std::string& file
     return out;
 }
 
-TEST(FileEdges, NothingTheCommandLineIncludesReachesTheScreens) {
-    // File by file, so that one include of the toolkit in a core .cpp shows even where the
-    // folder table would allow it; the failure names the chain from cli/ to the screen.
-    const fs::path src = fs::path(KT_SOURCE_DIR) / "src";
-    std::map<std::string, std::string> reached_from;  // file -> the file that brought it in
+// Every file reached from the files of the given folders (or from src/ itself for "."),
+// each with the file that brought it in ("" for a starting file).
+std::map<std::string, std::string> reached_from_folders(const fs::path& src, const std::set<std::string>& folders) {
+    std::map<std::string, std::string> reached_from;
     std::queue<std::string> todo;
-    for (const auto& entry : fs::recursive_directory_iterator(src / "cli")) {
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
         if (!entry.is_regular_file()) continue;
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".cpp" && ext != ".hpp" && ext != ".h") continue;
         const std::string rel = fs::relative(entry.path(), src).generic_string();
+        if (!folders.count(folder_of(fs::path(rel)))) continue;
         reached_from[rel] = "";
         todo.push(rel);
     }
-    ASSERT_FALSE(todo.empty()) << "no sources found under " << src / "cli";
     while (!todo.empty()) {
         const std::string file = todo.front();
         todo.pop();
@@ -223,12 +217,91 @@ TEST(FileEdges, NothingTheCommandLineIncludesReachesTheScreens) {
             todo.push(next);
         }
     }
+    return reached_from;
+}
+
+// The files of the given folders reach none in the forbidden ones; a failure names the
+// chain of includes that does.
+void expect_reaches_none(const std::set<std::string>& from, const std::set<std::string>& forbidden,
+                         const std::string& what) {
+    const fs::path src = fs::path(KT_SOURCE_DIR) / "src";
+    const auto reached_from = reached_from_folders(src, from);
+    ASSERT_FALSE(reached_from.empty()) << "no sources found for " << what << " under " << src;
     for (const auto& [file, _] : reached_from) {
-        const std::string folder = folder_of(fs::path(file));
-        if (!screen_folders().count(folder)) continue;
+        if (!forbidden.count(folder_of(fs::path(file)))) continue;
         std::string chain = file;
         for (std::string f = reached_from.at(file); !f.empty(); f = reached_from.at(f)) chain = f + " -> " + chain;
-        ADD_FAILURE() << "the command line reaches the screens: " << chain;
+        ADD_FAILURE() << what << ": " << chain;
+    }
+}
+
+std::set<std::string> fronts() {
+    std::set<std::string> out = screen_folders();
+    out.insert(layering::cli_folders().begin(), layering::cli_folders().end());
+    return out;
+}
+
+TEST(FileEdges, NothingTheCommandLineIncludesReachesTheScreens) {
+    // File by file, so that one include of the toolkit in a core .cpp shows even where the
+    // folder table would allow it; the failure names the chain from cli/ to the screen.
+    expect_reaches_none(layering::cli_folders(), screen_folders(), "the command line reaches the screens");
+}
+
+TEST(FileEdges, NothingTheScreensIncludeReachesTheCommandLine) {
+    expect_reaches_none(screen_folders(), layering::cli_folders(), "the screens reach the command line");
+}
+
+TEST(FileEdges, NothingTheCoreIncludesReachesAFront) {
+    expect_reaches_none(core_folders(), fronts(), "the core reaches a front");
+}
+
+TEST(FileEdges, OnlyMainReachesBothFronts) {
+    // Each file under src/ on its own: the one that reaches a file of the command line and
+    // one of the screens is main(), above both.
+    const fs::path src = fs::path(KT_SOURCE_DIR) / "src";
+    std::map<std::string, std::vector<std::string>> graph;  // each file read once
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".cpp" && ext != ".hpp") continue;
+        const std::string file = fs::relative(entry.path(), src).generic_string();
+        graph[file] = brought_in(src, file);
+    }
+    ASSERT_FALSE(graph.empty()) << "no sources found under " << src;
+    std::set<std::string> both;
+    for (const auto& [start, _] : graph) {
+        std::set<std::string> seen = {start};
+        std::queue<std::string> todo;
+        todo.push(start);
+        bool cli = false, screens = false;
+        while (!todo.empty()) {
+            const std::string file = todo.front();
+            todo.pop();
+            const std::string folder = folder_of(fs::path(file));
+            cli = cli || layering::cli_folders().count(folder);
+            screens = screens || screen_folders().count(folder);
+            const auto edges = graph.find(file);
+            if (edges == graph.end()) continue;
+            for (const std::string& next : edges->second)
+                if (seen.insert(next).second) todo.push(next);
+        }
+        if (cli && screens) both.insert(start);
+    }
+    EXPECT_EQ(both, std::set<std::string>{"main.cpp"});
+}
+
+TEST(FolderEdges, TheScreensReachNoCommandLine) {
+    for (const std::string& start : screen_folders()) {
+        ASSERT_NE(allowed().find(start), allowed().end()) << "screens folder src/" << start << " has no entry in the table";
+        std::set<std::string> seen;
+        std::vector<std::string> todo = {start};
+        while (!todo.empty()) {
+            const std::string f = todo.back();
+            todo.pop_back();
+            if (!seen.insert(f).second) continue;
+            EXPECT_FALSE(layering::cli_folders().count(f)) << "src/" << start << " reaches src/" << f << " through the table";
+            for (const std::string& next : allowed().at(f)) todo.push_back(next);
+        }
     }
 }
 
