@@ -17,8 +17,11 @@ namespace {
 
 constexpr int top = 7, left = 8, bottom = 16, right = 72;
 constexpr int width = right - left + 1;
-constexpr int plan_field = 1, unit_field = 2, ani_field = 3;
+constexpr int plan_field = 1, unit_field = 2, ani_field = 3, next_field = 4;
 constexpr std::string_view unit_caption = "First unit number", ani_caption = "First ANI code";
+constexpr std::string_view next_caption = "Next radio";
+constexpr std::string_view next_values[] = {"On a key", "When changed"};
+constexpr int next_width = 12;
 constexpr std::string_view fleet_plan_help =
     "              --- HELP ---|"
     " Plan file         : a CSV file of one row per radio, with the|"
@@ -27,9 +30,11 @@ constexpr std::string_view fleet_plan_help =
     "                     (port: COM1 or COM2, or the device's path)|"
     " First unit number : hexadecimal, one up for each radio|"
     " First ANI code    : its last digits one up for each radio|"
-    " Nothing filled in : every radio gets the data as loaded|";
+    " Nothing filled in : every radio gets the data as loaded|"
+    " Next radio        : On a key, Next after each radio; When|"
+    "                     changed, each radio as it answers (Space)|";
 constexpr int edit_col = 23;
-// Edit fields 16..18, clear of any editor's.
+// Edit fields 16..19, clear of any editor's.
 constexpr int first_handle = 16;
 
 // An error in the editors' form, its long lines wrapped at blanks to fit the box.
@@ -91,16 +96,30 @@ bool ask_fleet_plan(const data::ProgrammingData& data, FleetPlanChoice& out) {
     const int window = ui::free_window_handle();
     ui::open_dialog_window(window, top, left, bottom, right);
     print_at(0, (width - static_cast<int>(fleet_plan_title.size())) / 2, fleet_plan_title);
-    for (int r = 2; r <= 4; ++r) print_at(r, edit_col - 2, ":");
+    for (int r = 2; r <= 5; ++r) print_at(r, edit_col - 2, ":");
     print_at(6, 3, "Nothing filled in: every radio gets the data as loaded");
     ui::window_line(7);
 
+    int16_t next = 0;  // On a key
     Dialog d;
     d.fields = {
         typed(Kind::text_as_typed, "Plan file", 2, 3, first_handle, "", 2, edit_col, 40, 255),
         typed(Kind::hex, std::string(unit_caption), 3, 3, first_handle + 1, "", 3, edit_col, 3, 3),
         typed(Kind::text, std::string(ani_caption), 4, 3, first_handle + 2, "", 4, edit_col, 16, 16),
+        selector(std::string(next_caption), 5, 3, first_handle + 3,
+                 {.value = &next, .min = 0, .max = 1, .value_col = edit_col, .value_width = next_width,
+                  .edit_width = next_width}),
     };
+    d.field(next_field).draw = [&](int highlight) {
+        print_at(5, edit_col, std::string(next_width + 2, ' '));
+        const std::string_view shown = next_values[next == 1];
+        if (highlight == highlighted)
+            print_coloured(5, edit_col, shown, ui::window_text_bg(), ui::window_text_fg());
+        else
+            print_at(5, edit_col, shown);
+    };
+    // A selector types nothing: Enter on it takes the step, as OK does.
+    d.move = [](int k, int event) { return k == next_field && event == ui::ev_enter ? press_default : default_move; };
     d.button_count = 3;
     d.tab_order = TabOrder::every_field;
     d.open_buttons = [] {
@@ -115,6 +134,7 @@ bool ask_fleet_plan(const data::ProgrammingData& data, FleetPlanChoice& out) {
             focus_to(d, at_fault);
             return;
         }
+        out.hands_free = next == 1;
         accepted = true;
         d.done = true;
     };

@@ -15,6 +15,7 @@
 #include "platform/serial_port.hpp"
 #include "transfer_screens/box_lines.hpp"
 #include "transfer_screens/fleet_plan_dialog.hpp"
+#include "transfer_screens/fleet_run.hpp"
 #include "transfer_screens/program_front.hpp"
 #include "transfer_screens/screen_link.hpp"
 #include "transfer_screens/transfer_commands.hpp"
@@ -49,27 +50,14 @@ std::unique_ptr<fleet::IdentitySource> identity_source(const data::ProgrammingDa
 // "Next" (true), or "Done" / Esc. used_up: why no radio can be programmed any more; then
 // the box says so instead of asking for the next radio.
 bool ask_next(const std::vector<std::string>& radio_lines, const std::string& next_values, const std::string& used_up) {
-    const std::size_t width = static_cast<std::size_t>(text::fleet_box_col2 - text::fleet_box_col1 + 1 - 2);
-    std::vector<std::string> lines, tail;
-    auto add = [&](std::vector<std::string>& to, const std::string& message) {
-        for (auto& l : fleet_box_lines(message, width)) to.push_back(std::move(l));
-    };
-    for (const std::string& line : radio_lines) add(lines, line);
+    std::vector<std::string> tail;
     if (!used_up.empty()) {
-        add(tail, used_up);
-        add(tail, std::string(text::fleet_run_ends));
+        tail = {used_up, std::string(text::fleet_run_ends)};
     } else {
         tail.emplace_back(text::fleet_next_prompt);
-        if (!next_values.empty()) add(tail, std::string(text::fleet_next_values) + next_values);
+        if (!next_values.empty()) tail.push_back(std::string(text::fleet_next_values) + next_values);
     }
-    // What the dealer is asked stays whole; a long list of what became of the radio is cut.
-    const std::size_t room = text::fleet_box_max_lines > tail.size() ? text::fleet_box_max_lines - tail.size() : 1;
-    if (lines.size() > room) {
-        const std::size_t more = lines.size() - room + 1;
-        lines.resize(room - 1);
-        lines.push_back("... and " + std::to_string(more) + " more");
-    }
-    lines.insert(lines.end(), tail.begin(), tail.end());
+    const std::vector<std::string> lines = fleet_box_text(radio_lines, tail);
     const int n = static_cast<int>(lines.size());
     for (;;) {
         const int chosen = ui::message_box(ui::print_centred, joined_lines(lines), text::fleet_box_row1,
@@ -81,15 +69,6 @@ bool ask_next(const std::vector<std::string>& radio_lines, const std::string& ne
     }
 }
 
-// A box of one message and OK.
-void tell(const std::string& message, const text::Box& b) {
-    const std::size_t width = static_cast<std::size_t>(b.col2 - b.col1 + 1 - 2);
-    std::vector<std::string> lines = fleet_box_lines(message, width);
-    if (lines.size() > text::fleet_box_max_lines) lines.resize(text::fleet_box_max_lines);
-    const int n = static_cast<int>(lines.size());
-    ui::message_box(ui::print_centred, joined_lines(lines), b.row1, b.col1, b.row1 + n + 2, b.col2, text::button_ok);
-}
-
 // A radio that gets no identity: why, and that it was not programmed.
 std::vector<std::string> refusal_lines(const std::string& why) {
     if (why.empty()) return box_lines(text::no_plan_row, 1000);
@@ -97,6 +76,34 @@ std::vector<std::string> refusal_lines(const std::string& why) {
 }
 
 }  // namespace
+
+std::vector<std::string> fleet_box_text(const std::vector<std::string>& radio_lines,
+                                        const std::vector<std::string>& tail_lines) {
+    const std::size_t width = static_cast<std::size_t>(text::fleet_box_col2 - text::fleet_box_col1 + 1 - 2);
+    std::vector<std::string> lines, tail;
+    auto add = [&](std::vector<std::string>& to, const std::string& message) {
+        for (auto& l : fleet_box_lines(message, width)) to.push_back(std::move(l));
+    };
+    for (const std::string& line : radio_lines) add(lines, line);
+    for (const std::string& line : tail_lines) add(tail, line);
+    // What the dealer is asked stays whole; a long list of what became of the radio is cut.
+    const std::size_t room = text::fleet_box_max_lines > tail.size() ? text::fleet_box_max_lines - tail.size() : 1;
+    if (lines.size() > room) {
+        const std::size_t more = lines.size() - room + 1;
+        lines.resize(room - 1);
+        lines.push_back("... and " + std::to_string(more) + " more");
+    }
+    lines.insert(lines.end(), tail.begin(), tail.end());
+    return lines;
+}
+
+void tell(const std::string& message, const text::Box& b) {
+    const std::size_t width = static_cast<std::size_t>(b.col2 - b.col1 + 1 - 2);
+    std::vector<std::string> lines = fleet_box_lines(message, width);
+    if (lines.size() > text::fleet_box_max_lines) lines.resize(text::fleet_box_max_lines);
+    const int n = static_cast<int>(lines.size());
+    ui::message_box(ui::print_centred, joined_lines(lines), b.row1, b.col1, b.row1 + n + 2, b.col2, text::button_ok);
+}
 
 bool identity_used(PassOutcome outcome, bool blocks_sent) {
     return blocks_sent || outcome == PassOutcome::done || outcome == PassOutcome::differs;
@@ -122,42 +129,12 @@ std::string fleet_outcome_line(int radio, PassOutcome outcome, const std::string
     return line;
 }
 
-namespace {
+FleetRun::FleetRun(fleet::IdentitySource& source, std::string plan_port)
+    : identities(source), port(std::move(plan_port)), base(files::fresh_start(files::FreshStart::run_start)) {
+    front.reuse_protection_answer = true;
+}
 
-// A run of Program fleet: its identities, the front whose protection answer goes to every
-// radio, and the radios' numbers.
-struct FleetRun {
-    FleetRun(fleet::IdentitySource& source, std::string plan_port) : identities(source), port(std::move(plan_port)) {
-        front.reuse_protection_answer = true;
-    }
-    fleet::IdentitySource& identities;
-    std::string port;  // as the plan rows name it: COM1, COM2
-    std::set<int> serial_rows;  // the plan's rows bound to a serial, for a radio on this port
-    ProgramFront front;
-    // What a backup keeps of the fields the radio does not carry.
-    const data::ProgrammingData base = files::fresh_start(files::FreshStart::run_start);
-    // The numbers of the radios of this run, by serial; the identity source knows which
-    // were done.
-    std::map<std::string, int> numbers;
-    // Each radio a box names gets the next number: a radio tried again (its serial known)
-    // keeps its own, and no other radio takes one that was shown.
-    int next_number = 1;
-};
-
-// The radio on the cable programmed with its own identity; the lines of the one box after it
-// (what became of it first).
-std::vector<std::string> program_next_radio(FleetRun& run) {
-    if (!open_radio_link()) {
-        log_unopened_program();
-        return {"Radio " + std::to_string(run.next_number++) + " failed (the port cannot be opened)"};
-    }
-    const auto& st = screens_state::state();
-    jobs::ProgramJob job = program_job(st.data, run.base);
-    job.identities = &run.identities;
-    job.plan_port = run.port;
-    const jobs::Result r = jobs::program(*current_link(), job, run.front);
-    close_radio_link();
-
+std::vector<std::string> radio_lines(FleetRun& run, const jobs::Result& r) {
     const auto known = r.serial.empty() ? run.numbers.end() : run.numbers.find(r.serial);
     const int radio = known != run.numbers.end() ? known->second : run.next_number;
     if (known == run.numbers.end()) {
@@ -183,7 +160,6 @@ std::vector<std::string> program_next_radio(FleetRun& run) {
         lines.insert(lines.end(), more.begin(), more.end());
     }
     if (r.outcome != jobs::Outcome::programmed || r.verified == jobs::Verified::differs || unverified) ui::beep();
-    report_records_error(r);
     return lines;
 }
 
@@ -197,6 +173,27 @@ std::string next_values(const FleetRun& run) {
     return values;
 }
 
+namespace {
+
+// The radio on the cable programmed with its own identity; the lines of the one box after it
+// (what became of it first).
+std::vector<std::string> program_next_radio(FleetRun& run) {
+    if (!open_radio_link()) {
+        log_unopened_program();
+        return {"Radio " + std::to_string(run.next_number++) + " failed (the port cannot be opened)"};
+    }
+    const auto& st = screens_state::state();
+    jobs::ProgramJob job = program_job(st.data, run.base);
+    job.identities = &run.identities;
+    job.plan_port = run.port;
+    const jobs::Result r = jobs::program(*current_link(), job, run.front);
+    close_radio_link();
+
+    const std::vector<std::string> lines = radio_lines(run, r);
+    report_records_error(r);
+    return lines;
+}
+
 }  // namespace
 
 void program_fleet() {
@@ -206,6 +203,7 @@ void program_fleet() {
     // The changes Program makes to the records before it writes them stay in the data.
     radio_link::image::prepare_program_data(st.data);
     std::set<int> serial_rows;
+    const bool hands_free = choice.hands_free;
     const auto source = identity_source(st.data, std::move(choice), st.com_port, serial_rows);
     FleetRun run(*source, platform::com_name(st.com_port));
     run.serial_rows = std::move(serial_rows);
@@ -218,14 +216,18 @@ void program_fleet() {
         tell(why, text::rows_not_taken_box);
         return finish();
     }
+    if (hands_free) {
+        hands_free_fleet(run);
+        return finish();
+    }
     for (;;) {
         if (prompt_monitor_button() != 1) return finish();
-        const std::vector<std::string> radio_lines = program_next_radio(run);
+        const std::vector<std::string> lines = program_next_radio(run);
         // With nothing left to give, Next ends the run as Done does: the next radio could
         // only be read to be refused.
         std::string used_up;
         run.identities.used_up(run.port, used_up);
-        if (!ask_next(radio_lines, next_values(run), used_up) || !used_up.empty()) return finish();
+        if (!ask_next(lines, next_values(run), used_up) || !used_up.empty()) return finish();
     }
 }
 

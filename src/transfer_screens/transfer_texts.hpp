@@ -167,4 +167,24 @@ constexpr std::string_view fleet_run_ends = "Next or Done ends the run";
 constexpr Box rows_not_taken_box{8, 10, 11, 70};
 constexpr std::size_t fleet_box_max_lines = 12;
 
+// --- Program fleet, hands-free ("Next radio: When changed") ----------------------------------
+constexpr std::string_view fleet_take_off = "Take the radio off; the next one is programmed when it answers";
+constexpr std::string_view fleet_waiting = "Waiting for a radio on ";  // the port follows
+constexpr std::string_view fleet_no_echo = "No echo on ";             // the port, then the question
+constexpr std::string_view fleet_cable_question = ": is the cable plugged in?";
+// The failures in a row follow, one a line.
+constexpr std::string_view fleet_stopped_head = "The fleet stopped after ";
+constexpr std::string_view fleet_stopped_tail = " failures in a row on ";
+// The run's failures in a row that stop it, as the command line's default.
+constexpr int fleet_max_failures = 3;
+constexpr std::string_view fleet_hands_free_help =
+    "              --- HELP ---|"
+    " Each radio is programmed as soon as it answers on|"
+    " the cable; take it off when its box says so, then|"
+    " put the next one on. A radio left on is not|"
+    " programmed again. Esc while a radio is programmed|"
+    " interrupts it and ends the run|"
+    " Done : end the run (Esc does the same)|";
+constexpr Box fleet_hands_free_help_box{7, 12, 16, 68};
+
 }  // namespace transfer_screens::text

@@ -709,13 +709,24 @@ int button_labelled(const std::vector<std::string>& labels, std::string_view lab
     return found;
 }
 
-// Keys and clicks until a button is chosen: its number, 0 for Esc without a Cancel.
-int choose_box_button(const WindowRec& w, const std::vector<std::string>& labels) {
+// Keys and clicks until a button is chosen: its number, 0 for Esc without a Cancel. With a
+// watch, whatever it ends the box with (hl: the highlighted button, kept for a redraw).
+int choose_box_button(const WindowRec& w, const std::vector<std::string>& labels, int& hl,
+                      int every_ms = -1, const std::function<int()>& watch = {}) {
     const int n = static_cast<int>(labels.size());
     int chosen = -1;
-    int hl = 1;
     while (chosen < 0) {
-        InputEvent e = next_input();
+        InputEvent e;
+        if (watch) {
+            flush();
+            e = backend().wait_input(every_ms);
+            if (e.type == InputEvent::none) {
+                if (const int said = watch(); said != 0) return said;
+                continue;
+            }
+        } else {
+            e = next_input();
+        }
         if (e.type == InputEvent::click) {
             for (int i = 1; i <= n; ++i) {
                 const ButtonRec& b = w.buttons[static_cast<std::size_t>(i)];
@@ -760,9 +771,33 @@ int message_box(int style, std::string_view text, int row1, int col1, int row2, 
     const int height = w.row2 - w.row1 + 1;
     print_box_lines(style, text, height);
     open_box_buttons(labels, w.col2 - w.col1 + 1, height);
-    const int chosen = choose_box_button(w, labels);
+    int hl = 1;
+    const int chosen = choose_box_button(w, labels, hl);
     close_window(h);
     return chosen;
+}
+
+int live_message_box(LiveBox& box, const std::vector<std::string>& given, int every_ms,
+                     const std::function<int(LiveBox&)>& watch) {
+    std::vector<std::string> labels;
+    for (const auto& l : given)
+        if (!l.empty()) labels.push_back(l);
+    if (labels.empty()) labels.emplace_back("OK");
+    int hl = 1;
+    for (;;) {
+        const int h = open_private_window(box.row1, box.col1, box.row2, box.col2, black, white);
+        const WindowRec& w = st().windows[static_cast<std::size_t>(h)];
+        const int height = w.row2 - w.row1 + 1;
+        print_box_lines(box.style, box.text, height);
+        open_box_buttons(labels, w.col2 - w.col1 + 1, height);
+        if (hl != 1) {
+            set_button_state(1, button_normal);
+            set_button_state(hl, button_default);
+        }
+        const int chosen = choose_box_button(w, labels, hl, std::max(0, every_ms), [&] { return watch(box); });
+        close_window(h);
+        if (chosen != live_box_redraw) return chosen;
+    }
 }
 
 // --- status window --------------------------------------------------------------------------
@@ -803,6 +838,12 @@ int read_key_nowait() {
         if (e.type == InputEvent::none) return 0;
         if (e.type == InputEvent::key) return e.code;
     }
+}
+
+int read_key_within(int ms) {
+    flush();
+    const InputEvent e = backend().wait_input(ms);
+    return e.type == InputEvent::key ? e.code : 0;
 }
 
 void beep() { backend().beep(); }

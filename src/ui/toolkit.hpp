@@ -6,6 +6,7 @@
 // Coordinates are 1-based. A window's rectangle is its inside area; the frame lies one cell
 // outside. Buttons, edit fields, window_locate and window_line take rows and columns
 // relative to the current window (row 1, column 1 = first inside cell; row 0 = top frame).
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -175,6 +176,18 @@ int clicked_field();   // the field of the last ev_field
 int message_box(int style, std::string_view text, int row1, int col1, int row2, int col2,
                 std::string_view label1, std::string_view label2 = {},
                 std::string_view label3 = {});
+// A message box that also watches something else while it waits: whenever no input came
+// for every_ms, watch runs. It returns 0 to go on, live_box_redraw after changing the box's
+// text or place (the box is drawn again, the highlighted button kept), or any other number to
+// end the box with it. The labels are those of message_box; no key or click, no call.
+struct LiveBox {
+    int style = print_centred;
+    std::string text;
+    int row1 = 1, col1 = 1, row2 = 1, col2 = 1;
+};
+constexpr int live_box_redraw = -1;
+int live_message_box(LiveBox& box, const std::vector<std::string>& labels, int every_ms,
+                     const std::function<int(LiveBox&)>& watch);
 // The box is black on white with a single frame. Lines start on row 1 (style 1 at column
 // 1); lines that do not fit above the button row are dropped. A separator line lies just
 // above the button row when the text leaves room for it. The buttons share the last row,
@@ -246,6 +259,7 @@ void mouse_show();
 
 // --- keyboard -------------------------------------------------------------------------
 int read_key_nowait();  // key code, or 0 when no key is waiting (a click is dropped)
+int read_key_within(int ms);  // the same, waiting up to ms for one
 void beep();
 
 // --- direct screen writes -------------------------------------------------------------

@@ -390,13 +390,14 @@ TEST_F(FleetPlanStep, TabAndShiftTabVisitEveryFieldAndButton) {
         std::vector<std::pair<int, std::string>> steps;  // a key, then what is typed
     };
     const Case cases[] = {
-        {"Tab", {{tab, "1a0"}, {tab, "1001"}, {tab, ""}}},  // unit, ANI, OK
-        // Back from the plan file over Help, Cancel and OK to the ANI code, then the unit.
-        {"Shift-Tab", {{shift_tab, ""}, {shift_tab, ""}, {shift_tab, ""}, {shift_tab, "1001"}, {shift_tab, "1a0"},
-                       {enter, ""}, {enter, ""}}},
+        {"Tab", {{tab, "1a0"}, {tab, "1001"}, {tab, ""}, {tab, ""}}},  // unit, ANI, Next radio, OK
+        // Back from the plan file over Help, Cancel, OK and Next radio to the ANI code, then
+        // the unit; Enter on to the ANI code and Next radio, where Enter is OK.
+        {"Shift-Tab", {{shift_tab, ""}, {shift_tab, ""}, {shift_tab, ""}, {shift_tab, ""}, {shift_tab, "1001"},
+                       {shift_tab, "1a0"}, {enter, ""}, {enter, ""}}},
         // Round the buttons and back to the plan file, on to the unit number.
-        {"Tab round", {{tab, ""}, {tab, ""}, {tab, ""}, {tab, ""}, {tab, ""}, {tab, ""}, {tab, "1a0"}, {tab, "1001"},
-                       {tab, ""}}},
+        {"Tab round", {{tab, ""}, {tab, ""}, {tab, ""}, {tab, ""}, {tab, ""}, {tab, ""}, {tab, ""}, {tab, "1a0"},
+                       {tab, "1001"}, {tab, ""}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -413,6 +414,41 @@ TEST_F(FleetPlanStep, TabAndShiftTabVisitEveryFieldAndButton) {
         EXPECT_EQ(*out.counting.unit_start, 0x1A0);
         EXPECT_EQ(out.counting.ani_start, "1001");
         EXPECT_TRUE(out.plan_file.empty());
+        EXPECT_FALSE(out.hands_free);
+    }
+}
+
+// "Next radio:" is "On a key" unless stepped to "When changed"; Enter on it takes the step.
+TEST_F(FleetPlanStep, TheNextRadioSelectorChoosesHandsFree) {
+    screens_state::state().data.common.system_count = 1;
+    motorola_system(1);
+    const struct {
+        const char* name;
+        std::vector<int> keys;
+        bool hands_free;
+        const char* shown;
+    } cases[] = {
+        {"as it opens", {}, false, "Next radio        : On a key"},
+        {"stepped once", {ui::key::up, ' '}, true, "Next radio        : When changed"},
+        {"stepped twice", {ui::key::up, ' ', ' '}, false, "Next radio        : On a key"},
+        {"by Down from the ANI code", {ui::key::down, ui::key::down, ui::key::down, ' '}, true,
+         "Next radio        : When changed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen = start_patient_user();
+        for (int k : c.keys) screen->feed_key(k);
+        transfer_screens::FleetPlanChoice out;
+        EXPECT_THROW(run(out), ui::ScriptExhausted);
+        EXPECT_TRUE(on_screen(c.shown)) << c.shown;
+
+        screen = start_patient_user();
+        for (int k : c.keys) screen->feed_key(k);
+        keys({enter});
+        ASSERT_TRUE(run(out));
+        EXPECT_EQ(screen->pending(), 0u);
+        EXPECT_EQ(out.hands_free, c.hands_free);
+        EXPECT_TRUE(out.neither());
     }
 }
 

@@ -525,6 +525,48 @@ TEST_F(Toolkit, MessageBoxLeftStyle) {
     EXPECT_EQ(be->row_text(8, 10, 3), "c  ");
 }
 
+// A live box: its watch runs while no key comes, may redraw it with a new text and place
+// (the highlighted button kept) or end it; keys still choose its buttons.
+TEST_F(Toolkit, LiveMessageBoxRedrawsAndEndsAsItsWatchSays) {
+    const std::string under = row(9);
+    ui::LiveBox box{ui::print_centred, "first", 8, 20, 11, 60};
+    int calls = 0;
+    std::vector<std::string> seen;
+    be->feed_key(ui::key::tab);  // the highlight to "Help", before any watch
+    const int chosen = ui::live_message_box(box, {"Done", "Help"}, 5, [&](ui::LiveBox& live) {
+        seen.push_back(be->row_text(8, 20, 41) + be->row_text(9, 20, 41));
+        ++calls;
+        if (calls == 1) {
+            live.text = "second|and a line more";
+            live.row2 = 12;
+            return ui::live_box_redraw;
+        }
+        return calls == 2 ? 0 : 7;
+    });
+    EXPECT_EQ(chosen, 7);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_NE(seen[0].find("first"), std::string::npos);
+    EXPECT_NE(seen[1].find("second"), std::string::npos);
+    EXPECT_NE(seen[1].find("and a line more"), std::string::npos) << "drawn as the watch left it";
+    EXPECT_EQ(seen[0].find("second"), std::string::npos);
+    EXPECT_EQ(row(9), under) << "the covered screen is back";
+
+    // A key chooses as in any box: Enter on the highlight kept over the redraw.
+    calls = 0;
+    be->feed_key(ui::key::tab);
+    const int by_key = ui::live_message_box(box, {"Done", "Help"}, 5, [&](ui::LiveBox&) {
+        if (++calls == 1) {
+            be->feed_key(ui::key::enter);
+            return ui::live_box_redraw;
+        }
+        return 0;
+    });
+    EXPECT_EQ(by_key, 2);
+    // Esc without Cancel is 0, as message_box gives it.
+    be->feed_key(ui::key::esc);
+    EXPECT_EQ(ui::live_message_box(box, {"Done"}, 5, [](ui::LiveBox&) { return 0; }), 0);
+}
+
 // --- status window ---------------------------------------------------------------------------
 
 TEST_F(Toolkit, StatusWindowGeometry) {
