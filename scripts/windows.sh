@@ -69,9 +69,8 @@ wineserver -p
 # on /dev/null, they hold up no test's end.
 wine cmd /c exit >/dev/null 2>&1 || true
 trap "wineserver -k 2>/dev/null || true" EXIT
-# The whole program needs the screens' Windows console (src/ui/*_windows.cpp); until it is
-# there, the core and its tests are what is built.
-cmake --build "$out" -j"$jobs" --target kt_windows_tests
+# The whole program (screens on the console, every subcommand) and the tests.
+cmake --build "$out" -j"$jobs" --target kt730r kt_windows_tests
 # Wine now and then fails to start a process at all (no output, gone in 10 ms): such a run is
 # tried once more; a test that fails on its own merits fails both times.
 (cd "$out" && ctest --output-on-failure --no-tests=error --repeat until-pass:2 -j"$jobs")

@@ -114,6 +114,41 @@ std::string last_part(const std::string& path) {
     return name.empty() ? path : name;
 }
 
+#ifdef _WIN32
+// The console is set to UTF-8 at start, and the log's texts are UTF-8: nothing to take
+// from the environment.
+class TerminalCharset {
+public:
+    TerminalCharset() {}  // user-provided: a scope of its own, as on Linux
+};
+
+// One UTF-8 character at s[i]: its code and length; 0 when the bytes are none.
+std::size_t next_char(const std::string& s, std::size_t i, char32_t& c) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    const std::size_t n = b >= 0xF0 && b < 0xF5 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    c = b & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+        const unsigned char t = static_cast<unsigned char>(s[i + k]);
+        if ((t & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (t & 0x3F);
+    }
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < least[n] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return 0;
+    return n;
+}
+
+// The columns a character takes in the console: marks none, the wide scripts two; -1 for
+// a control character.
+int char_columns(char32_t c) {
+    if (c < 0xA0) return -1;
+    if ((c >= 0x300 && c < 0x370) || (c >= 0x200B && c < 0x2010) || (c >= 0xFE20 && c < 0xFE30)) return 0;
+    if ((c >= 0x1100 && c < 0x1160) || (c >= 0x2E80 && c < 0xA4D0) || (c >= 0xAC00 && c < 0xD7A4) ||
+        (c >= 0xF900 && c < 0xFB00) || (c >= 0xFF00 && c < 0xFF61) || (c >= 0xFFE0 && c < 0xFFE7) || c >= 0x20000)
+        return 2;
+    return 1;
+}
+#else
 // The table is in the terminal's own character set, taken from the environment as the
 // screens take it; the rest of the command line keeps the C locale.
 class TerminalCharset {
@@ -134,6 +169,17 @@ private:
     locale_t previous_{};
 };
 
+// One character of the locale's at s[i]: its code and length; 0 when the bytes are none.
+std::size_t next_char(const std::string& s, std::size_t i, wchar_t& wc, std::mbstate_t& state) {
+    const std::size_t n = std::mbrtowc(&wc, s.data() + i, s.size() - i, &state);
+    if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2) || n == 0) {
+        state = {};
+        return 0;
+    }
+    return n;
+}
+#endif
+
 // One character as the terminal shows it, and the columns it takes.
 struct Glyph {
     std::string bytes;
@@ -152,7 +198,7 @@ Cell ascii_cell(const std::string& s) {
 Cell shown(const std::string& s) {
     if (s.empty()) return ascii_cell("-");
     Cell cell;
-    std::mbstate_t state{};
+    [[maybe_unused]] std::mbstate_t state{};
     for (std::size_t i = 0; i < s.size();) {
         const unsigned char byte = static_cast<unsigned char>(s[i]);
         if (byte < 0x80) {
@@ -160,15 +206,23 @@ Cell shown(const std::string& s) {
             ++i;
             continue;
         }
+#ifdef _WIN32
+        char32_t wc = 0;
+        const std::size_t n = next_char(s, i, wc);
+#else
         wchar_t wc = 0;
-        const std::size_t n = std::mbrtowc(&wc, s.data() + i, s.size() - i, &state);
-        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2) || n == 0) {
-            state = {};
+        const std::size_t n = next_char(s, i, wc, state);
+#endif
+        if (n == 0) {
             cell.push_back({"?", 1});
             ++i;
             continue;
         }
+#ifdef _WIN32
+        const int width = char_columns(wc);
+#else
         const int width = std::iswprint(static_cast<wint_t>(wc)) ? ::wcwidth(wc) : -1;
+#endif
         if (width < 0) cell.push_back({"?", 1});
         else if (width == 0 && !cell.empty()) cell.back().bytes.append(s, i, n);  // a mark on the one before
         else if (width == 0) cell.push_back({"?", 1});

@@ -28,14 +28,16 @@ int fail(const std::string& why) {
 }
 
 bool usable_term() {
+#ifdef _WIN32
+    return true;  // the console needs no terminal type
+#endif
     const char* term = std::getenv("TERM");
     return term && *term && std::string(term) != "dumb";
 }
 
 }  // namespace
 
-int run(int argc, char** argv) {
-    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+int run(const std::vector<std::string>& args) {
     ParseResult parsed = parse_command_line(args);
     if (!parsed.error.empty()) return fail(parsed.error + " (try 'kt730r --help')");
     const CommandLine& o = parsed.options;
@@ -78,7 +80,11 @@ int run(int argc, char** argv) {
     }
 
     try {
+#ifdef _WIN32
+        ui::start(ui::make_console_backend(false));
+#else
         ui::start(ui::make_terminal_backend(false));
+#endif
     } catch (const std::exception& e) {
         ui::stop();
         return fail(e.what());
