@@ -33,3 +33,21 @@ target_compile_definitions(kt_windows_tests PRIVATE
   KT_CORE_LINKS="$<JOIN:$<TARGET_PROPERTY:kt730r_core,LINK_LIBRARIES>;$<TARGET_PROPERTY:kt730r_core,INTERFACE_LINK_LIBRARIES>;$<TARGET_PROPERTY:kt730r_cli,LINK_LIBRARIES>,|>")
 # Listing the tests runs the executable: under wine, once, at build time.
 gtest_discover_tests(kt_windows_tests DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120)
+
+# The packages (cpack: the installer and the ZIP), then the tests of what a dealer gets: the
+# silent install, the ZIP, and the screens in a pseudo-terminal with the Linux emulated
+# radio on a wine COM port (tests/windows).
+set(KT_LINUX_RADIO "" CACHE FILEPATH "The Linux build's kt730r-radio, for the screens under wine")
+add_test(NAME Windows.Packages COMMAND ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+set_tests_properties(Windows.Packages PROPERTIES FIXTURES_SETUP windows_packages TIMEOUT 300)
+add_test(NAME Windows.Installer
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/installer_test.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
+add_test(NAME Windows.Zip
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/zip_test.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION}
+          ${CMAKE_CURRENT_SOURCE_DIR}/samples)
+set_tests_properties(Windows.Installer Windows.Zip PROPERTIES FIXTURES_REQUIRED windows_packages TIMEOUT 180)
+add_test(NAME Windows.Screens
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/screens_test.sh ${CMAKE_BINARY_DIR} "${KT_LINUX_RADIO}"
+          ${CMAKE_CURRENT_SOURCE_DIR}/samples)
+set_tests_properties(Windows.Screens PROPERTIES TIMEOUT 180)
