@@ -3,6 +3,9 @@
 #include <windows.h>
 
 #include <chrono>
+#include <thread>
+
+#include "platform/in_process_port.hpp"
 
 #include "platform/serial_devices.hpp"
 #include "platform/windows_text.hpp"
@@ -46,8 +49,10 @@ std::string port_failure_reason(const PortError& error) {
 SerialPort::~SerialPort() { close(); }
 
 SerialPort::SerialPort(SerialPort&& other) noexcept
-    : handle_(other.handle_), pending_(std::move(other.pending_)), read_wait_(other.read_wait_) {
+    : handle_(other.handle_), pending_(std::move(other.pending_)), read_wait_(other.read_wait_),
+      peer_(std::move(other.peer_)), peer_name_(std::move(other.peer_name_)) {
     other.handle_ = nullptr;
+    other.peer_.reset();
 }
 
 SerialPort& SerialPort::operator=(SerialPort&& other) noexcept {
@@ -56,13 +61,31 @@ SerialPort& SerialPort::operator=(SerialPort&& other) noexcept {
         handle_ = other.handle_;
         pending_ = std::move(other.pending_);
         read_wait_ = other.read_wait_;
+        peer_ = std::move(other.peer_);
+        peer_name_ = std::move(other.peer_name_);
         other.handle_ = nullptr;
+        other.peer_.reset();
     }
     return *this;
 }
 
 bool SerialPort::open(const std::string& path, PortError* error) {
     close();
+    bool peer_busy = false;
+    if (auto peer = find_in_process_port(path, peer_busy)) {
+        peer_ = std::move(peer);
+        peer_name_ = path;
+        if (error) *error = PortError{};
+        return true;
+    }
+    if (peer_busy) {
+        if (error) {
+            *error = PortError{};
+            error->kind = PortFailure::busy;
+            error->name = path;
+        }
+        return false;
+    }
     const std::string name = port_name(path);
     // No sharing: Windows refuses a second opener of a COM port.
     HANDLE h = ::CreateFileW(widen("\\\\.\\" + name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -153,12 +176,18 @@ bool SerialPort::set_read_wait(unsigned long ms) {
 }
 
 void SerialPort::close() {
+    if (peer_) release_in_process_port(peer_name_);
+    peer_.reset();
     if (handle_) ::CloseHandle(h_of(handle_));
     handle_ = nullptr;
     pending_.clear();
 }
 
 bool SerialPort::write_all(std::string_view bytes) {
+    if (peer_) {
+        peer_->receive(bytes, std::chrono::steady_clock::now());
+        return true;
+    }
     if (!handle_) return false;
     using clock = std::chrono::steady_clock;
     const auto deadline = clock::now() + std::chrono::milliseconds(write_timeout_ms);
@@ -172,10 +201,24 @@ bool SerialPort::write_all(std::string_view bytes) {
 }
 
 bool SerialPort::wait_readable(int timeout_ms) {
-    if (!handle_) return false;
     if (!pending_.empty()) return true;
     using clock = std::chrono::steady_clock;
     const auto deadline = clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
+    if (peer_) {
+        // The device answers only what was written, so the next arrival is known now.
+        const auto next = peer_->next_arrival();
+        if (!next || *next > deadline) {
+            std::this_thread::sleep_until(deadline);
+            return false;
+        }
+        // A sleep may end a little early: again until the character is there.
+        while (pending_.empty()) {
+            std::this_thread::sleep_until(*next);
+            pending_ = peer_->take(clock::now());
+        }
+        return true;
+    }
+    if (!handle_) return false;
     for (;;) {
         auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock::now()).count();
         char c = 0;
@@ -193,6 +236,7 @@ bool SerialPort::wait_readable(int timeout_ms) {
 std::string SerialPort::read_available() {
     std::string out = std::move(pending_);
     pending_.clear();
+    if (peer_) return out + peer_->take(std::chrono::steady_clock::now());
     if (!handle_ || !set_read_wait(0)) return out;
     char buf[512];
     for (;;) {
@@ -204,6 +248,11 @@ std::string SerialPort::read_available() {
 }
 
 void SerialPort::discard_input() {
+    if (peer_) {
+        pending_.clear();
+        (void)peer_->take(std::chrono::steady_clock::now());
+        return;
+    }
     if (!handle_) return;
     ::PurgeComm(h_of(handle_), PURGE_RXCLEAR);
     (void)read_available();
