@@ -56,7 +56,7 @@ fi
 
 cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
   -DKT_WINDOWS_STAGING="$out/staging" -DKT_WINDOWS_YAML_CPP="$yaml_prefix" -DKT_TESTS=ON -DKT_REQUIRE_TEST_LIBS=ON \
-  -DKT_BENCH=OFF -DKT_GTEST_SOURCE=/usr/src/googletest >/dev/null
+  -DKT_BENCH=OFF -DKT_GTEST_SOURCE=/usr/src/googletest -DKT_LINUX_BUILD="$root/build" >/dev/null
 export WINEPREFIX=$out/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$WINEPREFIX"
 # A fresh prefix is made once, before any timed test; then one wineserver for the whole run.
@@ -69,6 +69,13 @@ wineserver -p
 # on /dev/null, they hold up no test's end.
 wine cmd /c exit >/dev/null 2>&1 || true
 trap "wineserver -k 2>/dev/null || true" EXIT
+# The end-to-end test runs the Windows build against the Linux build's emulated radio and
+# compares with the Linux program: the two it needs, built when ./test.sh has not.
+linux=$root/build
+if [ ! -x "$linux/kt730r" ] || [ ! -x "$linux/kt730r-radio" ]; then
+  [ -f "$linux/CMakeCache.txt" ] || cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$linux" -j"$jobs" --target kt730r kt730r-radio >/dev/null
+fi
 # The whole program (screens on the console, every subcommand) and the tests.
 cmake --build "$out" -j"$jobs" --target kt730r kt_windows_tests
 # Wine now and then fails to start a process at all (no output, gone in 10 ms): such a run is

@@ -33,3 +33,11 @@ target_compile_definitions(kt_windows_tests PRIVATE
   KT_CORE_LINKS="$<JOIN:$<TARGET_PROPERTY:kt730r_core,LINK_LIBRARIES>;$<TARGET_PROPERTY:kt730r_core,INTERFACE_LINK_LIBRARIES>;$<TARGET_PROPERTY:kt730r_cli,LINK_LIBRARIES>,|>")
 # Listing the tests runs the executable: under wine, once, at build time.
 gtest_discover_tests(kt_windows_tests DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120)
+
+# The whole program under wine against the Linux build's emulated radio on a wine COM port.
+set(KT_LINUX_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH "The Linux build with kt730r and kt730r-radio")
+add_test(NAME WindowsProgram.EndToEndUnderWine
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/wine_e2e_test.sh $<TARGET_FILE:kt730r> ${KT_LINUX_BUILD}
+          ${CMAKE_CURRENT_SOURCE_DIR}/samples)
+# COM5 is one link in the prefix: no other test may use it at the same time.
+set_tests_properties(WindowsProgram.EndToEndUnderWine PROPERTIES TIMEOUT 240 RESOURCE_LOCK wine_com5)

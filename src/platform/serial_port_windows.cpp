@@ -50,8 +50,9 @@ SerialPort::~SerialPort() { close(); }
 
 SerialPort::SerialPort(SerialPort&& other) noexcept
     : handle_(other.handle_), pending_(std::move(other.pending_)), read_wait_(other.read_wait_),
-      peer_(std::move(other.peer_)), peer_name_(std::move(other.peer_name_)) {
+      peer_(std::move(other.peer_)), peer_name_(std::move(other.peer_name_)), taken_(other.taken_) {
     other.handle_ = nullptr;
+    other.taken_ = nullptr;
     other.peer_.reset();
 }
 
@@ -63,7 +64,9 @@ SerialPort& SerialPort::operator=(SerialPort&& other) noexcept {
         read_wait_ = other.read_wait_;
         peer_ = std::move(other.peer_);
         peer_name_ = std::move(other.peer_name_);
+        taken_ = other.taken_;
         other.handle_ = nullptr;
+        other.taken_ = nullptr;
         other.peer_.reset();
     }
     return *this;
@@ -111,9 +114,18 @@ bool SerialPort::open(const std::string& path, PortError* error) {
         default: return failed(PortFailure::other, code);
         }
     }
+    // Windows refuses a second opener itself; wine does not. A name per port, held while
+    // it is open, tells this program's other copies that the port is taken either way.
+    HANDLE taken = ::CreateMutexW(nullptr, FALSE, widen("Local\\kt730r-port-" + name).c_str());
+    if (taken && ::GetLastError() == ERROR_ALREADY_EXISTS) {
+        ::CloseHandle(taken);
+        ::CloseHandle(h);
+        return failed(PortFailure::busy, ERROR_ACCESS_DENIED);
+    }
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
     if (!::GetCommState(h, &dcb)) {
+        if (taken) ::CloseHandle(taken);
         const DWORD code = ::GetLastError();
         ::CloseHandle(h);
         return failed(PortFailure::not_serial, code);
@@ -139,6 +151,7 @@ bool SerialPort::open(const std::string& path, PortError* error) {
         dcb.fDtrControl = DTR_CONTROL_DISABLE;
         if (!::SetCommState(h, &dcb)) {
             const DWORD code = ::GetLastError();
+            if (taken) ::CloseHandle(taken);
             ::CloseHandle(h);
             return failed(PortFailure::not_serial, code);
         }
@@ -147,6 +160,7 @@ bool SerialPort::open(const std::string& path, PortError* error) {
     ::EscapeCommFunction(h, CLRRTS);
     ::PurgeComm(h, PURGE_RXCLEAR | PURGE_TXCLEAR);
     handle_ = h;
+    taken_ = taken;
     pending_.clear();
     read_wait_ = ~0ul;
     if (!set_read_wait(0)) {
@@ -179,7 +193,9 @@ void SerialPort::close() {
     if (peer_) release_in_process_port(peer_name_);
     peer_.reset();
     if (handle_) ::CloseHandle(h_of(handle_));
+    if (taken_) ::CloseHandle(h_of(taken_));
     handle_ = nullptr;
+    taken_ = nullptr;
     pending_.clear();
 }
 
@@ -237,7 +253,20 @@ std::string SerialPort::read_available() {
     std::string out = std::move(pending_);
     pending_.clear();
     if (peer_) return out + peer_->take(std::chrono::steady_clock::now());
-    if (!handle_ || !set_read_wait(0)) return out;
+    if (!handle_) return out;
+    // What is queued already is read as it is, whatever the time-outs: no call to change
+    // them per character (under wine each call is a trip to its server).
+    for (;;) {
+        COMSTAT status{};
+        DWORD errors = 0;
+        if (!::ClearCommError(h_of(handle_), &errors, &status) || status.cbInQue == 0) break;
+        std::string chunk(status.cbInQue, '\0');
+        DWORD n = 0;
+        if (!::ReadFile(h_of(handle_), chunk.data(), status.cbInQue, &n, nullptr) || n == 0) break;
+        out.append(chunk.data(), n);
+        if (n < status.cbInQue) break;
+    }
+    if (!out.empty() || !set_read_wait(0)) return out;
     char buf[512];
     for (;;) {
         DWORD n = 0;
