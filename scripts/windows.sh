@@ -64,7 +64,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot --init >/dev/null 2>&1 || true
   wineserver -w
 fi
-wineserver -p
+wineserver -p >/dev/null 2>&1  # its object dump on a hung-up COM port is no output of ours
 # Wine's own services start with the first program and keep its output open: started here,
 # on /dev/null, they hold up no test's end.
 wine cmd /c exit >/dev/null 2>&1 || true
