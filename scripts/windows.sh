@@ -56,16 +56,9 @@ if [ ! -f "$yaml_prefix/lib/libyaml-cpp.a" ]; then
   cmake --install "$out/yaml-cpp-build" >/dev/null
 fi
 
-# The screens' test under wine talks to the Linux emulated radio on a wine COM port.
-if [ ! -f "$root/build/CMakeCache.txt" ]; then
-  ./scripts/deps.sh
-  cmake -S . -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-cmake --build "$root/build" -j"$jobs" --target kt730r-radio >/dev/null
-
 cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
   -DKT_WINDOWS_STAGING="$out/staging" -DKT_WINDOWS_YAML_CPP="$yaml_prefix" -DKT_TESTS=ON -DKT_REQUIRE_TEST_LIBS=ON \
-  -DKT_BENCH=OFF -DKT_GTEST_SOURCE=/usr/src/googletest -DKT_LINUX_RADIO="$root/build/kt730r-radio" >/dev/null
+  -DKT_BENCH=OFF -DKT_GTEST_SOURCE=/usr/src/googletest -DKT_LINUX_BUILD="$root/build" >/dev/null
 # No menu entries on this machine's desktop for what the installer's test puts in the Start menu.
 export WINEPREFIX=$out/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 mkdir -p "$WINEPREFIX"
@@ -90,6 +83,16 @@ wineserver -p >"$out/wineserver.log" 2>&1
 # on /dev/null, they hold up no test's end.
 wine cmd /c exit >/dev/null 2>&1 || true
 trap "wineserver -k 2>/dev/null || true" EXIT
+# The end-to-end test runs the Windows build against the Linux build's emulated radio and
+# compares with the Linux program: the two it needs, built when ./test.sh has not.
+linux=$root/build
+if [ ! -x "$linux/kt730r" ] || [ ! -x "$linux/kt730r-radio" ]; then
+  if [ ! -f "$linux/CMakeCache.txt" ]; then
+    ./scripts/deps.sh
+    cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
+  cmake --build "$linux" -j"$jobs" --target kt730r kt730r-radio >/dev/null
+fi
 # The whole program (screens on the console, every subcommand), the Start menu's program and
 # the tests.
 cmake --build "$out" -j"$jobs"

@@ -20,6 +20,7 @@
 #include "platform/serial_devices.hpp"
 #include "platform/whole_file.hpp"
 #include "print/report_lines.hpp"
+#include "platform/utf8_path.hpp"
 #include "records/records.hpp"
 
 namespace cli {
@@ -249,7 +250,7 @@ int run(const std::vector<std::string>& args, const Io& io) {
         c.write_out(command_usage(c.options.command));
         return checked_output(c, exit_status::done);
     }
-    if (c.options.records_dir) records::set_records_dir(*c.options.records_dir);
+    if (c.options.records_dir) records::set_records_dir(platform::utf8_path(*c.options.records_dir));
     return checked_output(c, subcommand(c.options.command).run(c));
 }
 

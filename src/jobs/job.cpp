@@ -8,6 +8,7 @@
 #include "files/file_format.hpp"
 #include "files/settings_files.hpp"
 #include "radio_link/memory_image.hpp"
+#include "platform/utf8_path.hpp"
 #include "platform/whole_file.hpp"
 #include "records/records.hpp"
 
@@ -67,7 +68,7 @@ void end(Result& r, Outcome outcome, Stage stage, PassOutcome transfer, std::str
 void keep(Result& r, const data::ProgrammingData& d) {
     std::string error;
     if (auto path = records::keep_backup(files::serialise_data(d), r.serial, records::Clock::now(), error))
-        r.backup = path->string();
+        r.backup = platform::utf8_text(*path);
     else
         r.records_error = error;
 }

@@ -1,5 +1,7 @@
 #include "records/log_reader.hpp"
 
+#include "platform/utf8_path.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -254,12 +256,12 @@ LogRead parse_log(std::string_view text) {
 bool read_log(const fs::path& path, LogRead& out, std::string& error) {
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
-        error = path.string() + ": is a directory";
+        error = platform::utf8_text(path) + ": is a directory";
         return false;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = path.string() + ": " + std::strerror(errno);
+        error = platform::utf8_text(path) + ": " + std::strerror(errno);
         return false;
     }
     std::string text;
@@ -269,7 +271,7 @@ bool read_log(const fs::path& path, LogRead& out, std::string& error) {
     if (size > 0) text.resize(static_cast<std::size_t>(size));
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (in.bad() || static_cast<std::size_t>(in.gcount()) != text.size()) {
-        error = path.string() + ": cannot be read";
+        error = platform::utf8_text(path) + ": cannot be read";
         return false;
     }
     out = parse_log(text);
@@ -277,7 +279,7 @@ bool read_log(const fs::path& path, LogRead& out, std::string& error) {
 }
 
 std::optional<BackupFile> backup_named(const fs::path& path) {
-    std::string stem = path.filename().string();
+    std::string stem = platform::utf8_text(path.filename());
     if (stem.size() < 4 || stem.substr(stem.size() - 4) != ".dat") return std::nullopt;
     stem.resize(stem.size() - 4);
     // Two reads within a second: "-2", "-3", ... after the time.
@@ -297,12 +299,12 @@ bool list_backups(const fs::path& records, std::vector<BackupFile>& out, std::st
     if (!fs::exists(dir, ec)) return true;
     fs::directory_iterator it(dir, ec);
     if (ec) {
-        error = dir.string() + ": " + ec.message();
+        error = platform::utf8_text(dir) + ": " + ec.message();
         return false;
     }
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) {
-            error = dir.string() + ": " + ec.message();
+            error = platform::utf8_text(dir) + ": " + ec.message();
             return false;
         }
         if (auto b = backup_named(it->path())) out.push_back(std::move(*b));

@@ -1,5 +1,7 @@
 #include "records/records.hpp"
 
+#include "platform/utf8_path.hpp"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -51,7 +53,7 @@ bool make_directory(const fs::path& dir, std::string& error) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir, ec)) {
-        error = dir.string() + ": " + (ec ? ec.message() : std::string("not a directory"));
+        error = platform::utf8_text(dir) + ": " + (ec ? ec.message() : std::string("not a directory"));
         return false;
     }
     return true;
@@ -79,7 +81,7 @@ fs::path records_dir() {
         std::lock_guard lock(dir_mutex());
         if (!chosen_dir().empty()) return chosen_dir();
     }
-    return fs::path(platform::default_records_dir());
+    return platform::utf8_path(platform::default_records_dir());
 }
 
 void set_records_dir(const fs::path& dir) {
@@ -113,10 +115,10 @@ std::optional<fs::path> keep_backup(std::string_view data_file, std::string_view
     fs::path path = dir / (stem + ".dat");
     std::error_code ec;
     for (int n = 2; fs::exists(path, ec) && n < 1000; ++n) path = dir / (stem + "-" + std::to_string(n) + ".dat");
-    const platform::FileCondition c = platform::write_file_atomically(path.string(), {std::string(data_file)});
+    const platform::FileCondition c = platform::write_file_atomically(platform::utf8_text(path), {std::string(data_file)});
     if (c != platform::FileCondition::ok) {
         const std::string reason = platform::condition_reason(c);
-        error = path.string() + ": " + (reason.empty() ? "cannot write the file" : reason);
+        error = platform::utf8_text(path) + ": " + (reason.empty() ? "cannot write the file" : reason);
         return std::nullopt;
     }
     return path;
@@ -146,14 +148,14 @@ bool append_log(const LogEntry& entry, std::string& error) {
     if (!e.data_file.empty() && e.data_file != "-") {
         std::error_code ec;
         const fs::path absolute = fs::absolute(e.data_file, ec);
-        if (!ec) e.data_file = absolute.lexically_normal().string();
+        if (!ec) e.data_file = platform::utf8_text(absolute.lexically_normal());
     }
     const std::string line = log_line(e) + "\n";
 
     std::lock_guard lock(log_mutex());
     // The header goes with the first line in the same write, so a second process that
     // finds the file already there never sees a file without its header.
-    return platform::append_synced(path.string(), std::string(log_header) + "\n", line, error);
+    return platform::append_synced(platform::utf8_text(path), std::string(log_header) + "\n", line, error);
 }
 
 // --- SHA-256 -----------------------------------------------------------------------
