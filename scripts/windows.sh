@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build: installs mingw-w64, wine and NSIS when missing, cross-builds into
-# build-windows/ and runs the Windows tests under wine. KT_SKIP_WINDOWS=1 in ./test.sh
-# leaves it out.
+# build-windows/ and runs the Windows tests under wine; they make the installer and the ZIP
+# (build-windows/kt730r-VERSION-win64.exe and .zip) with cpack and try them.
+# KT_SKIP_WINDOWS=1 in ./test.sh leaves it out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -9,7 +10,8 @@ out=$root/build-windows
 jobs=$(nproc)
 [ "$jobs" -gt 6 ] && jobs=6
 
-packages=(g++-mingw-w64-x86-64 wine64 wine nsis xvfb dpkg-dev cmake make googletest libcli11-dev nlohmann-json3-dev)
+packages=(g++-mingw-w64-x86-64 wine64 wine nsis xvfb dpkg-dev cmake make googletest libcli11-dev nlohmann-json3-dev
+          tmux python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -56,22 +58,44 @@ fi
 
 cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
   -DKT_WINDOWS_STAGING="$out/staging" -DKT_WINDOWS_YAML_CPP="$yaml_prefix" -DKT_TESTS=ON -DKT_REQUIRE_TEST_LIBS=ON \
-  -DKT_BENCH=OFF -DKT_GTEST_SOURCE=/usr/src/googletest >/dev/null
-export WINEPREFIX=$out/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  -DKT_BENCH=OFF -DKT_GTEST_SOURCE=/usr/src/googletest -DKT_LINUX_BUILD="$root/build" >/dev/null
+# No menu entries on this machine's desktop for what the installer's test puts in the Start menu.
+export WINEPREFIX=$out/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 mkdir -p "$WINEPREFIX"
 # A fresh prefix is made once, before any timed test; then one wineserver for the whole run.
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot --init >/dev/null 2>&1 || true
   wineserver -w
 fi
-wineserver -p
+# Wine links the Windows user's Documents, Desktop and the like to this machine's home:
+# they become folders of the prefix, so that what the tests write stays in build-windows/.
+for link in "$WINEPREFIX/drive_c/users/$(whoami)"/*; do
+  if [ -L "$link" ]; then rm "$link" && mkdir "$link"; fi
+done
+# A terminal that wine had as a COM port or a console becomes the wineserver's controlling
+# terminal; when it closes, the wineserver takes the hang-up as a request to dump all its
+# objects: that goes to a log, not into the run's output.
+# One left by an interrupted run is ended first: this run's is the one with the log.
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
+wineserver -p >"$out/wineserver.log" 2>&1
 # Wine's own services start with the first program and keep its output open: started here,
 # on /dev/null, they hold up no test's end.
 wine cmd /c exit >/dev/null 2>&1 || true
 trap "wineserver -k 2>/dev/null || true" EXIT
-# The whole program needs the screens' Windows console (src/ui/*_windows.cpp); until it is
-# there, the core and its tests are what is built.
-cmake --build "$out" -j"$jobs" --target kt_windows_tests
+# The end-to-end test runs the Windows build against the Linux build's emulated radio and
+# compares with the Linux program: the two it needs, built when ./test.sh has not.
+linux=$root/build
+if [ ! -x "$linux/kt730r" ] || [ ! -x "$linux/kt730r-radio" ]; then
+  if [ ! -f "$linux/CMakeCache.txt" ]; then
+    ./scripts/deps.sh
+    cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
+  cmake --build "$linux" -j"$jobs" --target kt730r kt730r-radio >/dev/null
+fi
+# The whole program (screens on the console, every subcommand), the Start menu's program and
+# the tests.
+cmake --build "$out" -j"$jobs"
 # Wine now and then fails to start a process at all (no output, gone in 10 ms): such a run is
 # tried once more; a test that fails on its own merits fails both times.
 (cd "$out" && ctest --output-on-failure --no-tests=error --repeat until-pass:2 -j"$jobs")

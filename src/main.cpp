@@ -4,14 +4,15 @@
 
 #include "cli/arguments.hpp"
 #include "cli/cli.hpp"
+#include "platform/program_start.hpp"
 #include "shell/app.hpp"
 #include "shell/command_line.hpp"
 
 // Above both fronts: a subcommand runs the command line, which never starts the screen;
 // anything else is the screens' command line, parsed here once.
 int main(int argc, char** argv) {
-    const std::vector<std::string> args = argc > 1 ? std::vector<std::string>(argv + 1, argv + argc)
-                                                   : std::vector<std::string>();
+    // UTF-8 whatever the system hands over (Windows: the wide command line).
+    const std::vector<std::string> args = platform::program_arguments(argc, argv);
     if (!args.empty() && cli::is_subcommand(args[0])) return cli::run(args);
     const shell::ParseResult parsed = shell::parse_command_line(args);
     if (parsed.error.empty() && parsed.options.help) {

@@ -35,3 +35,28 @@ include(${CMAKE_CURRENT_SOURCE_DIR}/layering/targets.cmake)
 kt_layering_targets(kt_windows_tests)
 # Listing the tests runs the executable: under wine, once, at build time.
 gtest_discover_tests(kt_windows_tests DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120)
+
+# The whole program under wine against the Linux build's emulated radio on a wine COM port.
+set(KT_LINUX_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH "The Linux build with kt730r and kt730r-radio")
+add_test(NAME WindowsProgram.EndToEndUnderWine
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/wine_e2e_test.sh $<TARGET_FILE:kt730r> ${KT_LINUX_BUILD}
+          ${CMAKE_CURRENT_SOURCE_DIR}/samples)
+# COM5 is one link in the prefix: no other test may use it at the same time.
+set_tests_properties(WindowsProgram.EndToEndUnderWine PROPERTIES TIMEOUT 240 RESOURCE_LOCK wine_com5)
+
+# The packages (cpack: the installer and the ZIP), then the tests of what a dealer gets: the
+# silent install, the ZIP, and the screens in a pseudo-terminal with the Linux emulated
+# radio on a wine COM port (tests/windows).
+add_test(NAME Windows.Packages COMMAND ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+set_tests_properties(Windows.Packages PROPERTIES FIXTURES_SETUP windows_packages TIMEOUT 300)
+add_test(NAME Windows.Installer
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/installer_test.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
+add_test(NAME Windows.Zip
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/zip_test.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION}
+          ${CMAKE_CURRENT_SOURCE_DIR}/samples)
+set_tests_properties(Windows.Installer Windows.Zip PROPERTIES FIXTURES_REQUIRED windows_packages TIMEOUT 180)
+add_test(NAME Windows.Screens
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/screens_test.sh ${CMAKE_BINARY_DIR} ${KT_LINUX_BUILD}/kt730r-radio
+          ${CMAKE_CURRENT_SOURCE_DIR}/samples)
+set_tests_properties(Windows.Screens PROPERTIES TIMEOUT 180)

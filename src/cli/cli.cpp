@@ -11,6 +11,7 @@
 #include "codeplug/codeplug.hpp"
 #include "cli/commands.hpp"
 #include "check/data_diff.hpp"
+#include "platform/utf8_path.hpp"
 #include "platform/stop_request.hpp"
 #include "platform/terminal.hpp"
 #include "cli/subcommands.hpp"
@@ -221,7 +222,7 @@ int run(const std::vector<std::string>& args, const Io& io) {
         c.write_out(command_usage(c.options.command));
         return checked_output(c, exit_status::done);
     }
-    c.records = records::records_dir(c.options.records_dir.value_or(""));
+    c.records = records::records_dir(platform::utf8_path(c.options.records_dir.value_or("")));
     return checked_output(c, subcommand(c.options.command).run(c));
 }
 

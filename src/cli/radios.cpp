@@ -116,17 +116,17 @@ struct Row {
 };
 
 // One row of the table, one cell a column.
-std::vector<Cell> table_cells(const Row& row, bool with_file) {
+std::vector<Cell> table_cells(const Row& row, bool with_file, platform::TerminalCharset& charset) {
     const records::RadioRecord& r = *row.radio;
     const records::LoggedProgram* l = r.latest ? &*r.latest : nullptr;
     std::vector<Cell> line = {
-        shown(r.serial),
+        shown(r.serial, charset),
         ascii_cell(table_time(last_seen(r))),
-        l ? shown(l->outcome) : ascii_cell("read"),
-        l ? shown(l->verified) : ascii_cell("-"),
-        l ? shown(last_part(l->data_file)) : ascii_cell("-"),
-        l ? shown(l->identity) : ascii_cell("-"),
-        l ? shown(last_part(l->port)) : ascii_cell("-"),
+        l ? shown(l->outcome, charset) : ascii_cell("read"),
+        l ? shown(l->verified, charset) : ascii_cell("-"),
+        l ? shown(last_part(l->data_file), charset) : ascii_cell("-"),
+        l ? shown(l->identity, charset) : ascii_cell("-"),
+        l ? shown(last_part(l->port), charset) : ascii_cell("-"),
         ascii_cell(std::to_string(r.times_programmed)),
     };
     if (with_file) line.push_back(ascii_cell(*row.holds ? "yes" : "no"));
@@ -176,11 +176,11 @@ std::string table_line(const std::vector<Cell>& line, const std::vector<std::siz
 
 // The table fits 80 columns.
 void print_table(const Context& c, const std::vector<Row>& rows, bool with_file) {
-    const TerminalCharset charset;
+    platform::TerminalCharset charset;
     std::vector<std::string> header = {"SERIAL", "LAST (UTC)", "OUTCOME", "VERIFY", "FILE", "IDENTITY", "PORT", "#"};
     if (with_file) header.push_back("HOLDS");
     std::vector<std::vector<Cell>> cells;
-    for (const Row& row : rows) cells.push_back(table_cells(row, with_file));
+    for (const Row& row : rows) cells.push_back(table_cells(row, with_file, charset));
     const std::vector<std::size_t> width = column_widths(header, cells);
     std::vector<Cell> header_cells;
     for (const std::string& h : header) header_cells.push_back(ascii_cell(h));

@@ -1,9 +1,5 @@
 #include "cli/table_cells.hpp"
 
-#include <wchar.h>
-
-#include <cwchar>
-#include <cwctype>
 
 namespace cli {
 
@@ -15,10 +11,9 @@ Cell ascii_cell(const std::string& s) {
 
 // What the table shows of a text from the log: the characters the locale can show, a '?'
 // for each other character or byte that is none.
-Cell shown(const std::string& s) {
+Cell shown(const std::string& s, platform::TerminalCharset& charset) {
     if (s.empty()) return ascii_cell("-");
     Cell cell;
-    std::mbstate_t state{};
     for (std::size_t i = 0; i < s.size();) {
         const unsigned char byte = static_cast<unsigned char>(s[i]);
         if (byte < 0x80) {
@@ -26,15 +21,13 @@ Cell shown(const std::string& s) {
             ++i;
             continue;
         }
-        wchar_t wc = 0;
-        const std::size_t n = std::mbrtowc(&wc, s.data() + i, s.size() - i, &state);
-        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2) || n == 0) {
-            state = {};
+        int width = -1;
+        const std::size_t n = charset.next(s, i, width);
+        if (n == 0) {
             cell.push_back({"?", 1});
             ++i;
             continue;
         }
-        const int width = std::iswprint(static_cast<wint_t>(wc)) ? ::wcwidth(wc) : -1;
         if (width < 0) cell.push_back({"?", 1});
         else if (width == 0 && !cell.empty()) cell.back().bytes.append(s, i, n);  // a mark on the one before
         else if (width == 0) cell.push_back({"?", 1});

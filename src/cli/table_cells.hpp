@@ -1,33 +1,13 @@
 #pragma once
 // The cells of the text tables the command line prints: each character with the columns the
 // terminal gives it, so that a column can be padded and cut to its width.
-#include <locale.h>
-
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "platform/terminal_text.hpp"
+
 namespace cli {
-
-// The table is in the terminal's own character set, taken from the environment as the
-// screens take it; the rest of the command line keeps the C locale.
-class TerminalCharset {
-public:
-    TerminalCharset() : locale_(::newlocale(LC_CTYPE_MASK, "", locale_t{})) {
-        if (locale_) previous_ = ::uselocale(locale_);
-    }
-    ~TerminalCharset() {
-        if (!locale_) return;
-        ::uselocale(previous_);
-        ::freelocale(locale_);
-    }
-    TerminalCharset(const TerminalCharset&) = delete;
-    TerminalCharset& operator=(const TerminalCharset&) = delete;
-
-private:
-    locale_t locale_;
-    locale_t previous_{};
-};
 
 // One character as the terminal shows it, and the columns it takes.
 struct Glyph {
@@ -39,7 +19,7 @@ using Cell = std::vector<Glyph>;
 Cell ascii_cell(const std::string& s);
 // What the table shows of a text from the log: the characters the locale can show, a '?'
 // for each other character or byte that is none; "-" when it is empty.
-Cell shown(const std::string& s);
+Cell shown(const std::string& s, platform::TerminalCharset& charset);
 std::size_t width_of(const Cell& cell);
 // Names differ at either end (cust_a_v1.dat, ...-port0): the middle goes, for a '~'.
 std::string cut_to(const Cell& cell, std::size_t width);

@@ -5,6 +5,7 @@
 #include "check/data_diff.hpp"
 #include "files/file_format.hpp"
 #include "radio_link/memory_image.hpp"
+#include "platform/utf8_path.hpp"
 #include "records/records.hpp"
 
 namespace jobs {
@@ -63,7 +64,7 @@ void end(Result& r, Outcome outcome, Stage stage, PassOutcome transfer, std::str
 void keep(const std::filesystem::path& dir, Result& r, const data::ProgrammingData& d) {
     std::string error;
     if (auto path = records::keep_backup(dir, files::serialise_data(d), r.serial, records::Clock::now(), error))
-        r.backup = path->string();
+        r.backup = platform::utf8_text(*path);
     else
         r.records_error = error;
 }

@@ -130,9 +130,17 @@ struct Outcome {
     std::vector<std::string> extras;  // what no declaration took, in order (app.allow_extras())
 };
 
+// "/x" is a path, never an option, on Windows too (where CLI11 would take it for "-x"):
+// the app and its option groups.
+inline void no_windows_style(CLI::App& app) {
+    app.allow_windows_style_options(false);
+    for (CLI::App* group : app.get_subcommands([](CLI::App*) { return true; })) no_windows_style(*group);
+}
+
 // args without the program's name.
 inline Outcome parse(CLI::App& app, std::vector<std::string> args) {
     Outcome out;
+    no_windows_style(app);
     std::reverse(args.begin(), args.end());  // CLI11 takes them last first
     try {
         app.parse(args);

@@ -2,6 +2,7 @@
 // The serial port the radio cable hangs on: a terminal device (Linux) or COM port (Windows)
 // opened exclusively in raw 9600 8N1 without flow control. COM1 and COM2 are names for
 // two device paths that the command line may change.
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -50,7 +51,7 @@ public:
     bool open(const std::string& path, PortError* error = nullptr);
     void close();
 #ifdef _WIN32
-    bool is_open() const { return handle_ != nullptr; }
+    bool is_open() const { return handle_ != nullptr || peer_ != nullptr; }
 #else
     bool is_open() const { return fd_ >= 0; }
     int fd() const { return fd_; }
@@ -76,6 +77,9 @@ private:
     void* handle_ = nullptr;
     std::string pending_;  // what a wait read before read_available was asked
     unsigned long read_wait_ = ~0ul;
+    std::shared_ptr<class PortPeer> peer_;  // a device inside the program (platform/in_process_port.hpp)
+    std::string peer_name_;
+    void* taken_ = nullptr;  // the port's name held while open
 #else
     int fd_ = -1;
 #endif

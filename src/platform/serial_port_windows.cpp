@@ -3,6 +3,9 @@
 #include <windows.h>
 
 #include <chrono>
+#include <thread>
+
+#include "platform/in_process_port.hpp"
 
 #include "platform/serial_devices.hpp"
 #include "platform/windows_text.hpp"
@@ -46,8 +49,11 @@ std::string port_failure_reason(const PortError& error) {
 SerialPort::~SerialPort() { close(); }
 
 SerialPort::SerialPort(SerialPort&& other) noexcept
-    : handle_(other.handle_), pending_(std::move(other.pending_)), read_wait_(other.read_wait_) {
+    : handle_(other.handle_), pending_(std::move(other.pending_)), read_wait_(other.read_wait_),
+      peer_(std::move(other.peer_)), peer_name_(std::move(other.peer_name_)), taken_(other.taken_) {
     other.handle_ = nullptr;
+    other.taken_ = nullptr;
+    other.peer_.reset();
 }
 
 SerialPort& SerialPort::operator=(SerialPort&& other) noexcept {
@@ -56,13 +62,33 @@ SerialPort& SerialPort::operator=(SerialPort&& other) noexcept {
         handle_ = other.handle_;
         pending_ = std::move(other.pending_);
         read_wait_ = other.read_wait_;
+        peer_ = std::move(other.peer_);
+        peer_name_ = std::move(other.peer_name_);
+        taken_ = other.taken_;
         other.handle_ = nullptr;
+        other.taken_ = nullptr;
+        other.peer_.reset();
     }
     return *this;
 }
 
 bool SerialPort::open(const std::string& path, PortError* error) {
     close();
+    bool peer_busy = false;
+    if (auto peer = find_in_process_port(path, peer_busy)) {
+        peer_ = std::move(peer);
+        peer_name_ = path;
+        if (error) *error = PortError{};
+        return true;
+    }
+    if (peer_busy) {
+        if (error) {
+            *error = PortError{};
+            error->kind = PortFailure::busy;
+            error->name = path;
+        }
+        return false;
+    }
     const std::string name = port_name(path);
     // No sharing: Windows refuses a second opener of a COM port.
     HANDLE h = ::CreateFileW(widen("\\\\.\\" + name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -88,9 +114,18 @@ bool SerialPort::open(const std::string& path, PortError* error) {
         default: return failed(PortFailure::other, code);
         }
     }
+    // Windows refuses a second opener itself; wine does not. A name per port, held while
+    // it is open, tells this program's other copies that the port is taken either way.
+    HANDLE taken = ::CreateMutexW(nullptr, FALSE, widen("Local\\kt730r-port-" + name).c_str());
+    if (taken && ::GetLastError() == ERROR_ALREADY_EXISTS) {
+        ::CloseHandle(taken);
+        ::CloseHandle(h);
+        return failed(PortFailure::busy, ERROR_ACCESS_DENIED);
+    }
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
     if (!::GetCommState(h, &dcb)) {
+        if (taken) ::CloseHandle(taken);
         const DWORD code = ::GetLastError();
         ::CloseHandle(h);
         return failed(PortFailure::not_serial, code);
@@ -116,6 +151,7 @@ bool SerialPort::open(const std::string& path, PortError* error) {
         dcb.fDtrControl = DTR_CONTROL_DISABLE;
         if (!::SetCommState(h, &dcb)) {
             const DWORD code = ::GetLastError();
+            if (taken) ::CloseHandle(taken);
             ::CloseHandle(h);
             return failed(PortFailure::not_serial, code);
         }
@@ -124,6 +160,7 @@ bool SerialPort::open(const std::string& path, PortError* error) {
     ::EscapeCommFunction(h, CLRRTS);
     ::PurgeComm(h, PURGE_RXCLEAR | PURGE_TXCLEAR);
     handle_ = h;
+    taken_ = taken;
     pending_.clear();
     read_wait_ = ~0ul;
     if (!set_read_wait(0)) {
@@ -153,12 +190,20 @@ bool SerialPort::set_read_wait(unsigned long ms) {
 }
 
 void SerialPort::close() {
+    if (peer_) release_in_process_port(peer_name_);
+    peer_.reset();
     if (handle_) ::CloseHandle(h_of(handle_));
+    if (taken_) ::CloseHandle(h_of(taken_));
     handle_ = nullptr;
+    taken_ = nullptr;
     pending_.clear();
 }
 
 bool SerialPort::write_all(std::string_view bytes) {
+    if (peer_) {
+        peer_->receive(bytes, std::chrono::steady_clock::now());
+        return true;
+    }
     if (!handle_) return false;
     using clock = std::chrono::steady_clock;
     const auto deadline = clock::now() + std::chrono::milliseconds(write_timeout_ms);
@@ -172,10 +217,24 @@ bool SerialPort::write_all(std::string_view bytes) {
 }
 
 bool SerialPort::wait_readable(int timeout_ms) {
-    if (!handle_) return false;
     if (!pending_.empty()) return true;
     using clock = std::chrono::steady_clock;
     const auto deadline = clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
+    if (peer_) {
+        // The device answers only what was written, so the next arrival is known now.
+        const auto next = peer_->next_arrival();
+        if (!next || *next > deadline) {
+            std::this_thread::sleep_until(deadline);
+            return false;
+        }
+        // A sleep may end a little early: again until the character is there.
+        while (pending_.empty()) {
+            std::this_thread::sleep_until(*next);
+            pending_ = peer_->take(clock::now());
+        }
+        return true;
+    }
+    if (!handle_) return false;
     for (;;) {
         auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock::now()).count();
         char c = 0;
@@ -193,7 +252,21 @@ bool SerialPort::wait_readable(int timeout_ms) {
 std::string SerialPort::read_available() {
     std::string out = std::move(pending_);
     pending_.clear();
-    if (!handle_ || !set_read_wait(0)) return out;
+    if (peer_) return out + peer_->take(std::chrono::steady_clock::now());
+    if (!handle_) return out;
+    // What is queued already is read as it is, whatever the time-outs: no call to change
+    // them per character (under wine each call is a trip to its server).
+    for (;;) {
+        COMSTAT status{};
+        DWORD errors = 0;
+        if (!::ClearCommError(h_of(handle_), &errors, &status) || status.cbInQue == 0) break;
+        std::string chunk(status.cbInQue, '\0');
+        DWORD n = 0;
+        if (!::ReadFile(h_of(handle_), chunk.data(), status.cbInQue, &n, nullptr) || n == 0) break;
+        out.append(chunk.data(), n);
+        if (n < status.cbInQue) break;
+    }
+    if (!out.empty() || !set_read_wait(0)) return out;
     char buf[512];
     for (;;) {
         DWORD n = 0;
@@ -204,6 +277,11 @@ std::string SerialPort::read_available() {
 }
 
 void SerialPort::discard_input() {
+    if (peer_) {
+        pending_.clear();
+        (void)peer_->take(std::chrono::steady_clock::now());
+        return;
+    }
     if (!handle_) return;
     ::PurgeComm(h_of(handle_), PURGE_RXCLEAR);
     (void)read_available();

@@ -135,6 +135,14 @@ FileCondition write_output(const std::string& path, const std::vector<std::strin
     if (!why.empty()) return FileCondition::access_error;
     const FileCondition c = write_file_atomically(path, pieces);
     if (c != FileCondition::ok) {
+        // A file another program holds open cannot be replaced: it says so by name.
+        HANDLE held = ::CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const DWORD code = held == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+        if (held != INVALID_HANDLE_VALUE) ::CloseHandle(held);
+        if (in_use_elsewhere(code)) {
+            why = reason_of(code, PathPart::file);
+            return c;
+        }
         why = condition_reason(c);
         if (why.empty()) why = "cannot be written";
     }

@@ -1,8 +1,12 @@
 #pragma once
 // Runs the emulated radio (kt730r-radio) as a child process on a link path in a fresh
 // temporary directory; stops it when it goes out of scope. Used by --demo and the tests.
+// On Windows it is the in-process radio (in_process_radio.hpp) behind a port name of its
+// own, which takes --serial HEX, --unpaced and --quiet.
 #include <string>
 #include <vector>
+
+#include <memory>
 
 #include "platform/child_process.hpp"
 
@@ -22,7 +26,11 @@ public:
     EmulatedRadio(const EmulatedRadio&) = delete;
     EmulatedRadio& operator=(const EmulatedRadio&) = delete;
 
+#ifdef _WIN32
+    bool started() const { return radio_ != nullptr && error_.empty(); }
+#else
     bool started() const { return process_.running() && error_.empty(); }
+#endif
     const std::string& error() const { return error_; }
     const std::string& link_path() const { return link_; }
     const std::string& directory() const { return dir_; }  // the temporary directory
@@ -35,6 +43,9 @@ public:
 
 private:
     platform::ChildProcess process_;
+#ifdef _WIN32
+    std::shared_ptr<class InProcessRadio> radio_;
+#endif
     std::string dir_, link_, error_;
 };
 

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "data/csv.hpp"
+#include "platform/utf8_path.hpp"
 #include "platform/whole_file.hpp"
 
 namespace records {
@@ -222,9 +223,9 @@ bool read_log(const fs::path& path, LogRead& out, std::string& error) {
     // A log grows with every radio programmed: far past what a data file may hold.
     constexpr std::size_t log_limit = std::size_t{256} << 20;
     std::string text, why;
-    if (platform::read_input(path.string(), text, why, platform::Front::command_line, log_limit) !=
+    if (platform::read_input(platform::utf8_text(path), text, why, platform::Front::command_line, log_limit) !=
         platform::FileCondition::ok) {
-        error = path.string() + ": " + why;
+        error = platform::utf8_text(path) + ": " + why;
         return false;
     }
     out = parse_log(text);
@@ -232,7 +233,7 @@ bool read_log(const fs::path& path, LogRead& out, std::string& error) {
 }
 
 std::optional<BackupFile> backup_named(const fs::path& path) {
-    std::string stem = path.filename().string();
+    std::string stem = platform::utf8_text(path.filename());
     if (stem.size() < 4 || stem.substr(stem.size() - 4) != ".dat") return std::nullopt;
     stem.resize(stem.size() - 4);
     // Two reads within a second: "-2", "-3", ... after the time.
@@ -252,12 +253,12 @@ bool list_backups(const fs::path& records, std::vector<BackupFile>& out, std::st
     if (!fs::exists(dir, ec)) return true;
     fs::directory_iterator it(dir, ec);
     if (ec) {
-        error = dir.string() + ": " + ec.message();
+        error = platform::utf8_text(dir) + ": " + ec.message();
         return false;
     }
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) {
-            error = dir.string() + ": " + ec.message();
+            error = platform::utf8_text(dir) + ": " + ec.message();
             return false;
         }
         if (auto b = backup_named(it->path())) out.push_back(std::move(*b));

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/file_errors.hpp"
+#include "platform/utf8_path.hpp"
 #include "platform/records_place.hpp"
 #include "platform/sha256.hpp"
 #include "platform/utc_time.hpp"
@@ -43,7 +44,7 @@ bool make_directory(const fs::path& dir, std::string& error) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir, ec)) {
-        error = dir.string() + ": " + (ec ? ec.message() : std::string("not a directory"));
+        error = platform::utf8_text(dir) + ": " + (ec ? ec.message() : std::string("not a directory"));
         return false;
     }
     return true;
@@ -67,7 +68,7 @@ std::string csv_field(std::string_view s) {
 }
 
 fs::path records_dir(const fs::path& chosen) {
-    if (chosen.empty()) return fs::path(platform::default_records_dir());
+    if (chosen.empty()) return platform::utf8_path(platform::default_records_dir());
     // The log names backups by this path; a relative one would be lost with the directory.
     std::error_code ec;
     const fs::path absolute = fs::absolute(chosen, ec);
@@ -94,10 +95,10 @@ std::optional<fs::path> keep_backup(const fs::path& records, std::string_view da
     fs::path path = dir / (stem + ".dat");
     std::error_code ec;
     for (int n = 2; fs::exists(path, ec) && n < 1000; ++n) path = dir / (stem + "-" + std::to_string(n) + ".dat");
-    const platform::FileCondition c = platform::write_file_atomically(path.string(), {std::string(data_file)});
+    const platform::FileCondition c = platform::write_file_atomically(platform::utf8_text(path), {std::string(data_file)});
     if (c != platform::FileCondition::ok) {
         const std::string reason = platform::condition_reason(c);
-        error = path.string() + ": " + (reason.empty() ? "cannot write the file" : reason);
+        error = platform::utf8_text(path) + ": " + (reason.empty() ? "cannot write the file" : reason);
         return std::nullopt;
     }
     return path;
@@ -127,14 +128,14 @@ bool append_log(const fs::path& chosen, const LogEntry& entry, std::string& erro
     if (!e.data_file.empty() && e.data_file != "-") {
         std::error_code ec;
         const fs::path absolute = fs::absolute(e.data_file, ec);
-        if (!ec) e.data_file = absolute.lexically_normal().string();
+        if (!ec) e.data_file = platform::utf8_text(absolute.lexically_normal());
     }
     const std::string line = log_line(e) + "\n";
 
     std::lock_guard lock(log_mutex());
     // The header goes with the first line in the same write, so a second process that
     // finds the file already there never sees a file without its header.
-    return platform::append_synced(path.string(), std::string(log_header) + "\n", line, error);
+    return platform::append_synced(platform::utf8_text(path), std::string(log_header) + "\n", line, error);
 }
 
 // --- SHA-256 -----------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "shell/program_settings_state.hpp"
 #include "shell/serial_ports.hpp"
 #include "shell/session.hpp"
+#include "platform/utf8_path.hpp"
 #include "platform/printer_port.hpp"
 #include "platform/serial_port.hpp"
 #include "platform/terminal.hpp"
@@ -30,6 +31,9 @@ int fail(const std::string& why) {
 }
 
 bool usable_term() {
+#ifdef _WIN32
+    return true;  // the console needs no terminal type
+#endif
     const char* term = std::getenv("TERM");
     return term && *term && std::string(term) != "dumb";
 }
@@ -53,13 +57,17 @@ void take_options(const CommandLine& o) {
         auto here = std::filesystem::current_path(ec);
         platform::set_printer_destination(ec ? std::string("printout.txt") : (here / "printout.txt").string());
     }
-    if (o.records) screens_state::state().records_dir = records::records_dir(*o.records);
+    if (o.records) screens_state::state().records_dir = records::records_dir(platform::utf8_path(*o.records));
 }
 
 // The screen, the menu loop, and the screen given back; the exit status.
 int run_screens() {
     try {
+#ifdef _WIN32
+        ui::start(ui::make_console_backend(false));
+#else
         ui::start(ui::make_terminal_backend(false));
+#endif
     } catch (const std::exception& e) {
         ui::stop();
         return fail(e.what());

@@ -25,7 +25,7 @@ using Edges = std::map<std::string, std::set<std::string>>;
 const Edges& allowed() {
     static const Edges edges = {
         // src/main.cpp, above both fronts
-        {".", {"shell", "cli"}},
+        {".", {"shell", "cli", "platform"}},
         {"shell", {"codeplug", "transfer_screens", "jobs", "editors", "check_screens", "file_screens", "print_screens", "files",
                    "print", "option_screens", "records", "radio_link", "fleet", "dialogs", "screens_state", "check", "data",
                    "ui", "platform"}},
