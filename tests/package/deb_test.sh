@@ -46,7 +46,8 @@ for page in kt730r kt730r-radio; do
     gzip -t "$tree/usr/share/man/man1/$page.1.gz" || fail "man page $page"
     zcat "$tree/usr/share/man/man1/$page.1.gz" | cmp -s - "$source_dir/doc/$page.1" || fail "man page $page is not doc/$page.1"
 done
-"$tree/usr/bin/kt730r-radio" --help | grep -q '^Usage: kt730r-radio' || fail "kt730r-radio --help"
+# grep reads the whole help: grep -q would end the pipe early and pipefail take the radio's SIGPIPE for a failure.
+"$tree/usr/bin/kt730r-radio" --help | grep '^Usage: kt730r-radio' >/dev/null || fail "kt730r-radio --help"
 
 # The copyright file is LICENSE's: its holder and, line for line, its licence text.
 copyright="$tree/usr/share/doc/kt730r/copyright"
