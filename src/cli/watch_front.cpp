@@ -23,7 +23,14 @@ WatchLines::WatchLines(const Context& c, std::vector<std::string> names, std::st
       // The cables' lines, then the totals.
       board_(style.board ? c.err : nullptr, c.err, names_.size() + 1),
       last_(names_.size(), jobs::CableState::finished),
-      found_(names_.size()) {}
+      found_(names_.size()) {
+    // Every cable waits until the run says otherwise.
+    for (std::size_t k = 0; k < names_.size(); ++k) {
+        jobs::CableEvent e;
+        board_.set(k, cable_line(names_[k], e, true), true);
+    }
+    board_.set(names_.size(), totals_line(totals_), true);
+}
 
 WatchLines::Style WatchLines::style_of(const Context& c) {
     Style s;
