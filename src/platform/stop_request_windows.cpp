@@ -26,7 +26,8 @@ BOOL WINAPI note_event(DWORD event) {
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
         received.store(event);
-        requests.fetch_add(1);
+        // No time to let a radio finish: as a second Ctrl-C, the radios on are interrupted.
+        requests.fetch_add(2);
         // Windows ends the process when the handler returns: the transfer gets a few
         // seconds to release the port and write its log line.
         std::this_thread::sleep_for(std::chrono::seconds(4));
