@@ -72,6 +72,40 @@ public:
 
     void signal(int sig) { ::kill(pid_, sig); }
 
+    // Collects the output until stderr holds needle (from offset on); false at the deadline
+    // or the end of the process's output.
+    bool wait_for_err(const std::string& needle, std::chrono::milliseconds timeout = std::chrono::seconds(20),
+                      std::size_t from = 0) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (run_.err.find(needle, from) == std::string::npos) {
+            if (out_ < 0 && err_ < 0) return false;
+            pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+            const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  deadline - std::chrono::steady_clock::now()).count());
+            if (left <= 0) return false;
+            if (::poll(fds, 2, left) < 0 && errno != EINTR) return false;
+            drain(fds[0], out_, run_.out);
+            drain(fds[1], err_, run_.err);
+        }
+        return true;
+    }
+    // The same for stdout.
+    bool wait_for_out(const std::string& needle, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (run_.out.find(needle) == std::string::npos) {
+            if (out_ < 0 && err_ < 0) return false;
+            pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+            const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  deadline - std::chrono::steady_clock::now()).count());
+            if (left <= 0) return false;
+            if (::poll(fds, 2, left) < 0 && errno != EINTR) return false;
+            drain(fds[0], out_, run_.out);
+            drain(fds[1], err_, run_.err);
+        }
+        return true;
+    }
+    const std::string& err_so_far() const { return run_.err; }
+
     // Collects the output until the process ends (killed after timeout).
     CliRun wait(std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -46,14 +46,15 @@ std::string Terminal::default_program() {
 }
 
 Terminal::Terminal(std::vector<std::string> args,
-                   std::vector<std::pair<std::string, std::string>> files, std::string program)
+                   std::vector<std::pair<std::string, std::string>> files, std::string program,
+                   std::vector<std::string> env)
     : dir_(std::make_unique<TempDir>()) {
     for (const auto& [name, contents] : files) dir_->write(name, contents);
     vt_ = vterm_new(PtyProcess::rows, PtyProcess::cols);
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_reset(screen_, 1);
-    process_ = std::make_unique<PtyProcess>(program, args, dir_->path());
+    process_ = std::make_unique<PtyProcess>(program, args, dir_->path(), env);
     // Answers to the terminal queries a program may send go back to it.
     vterm_output_set_callback(vt_, write_to_child, process_.get());
     process_->on_output([this](std::string_view bytes) { feed(bytes); });

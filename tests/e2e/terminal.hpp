@@ -29,9 +29,10 @@ class Terminal {
 public:
     // Starts the program with args in a fresh temporary working directory. The files in
     // `files` (name, contents) are written there first.
+    // env: "NAME=value" entries added to the program's environment.
     explicit Terminal(std::vector<std::string> args = {},
                       std::vector<std::pair<std::string, std::string>> files = {},
-                      std::string program = default_program());
+                      std::string program = default_program(), std::vector<std::string> env = {});
     ~Terminal();
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
