@@ -52,6 +52,10 @@ struct Options {
     std::optional<std::string> plan;
     std::optional<std::string> unit_start, ani_start;
     bool keep_going = false;
+    // program --watch: hands-free, radio after radio on each cable until stopped
+    bool watch = false, again = false, skip_done = false, no_bell = false;
+    int max_failures = 3;
+    std::optional<int> count;
     // radios: every --records and --log given, --file, --serial, --since, --csv
     std::vector<std::string> records_dirs, logs, serials;
     std::optional<std::string> holds_file, since;

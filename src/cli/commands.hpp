@@ -41,6 +41,7 @@ int run_ports(const Context& c);
 int run_info(const Context& c);
 int run_read(const Context& c);
 int run_program(const Context& c);
+int run_watch(const Context& c);  // program --watch
 int run_verify(const Context& c);
 int run_export(const Context& c);
 int run_import(const Context& c);

@@ -113,6 +113,36 @@ void Declarations::protection() {
     message->needs(protect);
 }
 
+void Declarations::watching() {
+    CLI::Option* watch = flag("--watch", o_.watch,
+                              "hands-free: each cable waits for a radio, programs it, says when to take it off and "
+                              "waits for the next, until Ctrl-C (the radios being programmed finish; a second "
+                              "Ctrl-C interrupts them), --count or the plan's last row");
+    flag("--again", o_.again, "with --watch: a radio done in this run and put back is programmed again, with its identity")
+        ->needs(watch);
+    flag("--skip-done", o_.skip_done,
+         "with --watch: a radio the records say holds FILE already (kt730r radios tells which) is left alone")
+        ->needs(watch);
+    const CLI::Validator counted(
+        [](std::string& v) {
+            const bool digits = !v.empty() && v.size() <= 6 && v.find_first_not_of("0123456789") == std::string::npos;
+            return digits ? std::string() : "takes a whole number: " + v;
+        },
+        "", "");
+    app_.add_option("--max-failures", o_.max_failures,
+                    "with --watch: failed radios in a row that stop a cable (default 3; 0: never)")
+        ->type_name("N")
+        ->check(counted)
+        ->needs(watch);
+    app_.add_option("--count", o_.count, "with --watch: end the run once N radios are done, over every cable")
+        ->type_name("N")
+        ->check(counted)
+        ->check(CLI::Range(1, 999999))
+        ->needs(watch);
+    flag("--no-bell", o_.no_bell, "with --watch: no terminal bell (once for a radio done, three times for one failed)")
+        ->needs(watch);
+}
+
 void Declarations::codeplug_output() {
     text("-o,--output", o_.output, "OUT", "where export writes (default stdout; .json: JSON)");
     // The value is checked by export, which names what it takes.

@@ -27,6 +27,7 @@ public:
     void program_steps();  // --no-backup, --no-verify
     void identities();     // --plan | --unit-start [--ani-start]
     void protection();     // --protect / --protect-file [--message]
+    void watching();       // program --watch [--again] [--skip-done] [--max-failures N] [--count N] [--no-bell]
     void listing();        // radios: --records DIR..., --log, --file, --serial, --since, --csv
     void codeplug_output();  // export -o OUT, --format yaml|json
     void codeplug_input();   // import -o OUT.dat, --base BASE.dat

@@ -114,13 +114,19 @@ void print_report(const Context& c, const Report& r, bool several) {
     const jobs::Result& j = r.job();
     // With several radios the differences on stdout say whose they are.
     for (const std::string& line : j.differences) c.print(several ? r.port() + ": " + line : line);
+    c.result(result_line(r));
+}
+
+std::string result_line(const Report& r) {
+    const jobs::Result& j = r.job();
     std::string line = (j.serial.empty() ? std::string() : j.serial + " on ") + r.port() + ": " + std::string(jobs::word(j.outcome));
     if (j.identity && !j.identity->empty()) line += " (" + fleet::describe(*j.identity) + ")";
     if (!r.output.empty()) line += " into " + r.output;
-    if (r.program()) line += ", verified " + std::string(r.verified());
+    // A radio refused before its transfer (done already in a run) was never asked.
+    if (r.program() && !r.verified().empty()) line += ", verified " + std::string(r.verified());
     line += ", " + seconds_text(j.seconds);
     if (!j.backup.empty()) line += ", backup " + j.backup;
-    c.result(line);
+    return line;
 }
 
 std::string count_line(const std::vector<Report>& reports) {

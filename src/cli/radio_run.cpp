@@ -37,25 +37,7 @@ private:
     std::string file_;
 };
 
-// The core's words, with what a script can do about it and the signal that stopped it.
-std::string Front::reason(const jobs::Result& r) {
-    if (r.stage == jobs::Stage::none && r.operation == radio_link::Operation::verify && r.outcome == jobs::Outcome::differs)
-        return "the radio holds other data than " + file_;
-    std::string s = default_reason(r, platform::stop_reason());
-    if (r.transfer == radio_link::PassOutcome::refused && r.stage != jobs::Stage::identity &&
-        r.stage != jobs::Stage::verify) {
-        s = jobs::transfer_words(r) + "; give its password with --password, --password-file or $KT730R_PASSWORD";
-        if (r.stage == jobs::Stage::backup) s += "; nothing was written";
-    }
-    if (r.stage == jobs::Stage::backup &&
-        (r.transfer == radio_link::PassOutcome::refused || r.transfer == radio_link::PassOutcome::wrong_password))
-        s += " (or give --no-backup to program without a backup)";
-    // Blocks of the data went in before it stopped: the radio holds neither its old data
-    // nor the file's.
-    if (r.operation == radio_link::Operation::program && r.stage == jobs::Stage::transfer && r.written)
-        s += "; the radio is now partly programmed and should be programmed again";
-    return s;
-}
+std::string Front::reason(const jobs::Result& r) { return job_reason(r, file_); }
 
 radio_link::Operation operation_of(jobs::JobKind kind) {
     switch (kind) {
@@ -71,6 +53,26 @@ std::string not_done(jobs::JobKind kind) {
 }
 
 }  // namespace
+
+// The core's words, with what a script can do about it and the signal that stopped it.
+std::string job_reason(const jobs::Result& r, const std::string& file) {
+    if (r.stage == jobs::Stage::none && r.operation == radio_link::Operation::verify && r.outcome == jobs::Outcome::differs)
+        return "the radio holds other data than " + file;
+    std::string s = jobs::JobFront::default_reason(r, platform::stop_reason());
+    if (r.transfer == radio_link::PassOutcome::refused && r.stage != jobs::Stage::identity &&
+        r.stage != jobs::Stage::verify) {
+        s = jobs::transfer_words(r) + "; give its password with --password, --password-file or $KT730R_PASSWORD";
+        if (r.stage == jobs::Stage::backup) s += "; nothing was written";
+    }
+    if (r.stage == jobs::Stage::backup &&
+        (r.transfer == radio_link::PassOutcome::refused || r.transfer == radio_link::PassOutcome::wrong_password))
+        s += " (or give --no-backup to program without a backup)";
+    // Blocks of the data went in before it stopped: the radio holds neither its old data
+    // nor the file's.
+    if (r.operation == radio_link::Operation::program && r.stage == jobs::Stage::transfer && r.written)
+        s += "; the radio is now partly programmed and should be programmed again";
+    return s;
+}
 
 Run::Run(const Context& c, jobs::JobKind kind, std::string file)
     : c_(c),

@@ -35,10 +35,15 @@ struct Report {
 
 // The end of a job in a few words, for the count at the end.
 std::string brief_text(const jobs::Result& r);
+// The core's words for why a job did not plainly succeed, with what a script can do about
+// it and the signal that stopped it; file: the data file of a program or verify.
+std::string job_reason(const jobs::Result& r, const std::string& file);
 // The exit status of one radio's job.
 int status_of(const jobs::Result& r);
 // One radio's result line on stderr (its differences on stdout), or its JSON object.
 void print_report(const Context& c, const Report& r, bool several);
+// "U123456 on /dev/ttyUSB0: programmed (ANI 1001), verified yes, 12.3 s, backup FILE"
+std::string result_line(const Report& r);
 // The count that ends the result of several radios:
 // "7 programmed and verified, 1 failed: /dev/ttyUSB3 no answer".
 std::string count_line(const std::vector<Report>& reports);

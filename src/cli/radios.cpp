@@ -275,6 +275,38 @@ void print_json(const Context& c, const std::vector<Row>& rows, const std::vecto
 
 }  // namespace
 
+namespace {
+
+// The file's digests with each identity a log line names, worked out once per identity.
+records::FileDigests digests_of(const data::ProgrammingData& file_data,
+                                std::map<std::string, std::vector<std::string>>& digests) {
+    return [&file_data, &digests](const std::string& identity) {
+        auto [it, fresh] = digests.try_emplace(identity);
+        if (fresh)
+            for (const fleet::Identity& id : fleet::identities_described(identity, file_data))
+                it->second.push_back(
+                    records::frames_digest(radio_link::program_sent_frames(fleet::with_identity(file_data, id))));
+        return it->second;
+    };
+}
+
+}  // namespace
+
+bool radios_holding(const Context& c, const data::ProgrammingData& file_data, std::set<std::string>& serials) {
+    const fs::path dir = records::records_dir(c.records);
+    std::error_code ec;
+    // A bench that never programmed has no records yet: no radio holds anything.
+    if (!fs::exists(dir, ec)) return true;
+    Sources sources;
+    read_records_dir(c, dir, sources);
+    if (sources.failed) return false;
+    std::map<std::string, std::vector<std::string>> digests;
+    const records::FileDigests file_digests = digests_of(file_data, digests);
+    for (const records::RadioRecord& r : records::fleet_from(sources.logs, sources.backups).radios)
+        if (records::holds_file(r, file_digests)) serials.insert(r.serial);
+    return true;
+}
+
 int run_radios(const Context& c, const RadiosOptions& o) {
     std::optional<records::Clock::time_point> since;
     if (o.since) {
@@ -295,14 +327,7 @@ int run_radios(const Context& c, const RadiosOptions& o) {
     data::ProgrammingData file_data;
     if (o.file && !load_or_tell(c, *o.file, file_data)) return exit_status::usage;
     std::map<std::string, std::vector<std::string>> digests;
-    const records::FileDigests file_digests = [&](const std::string& identity) {
-        auto [it, fresh] = digests.try_emplace(identity);
-        if (fresh)
-            for (const fleet::Identity& id : fleet::identities_described(identity, file_data))
-                it->second.push_back(
-                    records::frames_digest(radio_link::program_sent_frames(fleet::with_identity(file_data, id))));
-        return it->second;
-    };
+    const records::FileDigests file_digests = digests_of(file_data, digests);
 
     Sources sources;
     if (o.records_dirs.empty() && o.logs.empty()) read_records_dir(c, records::records_dir(c.records), sources);

@@ -1,6 +1,7 @@
 #pragma once
 // kt730r radios: the fleet's state from the records, one line per radio.
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ struct RadiosOptions {
     bool json = false;
     bool csv = false;
 };
+
+// program --watch --skip-done: the serials whose radios hold file_data now by the records
+// directory program writes to (none while it is not there). False, the reason told, when
+// the records cannot be read.
+bool radios_holding(const Context& c, const data::ProgrammingData& file_data, std::set<std::string>& serials);
 
 // Without --records and --log, the records directory that program writes to.
 int run_radios(const Context& c, const RadiosOptions& o);

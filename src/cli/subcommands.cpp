@@ -56,13 +56,16 @@ const std::vector<Subcommand>& table() {
          "and verify; one radio's failure does not stop the others. A port that cannot be opened stops the "
          "run before any radio is touched, unless --keep-going. Each radio may get its own identity "
          "(--plan, --unit-start, --ani-start); every value is checked against the editors' rules before any "
-         "radio is touched.",
+         "radio is touched. With --watch the run is hands-free: radio after radio on each cable, a board of the "
+         "cables on a terminal (else one line per event), until Ctrl-C, SIGTERM or SIGHUP, --count or the "
+         "plan's end; --port demo shows it on an emulated bench of four radios.",
          [](Declarations& d) {
              d.ports();
              d.password();
              d.program_steps();
              d.identities();
              d.protection();
+             d.watching();
          },
          run_program, true},
         {Command::verify, "verify", {"FILE.dat"},

@@ -102,6 +102,7 @@ bool OpenPort::open(const PortName& port, std::string& error, std::string& brief
 }
 
 void on_each_link(std::vector<LinkWork> links, const PerLink& work) {
+    if (links.size() == 1) return work(links[0]);
     std::vector<std::thread> threads;
     threads.reserve(links.size());
     for (LinkWork& link : links) threads.emplace_back([&work, &link] { work(link); });

@@ -61,7 +61,9 @@ struct LinkWork {
 };
 using PerLink = std::function<void(LinkWork&)>;
 
-// work on each link at once, a thread each; back when every one has returned.
+// work on each link at once, a thread each (one link: in the caller's thread); back when
+// every one has returned. The one way to run a function on several links at once: the run
+// of a fixed job and the hands-free watch (whose link may be null until its port comes).
 void on_each_link(std::vector<LinkWork> links, const PerLink& work);
 
 enum class JobKind { program, read, verify, info };

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "jobs/cable_threads.hpp"
+#include "jobs/on_many_links.hpp"
 #include "records/records.hpp"
 
 namespace jobs {
@@ -471,8 +471,12 @@ WatchSummary watch(const WatchRun& run, WatchFront& front, WatchStop& stop) {
     }
 
     Shared shared(run, front, stop);
-    on_each_cable(run.cables.size(), [&](std::size_t k) {
-        Cable cable(shared, static_cast<int>(k), std::move(links[k]));
+    // A cable without its port yet has no link: its thread opens the port when it comes.
+    std::vector<LinkWork> work;
+    for (std::size_t k = 0; k < run.cables.size(); ++k)
+        work.push_back({k, run.cables[k].port, links[k].get(), run.identities, nullptr});
+    on_each_link(std::move(work), [&](LinkWork& w) {
+        Cable cable(shared, static_cast<int>(w.index), std::move(links[w.index]));
         cable.go();
     });
 

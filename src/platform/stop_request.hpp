@@ -9,6 +9,9 @@ namespace platform {
 
 void install_stop_handlers();
 bool stop_requested();
+// How many requests came since the handlers were installed: a hands-free run finishes on
+// the first and interrupts on the second.
+int stop_requests();
 // The word a log and a message give for it: "interrupted (SIGINT)", "interrupted (Ctrl-C)",
 // "interrupted (console closed)"; "interrupted" when nothing asked.
 std::string stop_reason();

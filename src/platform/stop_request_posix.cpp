@@ -9,8 +9,12 @@ namespace platform {
 namespace {
 
 std::atomic<int> received{0};
+std::atomic<int> requests{0};
 
-extern "C" void note_signal(int sig) { received.store(sig); }
+extern "C" void note_signal(int sig) {
+    received.store(sig);
+    requests.fetch_add(1);
+}
 
 }  // namespace
 
@@ -28,6 +32,8 @@ void install_stop_handlers() {
 
 bool stop_requested() { return received.load() != 0; }
 
+int stop_requests() { return requests.load(); }
+
 std::string stop_reason() {
     const int sig = received.load();
     switch (sig) {
@@ -39,6 +45,9 @@ std::string stop_reason() {
     }
 }
 
-void clear_stop_request() { received.store(0); }
+void clear_stop_request() {
+    received.store(0);
+    requests.store(0);
+}
 
 }  // namespace platform
