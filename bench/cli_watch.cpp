@@ -4,13 +4,20 @@
 // wire, its log read through a FIFO as it is written: the put-on, each request (its echo and
 // its answer counted in characters at 9600 baud), the taking off and the gap.
 //
-//   build/bench/bench_cli_watch [--radios N] [--cables 1,8,16] [--gap SECONDS]
+//   build/bench/bench_cli_watch [--radios N] [--cables 1,8,16] [--gap SECONDS] [--core]
+//
+// It drives the binary, kt730r program FILE --watch --json --port ...; --core runs the core's
+// jobs::watch in this process instead (and adds the time the run took to see a radio off).
 //
 // Per cable: radios per hour against the ideal 3600 / (wire time + swap time), the tool's
 // own overhead per radio (cycle - wire - swap) in its parts, and the time from a radio's
 // put-on to its first answered probe. The bounds: 0.95 of the ideal, the put-on noticed
 // within 0.5 s at p95, each count of cables within 5 % of one cable's figure.
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +33,7 @@
 #include <thread>
 
 #include "bench_data.hpp"
+#include "files/file_format.hpp"
 #include "files/fresh_start.hpp"
 #include "jobs/watch.hpp"
 #include "radio_link/emulated_radio.hpp"
@@ -43,20 +51,27 @@ struct Options {
     int radios = 10;
     std::vector<int> cables{1, 8, 16};
     double gap_s = 5;
+    bool core = false;  // jobs::watch in this process instead of the kt730r binary
 };
 
 Options parse(int argc, char** argv) {
     Options o;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string a = argv[i], v = argv[i + 1];
-        if (a == "--radios") o.radios = std::max(1, std::atoi(v.c_str()));
+    for (int i = 1; i < argc; i += 2) {
+        const std::string a = argv[i], v = i + 1 < argc ? argv[i + 1] : "";
+        if (a == "--core") {
+            o.core = true;
+            --i;
+        } else if (v.empty()) {
+            std::fprintf(stderr, "%s needs a value\n", a.c_str());
+            std::exit(2);
+        } else if (a == "--radios") o.radios = std::max(1, std::atoi(v.c_str()));
         else if (a == "--gap") o.gap_s = std::atof(v.c_str());
         else if (a == "--cables") {
             o.cables.clear();
             std::stringstream in(v);
             for (std::string n; std::getline(in, n, ',');) o.cables.push_back(std::max(1, std::atoi(n.c_str())));
         } else {
-            std::fprintf(stderr, "usage: bench_cli_watch [--radios N] [--cables 1,8,16] [--gap SECONDS]\n");
+            std::fprintf(stderr, "usage: bench_cli_watch [--radios N] [--cables 1,8,16] [--gap SECONDS] [--core]\n");
             std::exit(2);
         }
     }
@@ -185,7 +200,47 @@ Figures run_cables(const Options& o, int cables, int after_write, const data::Pr
         jobs::WatchStop stop;
         const double cpu0 = cpu_seconds();
         const auto began = Steady::now();
-        std::thread t([&] { jobs::watch(run, front, stop); });
+        std::thread t;
+        pid_t child = -1;
+        int out = -1;
+        if (o.core) {
+            t = std::thread([&] { jobs::watch(run, front, stop); });
+        } else {
+            // kt730r program FILE --watch --json: one object a radio on stdout, counted here.
+            const std::string file = dir + "/ten.dat";
+            if (files::write_data_file(file, bench_data::ltr_systems(10)) != platform::FileCondition::ok) std::exit(1);
+            std::vector<std::string> args{KT_PROGRAM_BIN, "program", file, "--watch", "--json", "--records", dir + "/records"};
+            for (const auto& c : run.cables) args.insert(args.end(), {"--port", c.port});
+            int fds[2];
+            if (::pipe2(fds, O_CLOEXEC) != 0) std::exit(1);
+            child = ::fork();
+            if (child == 0) {
+                ::dup2(fds[1], 1);
+                const int null = ::open("/dev/null", O_WRONLY);
+                ::dup2(null, 2);
+                std::vector<char*> argv;
+                for (auto& a : args) argv.push_back(a.data());
+                argv.push_back(nullptr);
+                ::execv(KT_PROGRAM_BIN, argv.data());
+                _exit(127);
+            }
+            ::close(fds[1]);
+            out = fds[0];
+            t = std::thread([&front, out] {
+                std::string part;
+                char buf[4096];
+                for (ssize_t n; (n = ::read(out, buf, sizeof buf)) > 0;) {
+                    part.append(buf, static_cast<std::size_t>(n));
+                    for (std::size_t nl; (nl = part.find('\n')) != std::string::npos; part.erase(0, nl + 1)) {
+                        const std::string line = part.substr(0, nl);
+                        const bool done = line.find("\"outcome\":\"programmed\"") != std::string::npos &&
+                                          line.find("\"verified\":\"yes\"") != std::string::npos;
+                        std::lock_guard lock(front.mutex);
+                        (done ? front.done : front.failed)++;
+                    }
+                }
+            });
+        }
         // Each radio some 15 s of wire and gap at the most; a run that stalls is cut off.
         const auto deadline = began + std::chrono::seconds(static_cast<int>(o.radios * (o.gap_s + 30) + 60));
         while (!logs.every_cable_has("-- the cable stays empty")) {
@@ -195,9 +250,25 @@ Figures run_cables(const Options& o, int cables, int after_write, const data::Pr
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        stop.finish();
-        t.join();
-        f.cpu_percent = 100 * (cpu_seconds() - cpu0) / watch_bench::seconds_since(began);
+        double cpu = 0;
+        if (o.core) {
+            stop.finish();
+            t.join();
+            cpu = cpu_seconds() - cpu0;
+        } else {
+            // The first Ctrl-C: no new radio, and every cable is empty by now.
+            ::kill(child, SIGINT);
+            int status = 0;
+            rusage u{};
+            ::wait4(child, &status, 0, &u);
+            t.join();
+            ::close(out);
+            cpu = static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+                  static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                std::printf("        kt730r program --watch ended with %d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        }
+        f.cpu_percent = 100 * cpu / watch_bench::seconds_since(began);
         for (auto& r : radios) r->stop();
         f.done = front.done;
         f.failed = front.failed;
@@ -211,15 +282,17 @@ Figures run_cables(const Options& o, int cables, int after_write, const data::Pr
             for (const auto& v : vs) {
                 if (v.off < 0 || v.next < 0 || v.requests.empty()) continue;
                 ++f.visits;
-                // The job begins with the cable's "radio found", after the two probes alike.
-                double found = -1, waiting = -1;
-                for (const auto& e : events) {
-                    if (found < 0 && e.state == jobs::CableState::radio_found && e.t > v.on && e.t < v.off) found = e.t;
+                // The run's own word that the radio is off: the core's events only.
+                double waiting = -1;
+                for (const auto& e : events)
                     if (waiting < 0 && e.state == jobs::CableState::waiting && e.t > v.off) waiting = e.t;
-                }
+                // The job begins with the first request that is none of a probe's three (the two
+                // identity bytes and the serial number's block).
                 double wire = 0, job_start = -1;
                 for (const auto& r : v.requests) {
-                    if (found < 0 || r.t < found) continue;
+                    const bool probe = (r.command == "12" && (r.address == "001F" || r.address == "0028")) ||
+                                       (r.command == "14" && r.address == "0030");
+                    if (job_start < 0 && probe) continue;
                     if (job_start < 0) job_start = r.t - r.echo * char_s;
                     wire += (r.echo + r.reply) * char_s;
                 }
@@ -255,7 +328,7 @@ Figures run_cables(const Options& o, int cables, int after_write, const data::Pr
         f.wait_probe = mean(waits);
         f.probes = mean(probes);
         f.job_idle = mean(idles);
-        f.removal = mean(removals);
+        f.removal = removals.empty() ? -1 : mean(removals);
         f.noticed_p50 = percentile(noticed, 0.5);
         f.noticed_p95 = percentile(noticed, 0.95);
         f.noticed_max = percentile(noticed, 1.0);
@@ -281,7 +354,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("hands-free (the core's jobs::watch), 10 LTR systems, backup + program + verify, paced at 9600 baud\n");
+    std::printf("hands-free (%s), 10 LTR systems, backup + program + verify, paced at 9600 baud\n",
+                o.core ? "the core's jobs::watch" : "kt730r program --watch --json");
     std::printf("%d radios a cable, each taken off after its verify (%d requests after its last write), %.1f s gap\n",
                 o.radios, after_write, o.gap_s);
     std::printf("%7s %6s %9s %9s %7s %7s %7s %7s | %7s %7s %7s %7s %7s | %8s %8s | %6s\n", "cables", "radios",
@@ -304,7 +378,8 @@ int main(int argc, char** argv) {
     }
     std::printf("ratio: the worst cable's radios per hour over its ideal 3600 / (wire + swap) (bound 0.95)\n");
     std::printf("over: cycle - wire - swap; its parts: the wait for the next probe after the put-on, the two probes,\n"
-                "      the line idle during the job; removal (till 'waiting', inside the gap) is not in the cycle\n");
+                "      the line idle during the job; removal (till 'waiting', inside the gap; --core only, else -1)\n"
+                "      is not in the cycle. CPU: of the programmer\n");
     std::printf("seen: from the put-on to the first answered probe (bound 0.5 s at p95)\n");
     for (std::size_t i = 1; i < all.size(); ++i) {
         const double against = all[i].rate / all[0].rate;
