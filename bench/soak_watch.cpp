@@ -1,11 +1,13 @@
 // Hands-free soak: swaps of scripted unpaced radios over eight cables through the core's
 // jobs::watch, with counted identities. Of the swaps some 5 % are radios pulled mid-write
-// (put back after the next gap), 5 % another model, 5 % radios put back after they were
-// done, 5 % radios left on for a while after done. Then checks every claim against what the
-// radios' side holds: their request logs (which visit wrote what) and their memories
-// (DIR/SERIAL.bin), and the programming log read back:
-//   no radio written again once done; no identity given to two radios; no pulled radio
-//   logged as programmed; every log line as its radio's wire and memory say.
+// (put back after the next gap, before the link has given up on them), 5 % pulled mid-write
+// with another radio put on in their place after that gap, 5 % another model, 5 % radios
+// put back after they were done, 5 % radios left on for a while after done. Then checks
+// every claim against what the radios' side holds: their request logs (which visit wrote
+// what) and their memories (DIR/SERIAL.bin), and the programming log read back:
+//   no radio written again once done; no identity given to two radios; no pulled or
+//   swapped radio logged as programmed (a swapped one names the other radio); every log
+//   line as its radio's wire and memory say.
 // Descriptors (/proc/self/fd) and VmRSS are sampled through the run; at the end the CPU of
 // eight cables waiting for 10 s (getrusage), with the probe timing of the run and the
 // default one.
@@ -65,12 +67,14 @@ double cpu_seconds() {
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-enum class Kind { normal, pulled, back_after_pull, other_model, done_then_back, back_after_done, left_on };
+enum class Kind { normal, pulled, back_after_pull, swapped, swapped_in, other_model, done_then_back, back_after_done, left_on };
 const char* name(Kind k) {
     switch (k) {
     case Kind::normal: return "normal";
     case Kind::pulled: return "pulled mid-write";
     case Kind::back_after_pull: return "back after pulled";
+    case Kind::swapped: return "swapped mid-write";
+    case Kind::swapped_in: return "put on in its place";
     case Kind::other_model: return "another model";
     case Kind::done_then_back: return "done, put back later";
     case Kind::back_after_done: return "put back after done";
@@ -195,14 +199,21 @@ int main(int argc, char** argv) {
                 plan[k].push_back({serial, Kind::pulled});
                 plan[k].push_back({serial, Kind::back_after_pull});
                 total += 2;
-            } else if (p < 10) {
+            } else if (p < 10 && two) {
+                // Another radio put on in the pulled one's place, within the link's wait.
+                char in_place[32];
+                std::snprintf(in_place, sizeof in_place, "U%02X%04X", (k + 1) & 0xFF, next[k]++ & 0xFFFF);
+                plan[k].push_back({serial, Kind::swapped});
+                plan[k].push_back({in_place, Kind::swapped_in});
+                total += 2;
+            } else if (p < 15) {
                 plan[k].push_back({serial, Kind::other_model});
                 ++total;
-            } else if (p < 15 && two) {
+            } else if (p < 20 && two) {
                 plan[k].push_back({serial, Kind::done_then_back});
                 plan[k].push_back({serial, Kind::back_after_done});
                 total += 2;
-            } else if (p < 20) {
+            } else if (p < 25) {
                 plan[k].push_back({serial, Kind::left_on});
                 ++total;
             } else {
@@ -233,16 +244,15 @@ int main(int argc, char** argv) {
         for (const Planned& p : plan[k]) {
             out << "radio " << p.serial;
             switch (p.kind) {
-            case Kind::pulled: out << " pull-after=" << pull_at << "req"; break;
+            case Kind::pulled:
+            case Kind::swapped: out << " pull-after=" << pull_at << "req"; break;
             case Kind::other_model: out << " model=other stays=20req"; break;
             case Kind::back_after_done: out << " stays=30req"; break;
             case Kind::left_on: out << " stays=" << after_write + 60 << "req-after-write"; break;
             default: out << " stays=" << after_write << "req-after-write"; break;
             }
-            // A radio pulled stays off longer than the link goes on asking (19 passes of 105 ms):
-            // one back within that time is taken for a line that dropped a character, and the
-            // job goes on with it.
-            out << "\n" << (p.kind == Kind::pulled ? "gap 3s\n" : gap);
+            // A radio pulled comes back after the same gap, within the link's wait for it.
+            out << "\n" << gap;
         }
         out.close();
         radios.push_back(std::make_unique<radio_link::EmulatedRadio>(
@@ -386,7 +396,7 @@ int main(int argc, char** argv) {
             }
             if (!l.identity.empty()) serials_of_identity[l.identity].insert(serial);
             const bool programmed = l.outcome == "programmed";
-            if (s.planned.kind == Kind::pulled && programmed) {
+            if ((s.planned.kind == Kind::pulled || s.planned.kind == Kind::swapped) && programmed) {
                 ++pulled_as_programmed;
                 std::fprintf(stderr, "%s: pulled mid-write, logged %s\n", serial.c_str(), l.outcome.c_str());
             }
@@ -407,6 +417,7 @@ int main(int argc, char** argv) {
             } else {
                 alike = s.writes < shape.writes && l.verified != "yes";
             }
+            if (s.planned.kind == Kind::swapped && !l.reason.starts_with("another radio answered (U")) alike = false;
             if (!alike) {
                 ++unlike;
                 std::fprintf(stderr, "%s visit %zu (%s): log line %zu unlike its radio (%s, %s, %d writes)\n",
@@ -437,7 +448,7 @@ int main(int argc, char** argv) {
     for (const auto& [kind, n] : by_kind) std::printf("  %-22s %d\n", kind.c_str(), n);
     std::printf("radios written again once done:         %d\n", written_twice);
     std::printf("identities given to two radios:         %d\n", identity_twice);
-    std::printf("pulled radios logged as programmed:     %d\n", pulled_as_programmed);
+    std::printf("pulled radios logged as programmed:     %d (swapped ones too)\n", pulled_as_programmed);
     std::printf("log lines unlike their radio:           %d\n", unlike);
     std::printf("radios whose lines and visits differ:   %d (visits not in the plan: %d)\n", unmatched, unplanned);
     std::printf("descriptors: %d at %.0f s, %d at most after, %d at the end (%zu samples)\n", fd_settled,

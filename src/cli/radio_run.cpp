@@ -69,7 +69,8 @@ std::string job_reason(const jobs::Result& r, const std::string& file) {
         s += " (or give --no-backup to program without a backup)";
     // Blocks of the data went in before it stopped: the radio holds neither its old data
     // nor the file's.
-    if (r.operation == radio_link::Operation::program && r.stage == jobs::Stage::transfer && r.written)
+    if (r.operation == radio_link::Operation::program && r.stage == jobs::Stage::transfer && r.written &&
+        r.other_radio.empty())
         s += "; the radio is now partly programmed and should be programmed again";
     return s;
 }

@@ -15,12 +15,17 @@ namespace {
 using radio_link::PassOutcome;
 using Steady = std::chrono::steady_clock;
 
-// The front as the transfers see it, noting whether a block of the data went out: a radio
-// that got one keeps its identity.
+// The front as the transfers see it, noting whether a block of the data went out (a radio
+// that got one keeps its identity), and which radio answers: a request left unanswered and
+// then an answer is a radio that may have been taken off and another put on in between.
 class Noting : public radio_link::PassFront {
 public:
-    explicit Noting(JobFront& front) : f_(front) {}
-    bool wrote = false;
+    Noting(JobFront& front, radio_link::Link& link) : f_(front), link_(link) {}
+    bool wrote = false;    // a block of the data
+    bool touched = false;  // any write: a block, or a byte of the protection area
+    std::string started_on;            // the serial of the radio the job began on, once known
+    std::optional<std::string> other;  // another radio answered: no request goes out any more
+    bool silence = false;              // a request went unanswered since the radio was last known
     // The Program's failed passes as the front was asked about them, and what it answered.
     struct Asked {
         radio_link::Failure failure;
@@ -28,15 +33,28 @@ public:
     };
     std::vector<Asked> program_failures;
 
-    bool interrupted() override { return f_.interrupted(); }
-    bool cancelled() override { return f_.cancelled(); }
+    bool interrupted() override { return other || f_.interrupted(); }
+    bool cancelled() override { return other || f_.cancelled(); }
     void step_begins(radio_link::Operation op, radio_link::Step s) override { f_.step_begins(op, s); }
     void step_ends(radio_link::Operation op, radio_link::Step s) override { f_.step_ends(op, s); }
     void sending(const radio_link::Exchange& e) override {
         if (e.request == radio_link::Request::block_write) wrote = true;
+        if (e.request == radio_link::Request::block_write || e.request == radio_link::Request::protection_write)
+            touched = true;
         f_.sending(e);
     }
-    void answered(const radio_link::Exchange& e, const radio_link::Answer& r) override { f_.answered(e, r); }
+    void answered(const radio_link::Exchange& e, const radio_link::Answer& r) override {
+        f_.answered(e, r);
+        using radio_link::AnswerOutcome;
+        if (r.outcome == AnswerOutcome::escape) return;
+        if (r.outcome == AnswerOutcome::no_answer || r.outcome == AnswerOutcome::bad_answer ||
+            r.outcome == AnswerOutcome::no_echo) {
+            silence = true;
+            return;
+        }
+        if (e.request == radio_link::Request::serial_read && r.ok()) seen(radio_link::image::decode_serial_number(r.data));
+        else if (silence) read_serial_again();
+    }
     bool retry_identity(radio_link::Operation op) override { return f_.retry_identity(op); }
     radio_link::ProtectionChoice protection(const std::string& flag) override { return f_.protection(flag); }
     radio_link::Clearance clearance(const radio_link::ProtectionArea& area) override { return f_.clearance(area); }
@@ -46,8 +64,26 @@ public:
         return again;
     }
 
+    // A serial the radio on the cable gave. Before the job knows its own, nothing to compare.
+    void seen(const std::optional<std::string>& serial) {
+        if (!serial) return;
+        silence = false;
+        if (!started_on.empty() && *serial != started_on) other = *serial;
+    }
+    // One block read, not shown to the front; unanswered, the next answer asks again.
+    void read_serial_again() {
+        if (started_on.empty()) {
+            silence = false;
+            return;
+        }
+        const radio_link::Answer a =
+            link_.read_block(radio_link::address_text(radio_link::image::serial_number_address), false);
+        if (a.ok()) seen(radio_link::image::decode_serial_number(a.data));
+    }
+
 private:
     JobFront& f_;
+    radio_link::Link& link_;
 };
 
 double seconds_since(Steady::time_point start) { return std::chrono::duration<double>(Steady::now() - start).count(); }
@@ -104,7 +140,9 @@ bool serial_alone(radio_link::Link& link, Result& r, radio_link::PassFront& fron
     return false;
 }
 
-void read_back(radio_link::Link& link, Result& r, const data::ProgrammingData& sent, radio_link::PassFront& front) {
+// True when the verify read every block: its serial read came first and nothing went
+// unanswered after it, so the radio it read is the one it began on.
+bool read_back(radio_link::Link& link, Result& r, const data::ProgrammingData& sent, radio_link::PassFront& front) {
     const radio_link::VerifyPassResult v = radio_link::verify_pass(link, sent, front);
     if (r.serial.empty()) r.serial = v.serial_number.value_or("");
     if (v.outcome == PassOutcome::done) {
@@ -120,6 +158,7 @@ void read_back(radio_link::Link& link, Result& r, const data::ProgrammingData& s
         r.fault = v.fault;
         r.protection = v.protection;
     }
+    return v.outcome == PassOutcome::done || v.outcome == PassOutcome::differs;
 }
 
 bool link_fault(PassOutcome o) { return o == PassOutcome::no_answer || o == PassOutcome::not_acknowledged; }
@@ -142,6 +181,11 @@ std::string retried_reason(const std::vector<Noting::Asked>& asked, const Result
 
 }  // namespace
 
+std::string another_radio_words(const std::string& serial, bool written) {
+    return "another radio answered (" + serial + "): the radio was taken off" +
+           (written ? " mid-write; partly programmed" : "; nothing was written");
+}
+
 std::string transfer_words(const Result& r, std::string_view interrupted) {
     switch (r.transfer) {
     case PassOutcome::refused:
@@ -157,6 +201,7 @@ std::string transfer_words(const Result& r, std::string_view interrupted) {
 }
 
 std::string JobFront::default_reason(const Result& r, std::string_view interrupted) {
+    if (!r.other_radio.empty()) return r.detail;
     switch (r.stage) {
     case Stage::none:
         if (r.verified == Verified::differs || r.outcome == Outcome::differs)
@@ -204,7 +249,8 @@ Result program(radio_link::Link& link, const ProgramJob& job, JobFront& front) {
     r.verified = Verified::no;
     const auto began = records::Clock::now();
     const auto start = Steady::now();
-    Noting noting(front);
+    Noting noting(front, link);
+    noting.started_on = job.expected_serial;
     std::optional<fleet::Handout> handout = job.handout;
     const bool decides = job.identities && job.identities->needs_serial() && !handout;
 
@@ -215,14 +261,35 @@ Result program(radio_link::Link& link, const ProgramJob& job, JobFront& front) {
             job.identities->settle(*handout, r.serial, noting.wrote, done);
         }
         r.written = noting.wrote;
+        r.touched = noting.touched;
         r.seconds = seconds_since(start);
         r.reason = front.reason(r);
-        if (r.stage == Stage::transfer)
+        if (r.stage == Stage::transfer && r.other_radio.empty())
             if (std::string both = retried_reason(noting.program_failures, r); !both.empty()) r.reason = std::move(both);
         std::string error;
         if (job.log && !log_program(r, {job.port, job.data_file, job.records}, began, error) && r.records_error.empty())
             r.records_error = error;
         return std::move(r);
+    };
+
+    // Another radio answered: the one the job began on is named, and nothing more is sent.
+    auto swapped = [&]() -> Result {
+        r.serial = noting.started_on;
+        r.other_radio = *noting.other;
+        r.outcome = Outcome::failed;
+        r.verified = Verified::no;
+        r.differences.clear();
+        r.stage = Stage::transfer;
+        r.transfer = PassOutcome::no_answer;
+        r.fault = radio_link::AnswerFault::silence;
+        r.detail = another_radio_words(r.other_radio, noting.touched);
+        return finish();
+    };
+    // The serial that names the radio from now on; another than the probe's is a swap.
+    auto known = [&](const std::string& serial) {
+        if (serial.empty()) return;
+        noting.seen(serial);
+        if (noting.started_on.empty()) noting.started_on = serial;
     };
 
     if (job.backup) {
@@ -233,13 +300,18 @@ Result program(radio_link::Link& link, const ProgramJob& job, JobFront& front) {
         const radio_link::ReadPassResult taken = radio_link::read_pass(link, job.base ? *job.base : *job.data, noting);
         r.serial = taken.serial_number.value_or("");
         r.protection = taken.protection;
+        known(r.serial);
+        if (noting.other) return swapped();
         if (taken.outcome != PassOutcome::done || !taken.data) {
             end(r, ended_by(taken.outcome), Stage::backup, taken.outcome, taken.detail, taken.fault);
             return finish();
         }
         keep(job.records, r, *taken.data);
-    } else if ((job.serial_first || decides) && !serial_alone(link, r, noting, decides)) {
-        return finish();
+    } else if (job.serial_first || decides) {
+        const bool going = serial_alone(link, r, noting, decides);
+        known(r.serial);
+        if (noting.other) return swapped();
+        if (!going) return finish();
     }
     if (!identify(r, job.identities, job.plan_port.empty() ? job.port : job.plan_port, handout)) return finish();
 
@@ -252,12 +324,25 @@ Result program(radio_link::Link& link, const ProgramJob& job, JobFront& front) {
         for (const radio_link::image::Frame& frame : programmed.frames) frames.push_back(radio_link::wire_frame(frame));
         r.frames_sha256 = records::frames_digest(frames);
     }
+    if (noting.other) return swapped();
+    bool confirmed = false;  // the verify read the serial and every block after it
     if (programmed.outcome != PassOutcome::done) {
         end(r, ended_by(programmed.outcome), Stage::transfer, programmed.outcome, programmed.detail, programmed.fault);
-        return finish();
+    } else {
+        r.outcome = Outcome::programmed;
+        if (job.verify) {
+            confirmed = read_back(link, r, sent, noting);
+        }
+        if (noting.other) return swapped();
     }
-    r.outcome = Outcome::programmed;
-    if (job.verify) read_back(link, r, sent, noting);
+    // Once more at the end, while the radio answers: a swap between two requests leaves no
+    // silence behind.
+    if (job.serial_at_end && !confirmed && !noting.silence && !noting.started_on.empty() &&
+        r.outcome != Outcome::interrupted && !front.cancelled()) {
+        noting.silence = true;
+        noting.read_serial_again();
+        if (noting.other) return swapped();
+    }
     return finish();
 }
 

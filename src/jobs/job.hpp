@@ -43,9 +43,18 @@ struct ProgramJob {
     std::optional<fleet::Handout> handout;        // an identity the front took already
     bool log = true;
     std::filesystem::path records;  // the records directory: the backup and the log line
+    // The serial of the radio the job is for, when a probe read it before; else the backup
+    // or the serial-first read names it. Another serial mid-way means the radio was swapped.
+    std::string expected_serial;
+    // The serial number block once more at the end (unless a verify read it through): a
+    // cable whose radio is taken off and another put on between two requests.
+    bool serial_at_end = false;
 };
 
 // Backup (when asked), the identity, the blocks, the verify (when asked), and the log line.
+// After a request went unanswered, the first answer is followed by a read of the serial
+// number block: another radio on the cable ends the job failed (other_radio) before it is
+// written further.
 Result program(radio_link::Link& link, const ProgramJob& job, JobFront& front);
 
 struct ReadJob {
@@ -67,6 +76,10 @@ Result verify(radio_link::Link& link, const VerifyJob& job, JobFront& front);
 // transfer does before it asks for blocks. outcome says why there is none.
 std::optional<std::string> read_serial(radio_link::Link& link, radio_link::PassFront& front, bool check_identity,
                                        radio_link::PassOutcome& outcome, radio_link::AnswerFault* fault = nullptr);
+
+// "another radio answered (U00A002): the radio was taken off mid-write; partly programmed",
+// or "...: the radio was taken off; nothing was written" when no write had gone out.
+std::string another_radio_words(const std::string& serial, bool written);
 
 // What differs between the data sent and what the radio holds: the named fields, then one
 // line per differing block ("Block 0090: <sent> -> <held>").

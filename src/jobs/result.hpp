@@ -69,7 +69,9 @@ struct Result {
     radio_link::ProtectionArea protection; // what the clearance found
     std::optional<fleet::Identity> identity;  // program, verify: what this radio got of a fleet
     std::string frames_sha256;             // program: of the frames sent; empty when none went out
+    std::string other_radio;               // program: the serial of another radio that answered mid-way
     bool written = false;                  // program: a block of the data went out
+    bool touched = false;                  // program: any write went out (a block, or the protection area)
     std::optional<data::ProgrammingData> data;  // read: what the radio holds
     std::string records_error;             // the backup or the log line could not be written
     double seconds = 0;

@@ -250,7 +250,7 @@ private:
                 return wait_off(p.serial, *before == CableState::refused);
             }
         }
-        program_radio(p);
+        const bool taken_up = program_radio(p);
         if (run_.max_failures > 0 && failures_ >= run_.max_failures) {
             {
                 std::lock_guard lock(s_.mutex);
@@ -259,6 +259,8 @@ private:
             tell(CableState::stopped, "stopped after " + std::to_string(failures_) + " failures");
             return false;
         }
+        // A radio on the cable now that was put on while the job went: one just put on.
+        if (taken_up) return true;
         return wait_off(p.serial, false);
     }
 
@@ -308,7 +310,9 @@ private:
         return CableState::done_already;
     }
 
-    void program_radio(const Probe& p) {
+    // True when the radio on the cable at the end is to be taken up as one just put on:
+    // another radio answered, or the radio came back after the job gave up on its silence.
+    bool program_radio(const Probe& p) {
         const bool named = p.heard == Probe::Heard::radio;
         std::string first_backup;
         if (named) {
@@ -328,6 +332,8 @@ private:
         job.plan_port = plan_port_;
         job.identities = run_.identities;
         job.verify = run_.verify;
+        if (named) job.expected_serial = p.serial;
+        job.serial_at_end = true;
         job.log = false;  // below, once the line names its first backup
         // A radio back in this run keeps its first backup: its memory now is half ours.
         job.backup = run_.backup && first_backup.empty();
@@ -349,13 +355,24 @@ private:
         const auto began = records::Clock::now();
         Result r = program(*link_, job, front);
 
-        // Silence while the echo goes on: the radio was taken off mid-way.
-        if (r.transfer == PassOutcome::no_answer && r.fault == radio_link::AnswerFault::silence &&
-            radio_link::probe(*link_, run_.timing.wait_ms).heard == Probe::Heard::nothing) {
-            std::string words(taken_off);
-            if (r.stage == Stage::verify) words = "verify: " + words;
-            else if (r.written) words += "; partly programmed";
-            r.reason = words;
+        // Silence while the echo goes on: the radio was taken off mid-way. One heard again
+        // was put back (or another put on) after the job gave up waiting for it.
+        bool taken_up = !r.other_radio.empty();
+        if (!taken_up && r.transfer == PassOutcome::no_answer && r.fault == radio_link::AnswerFault::silence) {
+            const Probe now = radio_link::probe(*link_, run_.timing.wait_ms);
+            const bool another = named && now.heard == Probe::Heard::radio && now.serial != p.serial;
+            if (now.heard == Probe::Heard::nothing || (another && r.stage == Stage::verify)) {
+                std::string words(taken_off);
+                if (r.stage == Stage::verify) words = "verify: " + words;
+                else if (r.written) words += "; partly programmed";
+                r.reason = words;
+            } else if (another) {
+                r.other_radio = now.serial;
+                r.outcome = Outcome::failed;
+                r.detail = another_radio_words(now.serial, r.touched);
+                r.reason = front.reason(r);
+            }
+            taken_up = now.heard == Probe::Heard::radio || now.heard == Probe::Heard::another_model;
         }
         // The probe read its serial moments ago; a backup cut short has none of its own.
         if (named && r.serial.empty()) r.serial = p.serial;
@@ -392,6 +409,7 @@ private:
         if (done) tell(CableState::done);
         else if (r.outcome == Outcome::refused) tell(CableState::refused, r.reason);
         else tell(CableState::failed, r.reason);
+        return taken_up;
     }
 
     // Until the radio is off the cable (several unanswered probes in a row, the echo there).

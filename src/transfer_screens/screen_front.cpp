@@ -65,6 +65,8 @@ bool ScreenFront::interrupted() { return escape_pressed(); }
 bool ScreenFront::reading_locked() { return read_lockout() != 0; }
 
 std::string ScreenFront::reason(const jobs::Result& r) {
+    // Another radio answered: the core's words name it.
+    if (!r.other_radio.empty()) return default_reason(r);
     switch (r.stage) {
     case jobs::Stage::none:
         return r.verified == jobs::Verified::differs || r.outcome == jobs::Outcome::differs

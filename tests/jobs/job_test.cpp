@@ -5,12 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "files/fresh_start.hpp"
 #include "e2e/text_files.hpp"
 #include "jobs/job.hpp"
 #include "radio_link/memory_image.hpp"
 #include "radio_link/memory_image_test_support.hpp"
+#include "radio_link/protection_area.hpp"
 #include "radio_link/radio_fixture.hpp"
 #include "records/records.hpp"
 
@@ -226,5 +228,87 @@ TEST_F(Jobs, IdentitiesGoOnOnlyFromRadiosThatGotNothingWritten) {
     EXPECT_EQ(rows[1][9], "unit 070");
     EXPECT_EQ(rows[2][5], "refused");
 }
+
+// Counts the requests of a job as they go out: where the protection area's writes begin
+// and where the block writes end.
+class CountingFront : public QuietFront {
+public:
+    int sent = 0, first_protection_write = -1, last_block_write = -1;
+    void sending(const radio_link::Exchange& e) override {
+        ++sent;
+        if (e.request == radio_link::Request::protection_write && first_protection_write < 0) first_protection_write = sent;
+        if (e.request == radio_link::Request::block_write) last_block_write = sent;
+    }
+};
+
+struct SwapCase {
+    const char* name;
+    bool same_radio;   // the radio put back is the one pulled
+    bool in_writes;    // pulled at the protection area's first write; else after the last block write
+    bool gap;          // one request goes unanswered before the next radio answers
+    bool verify;
+    Outcome outcome;
+    Verified verified;
+    std::string reason;
+};
+void PrintTo(const SwapCase& c, std::ostream* os) { *os << c.name; }
+
+class Swapped : public Jobs, public ::testing::WithParamInterface<SwapCase> {};
+
+// A radio pulled and a radio put on while the job goes on: the same one carries on; another
+// ends the job for the first, and the second gets nothing more.
+TEST_P(Swapped, AnotherRadioAnsweringEndsTheJobForTheFirstAndWritesTheSecondNoFurther) {
+    const SwapCase& c = GetParam();
+    CountingFront counted;
+    {
+        radio_link::Link& link = start({});
+        ASSERT_EQ(jobs::program(link, program_job(true, true), counted).verified, Verified::yes);
+    }
+    fs::remove_all(records_place());
+    // The radio answers the requests up to the pull; the next goes unanswered (the gap).
+    const int pull = c.in_writes ? counted.first_protection_write : counted.last_block_write;
+    const std::string second = c.same_radio ? "U00A001" : "U00A002";
+    const std::string script = dir.file("script.txt"), memories = dir.file("memories");
+    fs::create_directories(memories);
+    std::ofstream(script) << "radio U00A001 pull-after=" << pull << "req\n" << (c.gap ? "gap 1req\n" : "")
+                          << "radio " << second << "\n";
+    radio_link::Link& link = start({"--script", script, "--memory-dir", memories});
+    QuietFront front;
+    const jobs::Result r = jobs::program(link, program_job(true, c.verify), front);
+    EXPECT_EQ(r.outcome, c.outcome) << r.reason;
+    EXPECT_EQ(r.verified, c.verified) << jobs::word(r.verified);
+    EXPECT_EQ(r.reason, c.reason);
+    EXPECT_EQ(r.serial, "U00A001") << "the radio the job began on";
+    EXPECT_EQ(r.other_radio, c.same_radio ? "" : second);
+    const auto rows = log_rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][2], "U00A001");
+    EXPECT_EQ(rows[0][5], jobs::word(r.outcome));
+    EXPECT_EQ(rows[0][10], c.reason);
+    radio_.reset();  // the memories saved
+    if (!c.same_radio) {
+        std::ifstream in(fs::path(memories) / (second + ".bin"), std::ios::binary);
+        const std::string memory(std::istreambuf_iterator<char>(in), {});
+        ASSERT_GE(memory.size(), 0x110u);
+        EXPECT_EQ(memory.substr(0x100, 16), std::string(16, static_cast<char>(0xFF))) << "a block went to " << second;
+        EXPECT_EQ(static_cast<unsigned char>(memory[radio_link::protection::flag_address]), 0xFFu);
+    }
+}
+
+const std::string swapped_reason = "another radio answered (U00A002): the radio was taken off mid-write; partly programmed";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Swapped,
+    ::testing::Values(
+        SwapCase{"same_radio_back_in_the_protection_writes", true, true, true, true, Outcome::programmed,
+                 Verified::yes, ""},
+        SwapCase{"another_in_the_protection_writes", false, true, true, true, Outcome::failed, Verified::no,
+                 swapped_reason},
+        SwapCase{"another_in_the_protection_writes_without_verify", false, true, true, false, Outcome::failed,
+                 Verified::no, swapped_reason},
+        // Nothing went unanswered: the verify's serial names the other radio.
+        SwapCase{"another_before_the_verify", false, false, false, true, Outcome::failed, Verified::no,
+                 swapped_reason}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

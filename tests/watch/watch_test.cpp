@@ -293,6 +293,109 @@ INSTANTIATE_TEST_SUITE_P(
         PullCase{"mid_verify", 130, "programmed", "no", "verify: no answer (taken off the cable?)", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Where a Program with backup and verify sends what, counted on a radio left alone: the
+// scripts pull a radio at these requests (after the six of the two probes).
+struct JobShape {
+    int first_protection_write = -1, first_block = -1, last_block = -1;
+};
+JobShape shape_of(const data::ProgrammingData& d, const data::ProgrammingData& base, const std::string& dir) {
+    class Counting : public jobs::JobFront {
+    public:
+        int sent = 0;
+        JobShape shape;
+        void sending(const radio_link::Exchange& e) override {
+            ++sent;
+            if (e.request == radio_link::Request::protection_write && shape.first_protection_write < 0)
+                shape.first_protection_write = sent;
+            if (e.request == radio_link::Request::block_write) {
+                if (shape.first_block < 0) shape.first_block = sent;
+                shape.last_block = sent;
+            }
+        }
+    } counting;
+    radio_link::EmulatedRadio radio({"--unpaced", "--quiet"}, KT_RADIO_BIN);
+    platform::SerialPort port;
+    if (!radio.started() || !port.open(radio.link_path())) return {};
+    radio_link::Link link(std::move(port));
+    jobs::ProgramJob job;
+    job.data = &d;
+    job.base = &base;
+    job.port = radio.link_path();
+    job.records = dir;
+    job.backup = true;
+    job.verify = true;
+    job.log = false;
+    if (jobs::program(link, job, counting).verified != jobs::Verified::yes) return {};
+    return counting.shape;
+}
+
+struct SwapCase {
+    const char* name;
+    bool same_radio;  // the radio put back is the one pulled
+    bool in_writes;   // pulled after the protection area's first write; else amid the blocks
+    bool gap;         // a request goes unanswered before the next radio answers; else none does
+    bool verify;
+};
+void PrintTo(const SwapCase& c, std::ostream* os) { *os << c.name; }
+
+class Swap : public Watch, public ::testing::WithParamInterface<SwapCase> {};
+
+// Put back at once, the radio carries on; another radio put on at once fails the first and is
+// programmed from the start as a radio just put on, with its own line and backup.
+TEST_P(Swap, ARadioPulledMidWriteAndAnotherPutOnAtOnceIsNoticed) {
+    const SwapCase& c = GetParam();
+    const JobShape shape = shape_of(data, base, dir.file("calibration"));
+    ASSERT_GT(shape.last_block, 0);
+    run.verify = c.verify;
+    const int pull = 6 + (c.in_writes ? shape.first_protection_write : (shape.first_block + shape.last_block) / 2);
+    const std::string second = c.same_radio ? "U00A001" : "U00A002";
+    cable("gap 3req\nradio U00A001 pull-after=" + std::to_string(pull) + "req\n" + (c.gap ? "gap 1req\n" : "") +
+          "radio " + second + "\n");
+    const auto summary = go(c.same_radio ? results(1) : results(2), 200);
+    stop_radios();
+    const auto rows = log_rows();
+    const std::string verified = c.verify ? "yes" : "no";
+    if (c.same_radio) {
+        ASSERT_EQ(rows.size(), 1u) << front.states(0);
+        EXPECT_EQ(rows[0].outcome, "programmed");
+        EXPECT_EQ(rows[0].verified, verified);
+        EXPECT_EQ(rows[0].reason, "");
+        EXPECT_EQ(summary.exit_status, 0);
+        expect_holds(0, "U00A001", {});
+        return;
+    }
+    ASSERT_EQ(rows.size(), 2u) << front.states(0);
+    EXPECT_EQ(rows[0].serial, "U00A001");
+    EXPECT_EQ(rows[0].outcome, "failed");
+    EXPECT_EQ(rows[0].verified, "no");
+    EXPECT_EQ(rows[0].reason, "another radio answered (U00A002): the radio was taken off mid-write; partly programmed");
+    EXPECT_FALSE(rows[0].backup.empty());
+    EXPECT_EQ(rows[1].serial, "U00A002");
+    EXPECT_EQ(rows[1].outcome, "programmed");
+    EXPECT_EQ(rows[1].verified, verified);
+    EXPECT_EQ(rows[1].reason, "");
+    EXPECT_FALSE(rows[1].backup.empty()) << "its own backup";
+    EXPECT_NE(rows[1].backup, rows[0].backup);
+    EXPECT_EQ(summary.exit_status, 1) << "the first radio failed";
+    EXPECT_EQ(summary.totals.done, 1);
+    EXPECT_EQ(summary.totals.failed, 1);
+    EXPECT_EQ(front.count(CableState::radio_found), 2) << front.states(0);
+    expect_holds(0, "U00A002", {});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Swap,
+    ::testing::Values(SwapCase{"same_radio_back_in_the_protection_writes", true, true, true, true},
+                      SwapCase{"same_radio_back_without_verify", true, true, true, false},
+                      SwapCase{"another_in_the_protection_writes", false, true, true, true},
+                      SwapCase{"another_in_the_protection_writes_without_verify", false, true, true, false},
+                      SwapCase{"another_amid_the_blocks", false, false, true, true},
+                      SwapCase{"another_amid_the_blocks_without_verify", false, false, true, false},
+                      // No request goes unanswered: the verify's serial, or the one read at the end.
+                      SwapCase{"another_between_two_requests", false, false, false, true},
+                      SwapCase{"another_between_two_requests_without_verify", false, false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct BackCase {
     const char* name;
     bool again;
