@@ -34,6 +34,7 @@
 #include "files/fresh_start.hpp"
 #include "fleet/identities.hpp"
 #include "jobs/watch.hpp"
+#include "radio_link/image_apply.hpp"
 #include "radio_link/emulated_radio.hpp"
 #include "radio_link/memory_image.hpp"
 #include "radio_link/passes.hpp"
@@ -140,15 +141,11 @@ public:
     std::map<std::string, fleet::Identity> identities;
 };
 
-// The 16 bytes at address of a memory file as a block frame's digits.
+// The 16 bytes at address of a memory file, as a block read gives them.
 std::string block_of(const std::string& memory, std::size_t address) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (std::size_t k = 0; k < 16 && address + k < memory.size(); ++k) {
-        const auto b = static_cast<unsigned char>(memory[address + k]);
-        out += {digits[b >> 4], digits[b & 15]};
-    }
-    return out;
+    if (address >= memory.size()) return {};
+    const std::size_t n = std::min<std::size_t>(16, memory.size() - address);
+    return radio_link::image::hex_text(reinterpret_cast<const uint8_t*>(memory.data()) + address, n);
 }
 
 std::string file_text(const fs::path& p) {

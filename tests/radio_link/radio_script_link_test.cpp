@@ -1,6 +1,7 @@
 // Radios taken on and off the emulated radio's cable by its script, seen through the real
 // serial port code: the probe the command line's info makes, transfers cut short, and the
 // device itself going away.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <thread>
 
+#include "radio_link/image_apply.hpp"
 #include "radio_link/passes.hpp"
 #include "radio_fixture.hpp"
 
@@ -53,15 +55,11 @@ protected:
     ScratchDir dir_;
 };
 
-// The 16 bytes at address of a memory file, as the block read gives them.
+// The 16 bytes at address of a memory file, as a block read gives them.
 std::string block_of(const std::string& memory, std::size_t address) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (std::size_t k = 0; k < 16 && address + k < memory.size(); ++k) {
-        const auto b = static_cast<unsigned char>(memory[address + k]);
-        out += {digits[b >> 4], digits[b & 15]};
-    }
-    return out;
+    if (address >= memory.size()) return {};
+    const std::size_t n = std::min<std::size_t>(16, memory.size() - address);
+    return radio_link::image::hex_text(reinterpret_cast<const uint8_t*>(memory.data()) + address, n);
 }
 
 bool link_exists(const std::string& path) {

@@ -1,6 +1,7 @@
 // Hands-free programming against scripted emulated radios put on and taken off their
 // cables: what each radio's log line says, what its memory holds, the identities handed out
 // and the run's exit status.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -12,6 +13,7 @@
 #include "e2e/text_files.hpp"
 #include "files/fresh_start.hpp"
 #include "jobs/watch.hpp"
+#include "radio_link/image_apply.hpp"
 #include "radio_link/memory_image.hpp"
 #include "radio_link/memory_image_test_support.hpp"
 #include "radio_link/radio_fixture.hpp"
@@ -78,13 +80,9 @@ private:
 
 // The 16 bytes at address of a memory file, as a block read gives them.
 std::string block_of(const std::string& memory, std::size_t address) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (std::size_t k = 0; k < 16 && address + k < memory.size(); ++k) {
-        const auto b = static_cast<unsigned char>(memory[address + k]);
-        out += {digits[b >> 4], digits[b & 15]};
-    }
-    return out;
+    if (address >= memory.size()) return {};
+    const std::size_t n = std::min<std::size_t>(16, memory.size() - address);
+    return radio_link::image::hex_text(reinterpret_cast<const uint8_t*>(memory.data()) + address, n);
 }
 
 struct LogRow {
