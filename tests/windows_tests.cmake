@@ -22,14 +22,24 @@ list(FILTER KT_WINDOWS_UNIT_TESTS EXCLUDE REGEX
 list(FILTER KT_WINDOWS_UNIT_TESTS EXCLUDE REGEX "/tests/(files/file_format|records/records|jobs/job)_test\\.cpp$")
 # setrlimit for a disk that fills up
 list(FILTER KT_WINDOWS_UNIT_TESTS EXCLUDE REGEX "/tests/files/(program_settings|settings_files)_test\\.cpp$")
+# Named pipes, devices, file modes and descriptors: their Windows counterparts are the
+# *_windows_test.cpp beside them.
 list(FILTER KT_WINDOWS_UNIT_TESTS EXCLUDE REGEX "_posix_test\\.cpp$")
+# tests/watch is left out: its radios are kt730r-radio --script --memory-dir, started by the
+# test itself on pseudo-terminals; the program's own radio on Windows takes neither, and a
+# Windows process cannot start the Linux radio for itself.
 
 add_executable(kt_windows_tests ${KT_WINDOWS_UNIT_TESTS})
 target_include_directories(kt_windows_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(kt_windows_tests PRIVATE kt730r_core gtest gtest_main)
+# The core's tests that fill the screens' run-wide state (screens_state) need the screens'
+# library, as on Linux.
+target_link_libraries(kt_windows_tests PRIVATE kt730r_screens kt730r_cli gtest gtest_main)
 target_compile_definitions(kt_windows_tests PRIVATE
   KT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   KT_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/tests/samples"
+  # The emulated radio on Windows is the program's own, in process: it takes no binary
+  # (radio_link::default_radio_binary() is empty), so the jobs' tests on many links run here.
+  KT_RADIO_BIN=""
   KT_CORE_LINKS="$<JOIN:$<TARGET_PROPERTY:kt730r_core,LINK_LIBRARIES>;$<TARGET_PROPERTY:kt730r_core,INTERFACE_LINK_LIBRARIES>;$<TARGET_PROPERTY:kt730r_cli,LINK_LIBRARIES>,|>")
 include(${CMAKE_CURRENT_SOURCE_DIR}/layering/targets.cmake)
 kt_layering_targets(kt_windows_tests)

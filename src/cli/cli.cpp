@@ -154,9 +154,9 @@ int run_show(const Context& c) {
     data::ProgrammingData pd;
     if (!load_or_tell(c, file, pd)) return exit_status::usage;
     // A text codeplug stands for the data file it makes: its printout is titled as that.
-    std::filesystem::path name = std::filesystem::path(file).filename();
+    std::filesystem::path name = platform::utf8_path(file).filename();
     if (codeplug::is_text_codeplug_path(file)) name.replace_extension(".dat");
-    const std::string title = printout_title(c.options.title ? *c.options.title : name.string());
+    const std::string title = printout_title(c.options.title ? *c.options.title : platform::utf8_text(name));
     const std::string text = show_text(pd, title);
     if (c.options.json) {
         c.json({{"file", file}, {"operation", "show"}, {"title", title}, {"text", text}});

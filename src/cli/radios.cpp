@@ -12,6 +12,7 @@
 #include "radio_link/passes.hpp"
 #include "records/log_reader.hpp"
 #include "records/radios.hpp"
+#include "platform/utf8_path.hpp"
 
 namespace cli {
 
@@ -35,7 +36,7 @@ void read_log_into(const Context& c, const fs::path& path, Sources& s) {
         return;
     }
     if (read.lines.empty() && !read.unreadable.empty()) {
-        c.message(path.string() + ": not a programming log (no line of it gives a time)");
+        c.message(platform::utf8_text(path) + ": not a programming log (no line of it gives a time)");
         s.failed = true;
         return;
     }
@@ -46,17 +47,17 @@ void read_log_into(const Context& c, const fs::path& path, Sources& s) {
         for (std::size_t i = 0; i < std::min(named, read.unreadable.size()); ++i)
             lines += (i == 0 ? "" : ", ") + std::to_string(read.unreadable[i]);
         if (read.unreadable.size() > named) lines += " and " + std::to_string(read.unreadable.size() - named) + " more";
-        c.message(path.string() + ": line" + (read.unreadable.size() == 1 ? " " : "s ") + lines +
+        c.message(platform::utf8_text(path) + ": line" + (read.unreadable.size() == 1 ? " " : "s ") + lines +
                   " cannot be read; the other lines are listed");
     }
     s.logs.push_back(std::move(read));
-    s.log_names.push_back(path.string());
+    s.log_names.push_back(platform::utf8_text(path));
 }
 
 void read_records_dir(const Context& c, const fs::path& dir, Sources& s) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
-        c.message(dir.string() + ": " + (fs::exists(dir, ec) ? "not a directory" : "no such records directory"));
+        c.message(platform::utf8_text(dir) + ": " + (fs::exists(dir, ec) ? "not a directory" : "no such records directory"));
         s.failed = true;
         return;
     }
@@ -94,7 +95,7 @@ records::Clock::time_point last_seen(const records::RadioRecord& r) {
 
 std::string backup_of(const records::RadioRecord& r) {
     if (r.latest && !r.latest->backup.empty()) return r.latest->backup;
-    return r.latest_backup ? r.latest_backup->path.string() : std::string();
+    return r.latest_backup ? platform::utf8_text(r.latest_backup->path) : std::string();
 }
 
 // "2026-12-23 21:30", the minute is enough in a table.
@@ -106,7 +107,7 @@ std::string table_time(records::Clock::time_point t) {
 // The last part of a path: the file's name, the device's ("ttyUSB0").
 std::string last_part(const std::string& path) {
     if (path.empty()) return "-";
-    const std::string name = fs::path(path).filename().string();
+    const std::string name = platform::utf8_text(platform::utf8_path(path).filename());
     return name.empty() ? path : name;
 }
 
@@ -331,8 +332,8 @@ int run_radios(const Context& c, const RadiosOptions& o) {
 
     Sources sources;
     if (o.records_dirs.empty() && o.logs.empty()) read_records_dir(c, records::records_dir(c.records), sources);
-    for (const std::string& dir : o.records_dirs) read_records_dir(c, dir, sources);
-    for (const std::string& log : o.logs) read_log_into(c, log, sources);
+    for (const std::string& dir : o.records_dirs) read_records_dir(c, platform::utf8_path(dir), sources);
+    for (const std::string& log : o.logs) read_log_into(c, platform::utf8_path(log), sources);
 
     const records::Fleet fleet = records::fleet_from(sources.logs, sources.backups);
     std::vector<Row> rows;

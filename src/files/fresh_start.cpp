@@ -4,6 +4,7 @@
 
 #include "data/operations.hpp"
 #include "files/settings_files.hpp"
+#include "platform/utf8_path.hpp"
 #include "platform/whole_file.hpp"
 
 namespace files {
@@ -14,7 +15,7 @@ data::ProgrammingData fresh_start(FreshStart kind, const std::string& directory)
     case FreshStart::run_start: {
         data::set_startup_common_defaults(d.common);
         std::string text;
-        const std::string def = (std::filesystem::path(directory) / default_def_name).string();
+        const std::string def = platform::utf8_text(platform::utf8_path(directory) / default_def_name);
         if (platform::read_whole_file(def, text) == platform::FileCondition::ok) parse_default_def(text, d.common);
         break;
     }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/serial_port.hpp"
+#include "platform/utf8_path.hpp"
 #include "records/records.hpp"
 
 namespace jobs {
@@ -67,8 +68,8 @@ std::string same_device(const std::vector<PortName>& ports) {
     for (const PortName& port : ports) {
         if (!port.demo_serial.empty()) continue;
         std::error_code ec;
-        fs::path p = fs::weakly_canonical(port.name, ec);
-        if (ec) p = port.name;
+        fs::path p = fs::weakly_canonical(platform::utf8_path(port.name), ec);
+        if (ec) p = platform::utf8_path(port.name);
         for (const auto& [other, name] : seen)
             if (other == p) return name + " and " + port.name + " are the same device: give each port once";
         seen.emplace_back(p, port.name);

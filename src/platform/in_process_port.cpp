@@ -43,6 +43,12 @@ std::shared_ptr<PortPeer> find_in_process_port(const std::string& name, bool& bu
     return it->second.peer;
 }
 
+bool in_process_port_is(const std::string& name, const PortPeer* peer) {
+    std::lock_guard<std::mutex> hold(g_lock);
+    const auto it = ports().find(name);
+    return it != ports().end() && it->second.peer.get() == peer;
+}
+
 void release_in_process_port(const std::string& name) {
     std::lock_guard<std::mutex> hold(g_lock);
     auto it = ports().find(name);

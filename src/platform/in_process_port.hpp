@@ -30,5 +30,7 @@ void detach_in_process_port(const std::string& name);
 // The peer of that name and whether it was free (it is then taken until release).
 std::shared_ptr<PortPeer> find_in_process_port(const std::string& name, bool& busy);
 void release_in_process_port(const std::string& name);
+// Whether name is attached now, to peer: false once its radio was taken off.
+bool in_process_port_is(const std::string& name, const PortPeer* peer);
 
 }  // namespace platform

@@ -79,6 +79,7 @@ private:
     unsigned long read_wait_ = ~0ul;
     std::shared_ptr<class PortPeer> peer_;  // a device inside the program (platform/in_process_port.hpp)
     std::string peer_name_;
+    std::string com_name_;   // "COM3": the name the handle was opened by
     void* taken_ = nullptr;  // the port's name held while open
 #else
     int fd_ = -1;

@@ -50,7 +50,8 @@ SerialPort::~SerialPort() { close(); }
 
 SerialPort::SerialPort(SerialPort&& other) noexcept
     : handle_(other.handle_), pending_(std::move(other.pending_)), read_wait_(other.read_wait_),
-      peer_(std::move(other.peer_)), peer_name_(std::move(other.peer_name_)), taken_(other.taken_) {
+      peer_(std::move(other.peer_)), peer_name_(std::move(other.peer_name_)), com_name_(std::move(other.com_name_)),
+      taken_(other.taken_) {
     other.handle_ = nullptr;
     other.taken_ = nullptr;
     other.peer_.reset();
@@ -64,6 +65,7 @@ SerialPort& SerialPort::operator=(SerialPort&& other) noexcept {
         read_wait_ = other.read_wait_;
         peer_ = std::move(other.peer_);
         peer_name_ = std::move(other.peer_name_);
+        com_name_ = std::move(other.com_name_);
         taken_ = other.taken_;
         other.handle_ = nullptr;
         other.taken_ = nullptr;
@@ -161,6 +163,7 @@ bool SerialPort::open(const std::string& path, PortError* error) {
     ::PurgeComm(h, PURGE_RXCLEAR | PURGE_TXCLEAR);
     handle_ = h;
     taken_ = taken;
+    com_name_ = name;
     pending_.clear();
     read_wait_ = ~0ul;
     if (!set_read_wait(0)) {
@@ -196,7 +199,19 @@ void SerialPort::close() {
     if (taken_) ::CloseHandle(h_of(taken_));
     handle_ = nullptr;
     taken_ = nullptr;
+    com_name_.clear();
     pending_.clear();
+}
+
+bool SerialPort::is_at(const std::string& path) const {
+    if (peer_) return path == peer_name_ && in_process_port_is(path, peer_.get());
+    // The name it was opened by, and a device that still answers: the handle of a USB
+    // adapter pulled out is refused by every call, and one plugged in again is another
+    // handle's.
+    if (!handle_ || port_name(path) != com_name_) return false;
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    return ::GetCommState(h_of(handle_), &dcb) != 0;
 }
 
 bool SerialPort::write_all(std::string_view bytes) {

@@ -1,11 +1,15 @@
 #include "platform/whole_file.hpp"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/windows_error_table.hpp"
 #include "platform/windows_text.hpp"
+#include "platform/write_all_windows.hpp"
 
 namespace platform {
 
@@ -16,16 +20,6 @@ std::string directory_part(const std::string& path) {
     if (sep == std::string::npos) return ".";
     if (sep == 0 || (sep == 2 && path[1] == ':')) return path.substr(0, sep + 1);
     return path.substr(0, sep);
-}
-
-bool write_all(HANDLE h, std::string_view s) {
-    while (!s.empty()) {
-        DWORD n = 0;
-        const DWORD chunk = s.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(s.size());
-        if (!::WriteFile(h, s.data(), chunk, &n, nullptr)) return false;
-        s.remove_prefix(n);
-    }
-    return true;
 }
 
 std::string reason_of(unsigned long code, PathPart where) {
@@ -72,34 +66,104 @@ FileCondition write_file_atomically(const std::string& path, const std::vector<s
     return FileCondition::ok;
 }
 
-FileCondition read_whole_file(const std::string& path, std::string& content) {
-    constexpr std::size_t limit = 1 << 20;
-    HANDLE h = ::CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        const DWORD code = ::GetLastError();
-        // A folder cannot be opened as a file: Windows says access denied, as for a folder.
-        return file_condition_for_windows_path(code, path);
+namespace {
+
+std::string limit_text(std::size_t limit) {
+    constexpr std::size_t mib = std::size_t{1} << 20;
+    return limit % mib == 0 ? std::to_string(limit / mib) + " MiB" : std::to_string(limit) + " bytes";
+}
+
+bool is_directory(const std::wstring& path) {
+    const DWORD a = ::GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Closes the handle on every way out.
+struct Handle {
+    HANDLE h;
+    ~Handle() {
+        if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
     }
-    if (::GetFileType(h) != FILE_TYPE_DISK) {
-        ::CloseHandle(h);
-        return FileCondition::other;
-    }
+};
+
+}  // namespace
+
+FileCondition read_input(const std::string& name, std::string& content, std::string& why, Front front,
+                         std::size_t limit, std::FILE* standard_input) {
+    content.clear();
+    why.clear();
+    auto refused = [&](FileCondition c, std::string reason) {
+        why = std::move(reason);
+        return c;
+    };
+    auto failed = [&](unsigned long code, FileCondition c) {
+        if (in_use_elsewhere(code)) return refused(c, "in use by another program");
+        std::string reason = condition_reason(c);
+        return refused(c, reason.empty() ? (code ? windows_error_text(code) : std::string("cannot be read")) : reason);
+    };
+    auto too_large = [&] { return refused(FileCondition::other, "is larger than " + limit_text(limit)); };
     std::string out;
     char buf[8192];
-    while (out.size() < limit) {
+    if (front == Front::command_line && name == "-") {
+        // Bytes as they come: a data file's CR LF stays as it is.
+        ::_setmode(::_fileno(standard_input), _O_BINARY);
+        for (;;) {
+            const std::size_t n = std::fread(buf, 1, sizeof buf, standard_input);
+            out.append(buf, n);
+            if (out.size() > limit) return too_large();
+            if (n < sizeof buf) break;
+        }
+        if (std::ferror(standard_input)) {
+            const int err = errno;
+            const FileCondition c = file_condition_from_errno(err, PathPart::file);
+            const std::string reason = condition_reason(c);
+            return refused(c, reason.empty() ? "cannot be read" : reason);
+        }
+        content = std::move(out);
+        return FileCondition::ok;
+    }
+    const std::wstring wide = widen(name);
+    // Backup semantics: a folder opens too, and is told from a file that may not be read.
+    // A named pipe without a server fails at once; opening never waits.
+    Handle file{::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
+    if (file.h == INVALID_HANDLE_VALUE) {
+        const DWORD code = ::GetLastError();
+        if (code == ERROR_ACCESS_DENIED && is_directory(wide)) return refused(FileCondition::access_error, "is a directory");
+        // A pipe or a device (\\.\pipe\x, \\.\COM3) that is not there is a missing file:
+        // the device namespace has no folder to miss.
+        if (name.rfind("\\\\.\\", 0) == 0) return failed(code, file_condition_from_windows_error(code, PathPart::file));
+        return failed(code, file_condition_for_windows_path(code, name));
+    }
+    const DWORD type = ::GetFileType(file.h);
+    if (type == FILE_TYPE_DISK) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (::GetFileInformationByHandle(file.h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            return refused(FileCondition::access_error, "is a directory");
+        LARGE_INTEGER size{};
+        if (::GetFileSizeEx(file.h, &size) && static_cast<unsigned long long>(size.QuadPart) > limit) return too_large();
+    } else if (front == Front::screen || (type != FILE_TYPE_PIPE && type != FILE_TYPE_CHAR)) {
+        return refused(FileCondition::other, "is not a regular file");
+    }
+    // A pipe or a device is read as its writer gives it, to its end.
+    for (;;) {
         DWORD n = 0;
-        if (!::ReadFile(h, buf, sizeof buf, &n, nullptr)) {
+        if (!::ReadFile(file.h, buf, sizeof buf, &n, nullptr)) {
             const DWORD code = ::GetLastError();
-            ::CloseHandle(h);
-            return file_condition_from_windows_error(code, PathPart::file);
+            if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) break;  // the writer's end
+            return failed(code, file_condition_from_windows_error(code, PathPart::file));
         }
         if (n == 0) break;
         out.append(buf, n);
+        if (out.size() > limit) return too_large();
     }
-    ::CloseHandle(h);
     content = std::move(out);
     return FileCondition::ok;
+}
+
+FileCondition read_whole_file(const std::string& path, std::string& content) {
+    std::string why;
+    return read_input(path, content, why, Front::screen);
 }
 
 std::string output_problem(const std::string& path) {

@@ -55,7 +55,7 @@ void take_options(const CommandLine& o) {
     } else if (o.demo) {
         std::error_code ec;
         auto here = std::filesystem::current_path(ec);
-        platform::set_printer_destination(ec ? std::string("printout.txt") : (here / "printout.txt").string());
+        platform::set_printer_destination(ec ? std::string("printout.txt") : platform::utf8_text(here / "printout.txt"));
     }
     if (o.records) screens_state::state().records_dir = records::records_dir(platform::utf8_path(*o.records));
 }
@@ -79,8 +79,16 @@ int run_screens() {
         return fail(std::string("fatal: ") + e.what());
     }
     ui::stop();
+#ifdef _WIN32
+    // A Windows console shows escape sequences as text unless told otherwise (and wine's
+    // always does): the console draws the exit screen itself.
+    std::vector<platform::PlacedLine> lines;
+    for (const ExitLine& l : exit_screen_lines()) lines.push_back({l.row, exit_screen_column, l.colour, l.text});
+    platform::write_placed_lines(stdout, lines, exit_screen_cursor_row);
+#else
     std::fputs(exit_screen_text().c_str(), stdout);
     std::fflush(stdout);
+#endif
     return 0;
 }
 

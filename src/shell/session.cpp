@@ -14,7 +14,6 @@ namespace shell {
 
 namespace {
 constexpr int heading_row = 5;
-constexpr int exit_col = 15;
 constexpr const char* heading = "For more information, contact:";
 }  // namespace
 
@@ -34,6 +33,12 @@ const std::vector<ExitLine>& contact_lines() {
     return lines;
 }
 
+std::vector<ExitLine> exit_screen_lines() {
+    std::vector<ExitLine> lines{{heading_row, ui::green, heading}};
+    lines.insert(lines.end(), contact_lines().begin(), contact_lines().end());
+    return lines;
+}
+
 std::string exit_screen_text() {
     // The terminal's own screen is cleared and written at the same places as the program's
     // exit screen, so it stays as drawn, with the cursor at row 20, once the program ends.
@@ -42,9 +47,9 @@ std::string exit_screen_text() {
         return std::string(c & 8 ? "\033[1;" : "\033[0;") + std::to_string(30 + colour_to_ansi(c & 7)) + "m";
     };
     std::string text = "\033[0m\033[H\033[2J";
-    text += at(heading_row, exit_col) + colour(ui::green) + heading;
-    for (const auto& line : contact_lines()) text += at(line.row, exit_col) + colour(line.colour) + line.text;
-    return text + "\033[0m" + at(20, 1);
+    for (const auto& line : exit_screen_lines())
+        text += at(line.row, exit_screen_column) + colour(line.colour) + line.text;
+    return text + "\033[0m" + at(exit_screen_cursor_row, 1);
 }
 
 void start_up() {
@@ -88,11 +93,11 @@ void finish() {
     ui::screen_colour(ui::bright_white, ui::black);
     ui::screen_clear();
     ui::screen_colour(ui::green, ui::black);
-    ui::screen_locate(heading_row, exit_col);
+    ui::screen_locate(heading_row, exit_screen_column);
     ui::screen_print(heading);
     for (const auto& line : contact_lines()) {
         ui::screen_colour(line.colour, ui::black);
-        ui::screen_locate(line.row, exit_col);
+        ui::screen_locate(line.row, exit_screen_column);
         ui::screen_print(line.text);
     }
     ui::screen_locate(20, 1);

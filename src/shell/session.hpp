@@ -26,6 +26,11 @@ struct ExitLine {
 };
 // The exit screen's text below its heading, from row 7 on.
 const std::vector<ExitLine>& contact_lines();
+// The exit screen's heading and lines, all at exit_screen_column, the cursor left at
+// exit_screen_cursor_row.
+std::vector<ExitLine> exit_screen_lines();
+inline constexpr int exit_screen_column = 15;
+inline constexpr int exit_screen_cursor_row = 20;
 // The exit screen as terminal output (clear, positioned and coloured lines, cursor at row 20),
 // written once the program has left its own screen.
 std::string exit_screen_text();

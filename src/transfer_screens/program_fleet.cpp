@@ -13,6 +13,7 @@
 #include "jobs/job.hpp"
 #include "radio_link/memory_image.hpp"
 #include "platform/serial_port.hpp"
+#include "platform/utf8_path.hpp"
 #include "transfer_screens/box_lines.hpp"
 #include "transfer_screens/fleet_plan_dialog.hpp"
 #include "transfer_screens/fleet_run.hpp"
@@ -44,7 +45,7 @@ std::unique_ptr<fleet::IdentitySource> identity_source(const data::ProgrammingDa
             serial_rows.insert(row.row);
     }
     return std::make_unique<fleet::IdentitySource>(std::move(choice.plan),
-                                                   std::filesystem::path(choice.plan_file).filename().string());
+                                                   platform::utf8_text(platform::utf8_path(choice.plan_file).filename()));
 }
 
 // "Next" (true), or "Done" / Esc. used_up: why no radio can be programmed any more; then

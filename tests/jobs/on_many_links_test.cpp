@@ -126,12 +126,15 @@ TEST(PortNames, DemosAreRadiosOfTheirOwn) {
     }
 }
 
+// A second name of the same file, on every system; a symbolic link is in
+// port_names_posix_test.cpp.
 TEST(PortNames, OneDeviceByTwoNamesIsRefused) {
     radio_test::ScratchDir dir;
     std::ofstream(dir.file("tty")) << "";
-    fs::create_symlink(dir.file("tty"), dir.file("alias"));
-    EXPECT_EQ(jobs::same_device(jobs::name_ports({dir.file("tty"), dir.file("alias")})),
-              dir.file("tty") + " and " + dir.file("alias") + " are the same device: give each port once");
+    fs::create_directory(dir.file("sub"));
+    const std::string again = dir.file("sub") + "/../tty";
+    EXPECT_EQ(jobs::same_device(jobs::name_ports({dir.file("tty"), again})),
+              dir.file("tty") + " and " + again + " are the same device: give each port once");
     EXPECT_EQ(jobs::same_device(jobs::name_ports({dir.file("tty"), dir.file("other")})), "");
     EXPECT_EQ(jobs::same_device(jobs::name_ports({"demo", "demo"})), "");
 }

@@ -91,9 +91,14 @@ bool ends_with(const std::string& s, const std::string& end) {
 const std::string other_system = "_posix.cpp";
 // The console backend (ui/*_windows.cpp) takes the ncurses backend's place.
 const std::set<std::string> left_out_here = {"src/ui/terminal_backend.cpp"};
+const std::string screens_backend = "src/ui/console_backend_windows.cpp";
+// The program's icon and version resource is built into the executable itself.
+const std::set<std::string> program_sources = {"src/main.cpp", "src/shell/windows/kt730r.rc"};
 #else
 const std::string other_system = "_windows.cpp";
 const std::set<std::string> left_out_here = {};
+const std::string screens_backend = "src/ui/terminal_backend.cpp";
+const std::set<std::string> program_sources = {"src/main.cpp"};
 #endif
 
 TEST(Targets, EachLibraryIsMadeOfTheFoldersOfTheMap) {
@@ -106,7 +111,13 @@ TEST(Targets, EachLibraryIsMadeOfTheFoldersOfTheMap) {
         }
         EXPECT_EQ(folders, folders_of_library(library)) << library << " is not made of the folders the map names";
     }
-    EXPECT_EQ(target("kt730r").sources, std::set<std::string>{"src/main.cpp"});
+    EXPECT_EQ(target("kt730r").sources, program_sources);
+}
+
+TEST(Targets, TheScreensDrawThroughThisSystemsBackend) {
+    const std::set<std::string>& screens = target("kt730r_screens").sources;
+    EXPECT_TRUE(screens.count(screens_backend)) << "kt730r_screens lacks " << screens_backend;
+    for (const std::string& s : left_out_here) EXPECT_FALSE(screens.count(s)) << "kt730r_screens holds " << s;
 }
 
 TEST(Targets, EveryFolderUnderSrcIsOnTheMapOnce) {

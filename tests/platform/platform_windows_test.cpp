@@ -3,12 +3,14 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "platform/directory.hpp"
 #include "platform/file_errors.hpp"
 #include "platform/serial_port.hpp"
+#include "platform/terminal.hpp"
 #include "platform/utf8_path.hpp"
 #include "platform/whole_file.hpp"
 #include "platform/windows_error_table.hpp"
@@ -141,6 +143,41 @@ TEST(WindowsDemoRadio, AnswersThroughTheSerialPortAsTheRadioDoes) {
     ASSERT_EQ(a.outcome, radio_link::AnswerOutcome::ok);
     EXPECT_EQ(a.data, block);
     EXPECT_EQ(link.write_block("0101", block, false).outcome, radio_link::AnswerOutcome::nak);  // not on a block
+}
+
+// Hands-free programming asks the port whether its radio is still on the cable.
+TEST(WindowsDemoRadio, APortIsAtItsRadioUntilTheRadioIsTakenOff) {
+    radio_link::EmulatedRadio radio({"--quiet", "--serial", "ABCDEF", "--unpaced"});
+    ASSERT_TRUE(radio.started()) << radio.error();
+    platform::SerialPort port;
+    platform::PortError error;
+    ASSERT_TRUE(port.open(radio.link_path(), &error));
+    EXPECT_TRUE(port.is_at(radio.link_path()));
+    EXPECT_FALSE(port.is_at(radio.link_path() + "0"));
+    radio.stop();
+    EXPECT_FALSE(port.is_at(radio.link_path()));
+    // Another radio is not the one the port has open.
+    radio_link::EmulatedRadio again({"--quiet", "--serial", "ABCDEF", "--unpaced"});
+    EXPECT_FALSE(port.is_at(again.link_path()));
+    EXPECT_FALSE(platform::SerialPort().is_at("COM1"));
+}
+
+}  // namespace
+
+namespace {
+
+// Where standard output is no console, the exit screen is its text at its rows and
+// columns, with no escape sequence for a console to show as text.
+TEST(WindowsPlacedLines, AFileGetsTheLinesAtTheirPlacesWithoutControlSequences) {
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    platform::write_placed_lines(out, {{5, 15, 2, "For more information, contact:"}, {3, 1, 15, "H\xC3\xA4ndler"}}, 7);
+    std::rewind(out);
+    std::string text;
+    for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
+    std::fclose(out);
+    EXPECT_EQ(text, "\n\nH\xC3\xA4ndler\n\n              For more information, contact:\n\n");
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
 }
 
 }  // namespace

@@ -65,6 +65,11 @@ wait_for "Do you really want to go back to DOS ?"
 key Enter
 status=$(wait_exit "$work")
 [ "$status" = 0 ] || screen_fail "the program ended with status $status"
+# The exit screen stays, drawn by the console: its lines, and no escape sequence shown as
+# text ("[0m[H[2J").
+wait_for "For more information, contact:"
+wait_for "Dealer Service Department"
+if screen_text | grep -qE $'\x1b|\\[[0-9;]*[HJm]'; then screen_fail "the exit screen shows escape sequences"; fi
 
 # The settings files are written in the working folder.
 [ -f "$work/display.cfg" ] || screen_fail "no display.cfg in the working folder"
