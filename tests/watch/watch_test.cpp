@@ -89,10 +89,20 @@ struct LogRow {
     std::string port, serial, digest, outcome, verified, backup, identity, reason;
 };
 
+// The sanitizers slow the radio and the program several times over, and a full suite runs
+// beside them: the waits grow with them, or a late answer is taken for the link's fault.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int watch_pass_ms = 40;
+constexpr jobs::ProbeTiming watch_timing{50, 150, 3};
+#else
+constexpr int watch_pass_ms = radio_test::test_pass_ms;
+constexpr jobs::ProbeTiming watch_timing{20, 40, 3};
+#endif
+
 class Watch : public ::testing::Test {
 protected:
     void SetUp() override {
-        radio_link::set_pass_length_ms(radio_test::test_pass_ms);
+        radio_link::set_pass_length_ms(watch_pass_ms);
         auto sample = kt_test::load_sample_data("FLEET7.dat");
         ASSERT_TRUE(sample);
         data = *sample;
@@ -102,7 +112,7 @@ protected:
         run.base = &base;
         run.data_file = "FLEET7.dat";
         run.records = dir.file("records");
-        run.timing = {20, 40, 3};
+        run.timing = watch_timing;
     }
     void TearDown() override {
         radios.clear();
@@ -595,7 +605,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Watch, TheSameSerialOnTwoCablesIsRefusedOnTheSecondUntilTheFirstIsDone) {
-    cable("gap 3req\nradio U00A001\n", {"--late", "3"});
+    // The first cable's radio answers late, so that its job outlasts the second cable's gap
+    // whatever the build's speed: the scripts count each cable's own requests, not time.
+    cable("gap 3req\nradio U00A001\n", {"--late", "20"});
     cable("gap 12req\nradio U00A001\n");
     const auto summary = go([&] { return done_radios(1)() && front.results.size() >= 2; }, 100);
     stop_radios();
