@@ -43,12 +43,24 @@ void print_json(const Context& c, const Report& r) {
     o["seconds"] = std::round(j.seconds * 1000) / 1000;  // milliseconds, as the result line
     o["backup"] = text_or_null(j.backup);
     o["differences"] = j.differences;
+    if (const std::string_view p = jobs::protection_word(j); !p.empty()) o["protection"] = p;
     if (!j.reason.empty()) o["reason"] = j.reason;
     c.json(o);
 }
 
 // The groups of the count, in their order: successes, then the problems.
-enum class Group { programmed_and_verified, programmed, read, verified, failed, differ, not_verified, interrupted, refused };
+enum class Group {
+    programmed_and_verified,
+    programmed,
+    read,
+    verified,
+    failed,
+    differ,
+    not_verified,
+    not_protected,
+    interrupted,
+    refused
+};
 
 std::string_view group_label(Group g, std::size_t count) {
     switch (g) {
@@ -59,6 +71,7 @@ std::string_view group_label(Group g, std::size_t count) {
     case Group::failed: return "failed";
     case Group::differ: return count == 1 ? "differs" : "differ";
     case Group::not_verified: return "programmed but not verified";
+    case Group::not_protected: return "programmed but the protection not written";
     case Group::interrupted: return "interrupted";
     case Group::refused: return "refused";
     }
@@ -73,6 +86,8 @@ Group group_of(const Report& r) {
         return j.outcome == jobs::Outcome::read ? Group::read : Group::verified;
     }
     if (j.verified == jobs::Verified::differs) return Group::differ;
+    if (j.outcome == jobs::Outcome::programmed && j.stage == jobs::Stage::none && !jobs::protection_word(j).empty())
+        return Group::not_protected;
     switch (j.outcome) {
     case jobs::Outcome::programmed: return Group::not_verified;
     case jobs::Outcome::interrupted: return Group::interrupted;
@@ -89,7 +104,14 @@ std::string brief_text(const jobs::Result& r) {
     if (r.stage == jobs::Stage::identity)
         return r.detail.starts_with("no row of ") ? std::string("no plan row left")
                                                   : r.detail.substr(0, r.detail.find(", this radio"));
-    if (r.outcome == jobs::Outcome::interrupted || r.stage == jobs::Stage::none) return {};
+    if (r.outcome == jobs::Outcome::interrupted) return {};
+    if (r.stage == jobs::Stage::none) {
+        if (r.outcome != jobs::Outcome::programmed || !r.protection_miss || jobs::protection_word(r).empty()) return {};
+        const radio_link::Failure& f = r.protection_miss->failure;
+        return "protection " + std::string(jobs::protection_word(r)) + " (" +
+               std::string(radio_link::outcome_text(f.outcome, f.fault)) + " at " + radio_link::address_text(f.address) +
+               ")";
+    }
     const std::string words = r.transfer == radio_link::PassOutcome::refused
                                   ? std::string("protected against reading")
                                   : std::string(radio_link::outcome_text(r.transfer, r.fault));
@@ -100,6 +122,8 @@ int status_of(const jobs::Result& r) {
     if (r.stage == jobs::Stage::identity) return exit_status::usage;
     if (r.verified == jobs::Verified::differs) return exit_status::differences;
     if (r.stage == jobs::Stage::verify) return exit_status::link_failure;
+    // Programmed, but not protected (or cleared) as asked.
+    if (!jobs::protection_word(r).empty()) return exit_status::link_failure;
     switch (r.outcome) {
     case jobs::Outcome::programmed:
     case jobs::Outcome::read:
@@ -124,6 +148,8 @@ std::string result_line(const Report& r) {
     if (!r.output.empty()) line += " into " + r.output;
     // A radio refused before its transfer (done already in a run) was never asked.
     if (r.program() && !r.verified().empty()) line += ", verified " + std::string(r.verified());
+    if (r.program() && j.outcome == jobs::Outcome::programmed && !jobs::protection_word(j).empty())
+        line += ", protection " + std::string(jobs::protection_word(j));
     line += ", " + seconds_text(j.seconds);
     if (!j.backup.empty()) line += ", backup " + j.backup;
     return line;

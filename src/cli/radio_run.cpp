@@ -143,7 +143,8 @@ void Run::ended(std::size_t index, jobs::LinkEnd& end) {
     if (!j.reason.empty()) {
         if (j.stage == jobs::Stage::identity)
             say(end.port + ": " + j.reason + "; it is not " + not_done(kind_));
-        else if (j.outcome == jobs::Outcome::programmed && j.stage == jobs::Stage::verify)
+        else if (j.outcome == jobs::Outcome::programmed &&
+                 (j.stage == jobs::Stage::verify || !jobs::protection_word(j).empty()))
             say(end.port + ": programmed, but " + j.reason);
         else
             say(end.port + ": " + j.reason);

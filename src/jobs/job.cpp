@@ -257,7 +257,9 @@ Result program(radio_link::Link& link, const ProgramJob& job, JobFront& front) {
     // Every way out goes through here: the identity settled, the reason, the log line.
     auto finish = [&]() -> Result {
         if (handout && job.identities) {
-            const bool done = r.outcome == Outcome::programmed && (!job.verify || r.verified == Verified::yes);
+            // A radio meant to be protected that is not keeps its identity for the next try.
+            const bool done = r.outcome == Outcome::programmed && (!job.verify || r.verified == Verified::yes) &&
+                              protection_word(r).empty();
             job.identities->settle(*handout, r.serial, noting.wrote, done);
         }
         r.written = noting.wrote;
@@ -266,6 +268,9 @@ Result program(radio_link::Link& link, const ProgramJob& job, JobFront& front) {
         r.reason = front.reason(r);
         if (r.stage == Stage::transfer && r.other_radio.empty())
             if (std::string both = retried_reason(noting.program_failures, r); !both.empty()) r.reason = std::move(both);
+        // Programmed, but not protected (or not cleared) as asked: no plain success.
+        if (const std::string words = protection_words(r); !words.empty() && r.outcome == Outcome::programmed)
+            r.reason = r.reason.empty() ? words : r.reason + "; " + words;
         std::string error;
         if (job.log && !log_program(r, {job.port, job.data_file, job.records}, began, error) && r.records_error.empty())
             r.records_error = error;
@@ -317,6 +322,9 @@ Result program(radio_link::Link& link, const ProgramJob& job, JobFront& front) {
 
     const data::ProgrammingData sent = with(*job.data, handout);
     const radio_link::ProgramPassResult programmed = radio_link::program_pass(link, sent, noting);
+    r.protection_chosen = programmed.protection;
+    r.protection_flag = programmed.flag;
+    r.protection_miss = programmed.protection_miss;
     // A radio that got no frame has no digest: nothing of the data went into it. One that got
     // any, in any pass, is named by the data's frames, as a whole Program of them is.
     if (noting.wrote) {

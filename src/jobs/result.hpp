@@ -72,10 +72,22 @@ struct Result {
     std::string other_radio;               // program: the serial of another radio that answered mid-way
     bool written = false;                  // program: a block of the data went out
     bool touched = false;                  // program: any write went out (a block, or the protection area)
+    // program: the front chose to set or clear the protection (keep: nothing was written)
+    // and what the flag read before; the area's writes broke off there (the last pass).
+    radio_link::ProtectionChoice::Action protection_chosen = radio_link::ProtectionChoice::Action::keep;
+    std::string protection_flag;
+    std::optional<radio_link::ProtectionMiss> protection_miss;
     std::optional<data::ProgrammingData> data;  // read: what the radio holds
     std::string records_error;             // the backup or the log line could not be written
     double seconds = 0;
 };
+
+// A Program whose protection area was not written as its front chose: "not set" or "not
+// cleared"; empty when it was (or was kept).
+std::string_view protection_word(const Result& r);
+// "the protection area was not written (no answer at 07C8): the radio is not protected",
+// with what the radio is left with; empty when it was written.
+std::string protection_words(const Result& r);
 
 // The radio's message as a line may show it: anything but printable ASCII is a '?'.
 std::string radio_message(const radio_link::ProtectionArea& area);

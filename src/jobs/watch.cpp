@@ -26,12 +26,13 @@ int status_of(const Result& r) {
     if (r.stage == Stage::identity) return 2;
     if (r.verified == Verified::differs) return 4;
     if (r.stage == Stage::verify) return 1;
-    return r.outcome == Outcome::programmed ? 0 : 1;
+    return r.outcome == Outcome::programmed && protection_word(r).empty() ? 0 : 1;
 }
 
+// A radio meant to be protected that is not is programmed again when it comes back.
 bool is_done(const Result& r, bool verify) {
     return r.outcome == Outcome::programmed && r.stage == Stage::none &&
-           (!verify || r.verified == Verified::yes);
+           (!verify || r.verified == Verified::yes) && protection_word(r).empty();
 }
 
 // A cable's bad luck: the radio failed or differs. Another model, a refusal, an interruption

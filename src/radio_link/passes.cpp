@@ -275,13 +275,28 @@ ProtectionArea read_protection_area(Link& link, PassFront& front) {
     return area;
 }
 
-bool write_protection_area(Link& link, const ProtectionChoice& choice, PassFront& front) {
+bool write_protection_area(Link& link, const ProtectionChoice& choice, PassFront& front, ProtectionMiss* miss) {
     using Action = ProtectionChoice::Action;
     if (choice.action == Action::keep) return true;
+    ProtectionMiss at;
+    uint16_t last = 0;  // the byte the last write was for
+    auto broke = [&](const Answer& r, Request request, uint16_t address) {
+        at.failure = failure_of(r, request, address);
+        if (miss) *miss = at;
+        return false;
+    };
     auto pair = [&](int address, unsigned value) {
-        if (!request(link, front, {Request::protection_reset}).ok()) return false;
-        return request(link, front, {Request::protection_write, static_cast<uint16_t>(address)}, byte_digits(value))
-            .ok();
+        const auto a = static_cast<uint16_t>(address);
+        const Answer reset = request(link, front, {Request::protection_reset});
+        if (!reset.ok()) return broke(reset, Request::protection_reset, a);
+        last = a;
+        const Answer write = request(link, front, {Request::protection_write, a}, byte_digits(value));
+        // A refused flag was not taken; one whose answer did not come may have been.
+        if (a == protection::flag_address) {
+            at.flag_sent = write.outcome != AnswerOutcome::nak && write.outcome != AnswerOutcome::escape;
+            at.flag_confirmed = write.ok();
+        }
+        return write.ok() ? true : broke(write, Request::protection_write, a);
     };
     if (choice.action == Action::set) {
         const std::string password = padded(choice.password, protection::password_length);
@@ -301,7 +316,8 @@ bool write_protection_area(Link& link, const ProtectionChoice& choice, PassFront
         for (int k = 0; k < protection::message_length; ++k)
             if (!pair(protection::message_address + k, protection::cleared_byte)) return false;
     }
-    return request(link, front, {Request::protection_reset}).ok();
+    const Answer reset = request(link, front, {Request::protection_reset});
+    return reset.ok() ? true : broke(reset, Request::protection_reset, last);
 }
 
 Probe probe(Link& link, int wait_ms) {
@@ -431,7 +447,10 @@ ProgramPassResult program_pass(Link& link, const data::ProgrammingData& d, PassF
         result.flag = flag.ok() ? flag.data : std::string();
         const ProtectionChoice choice = front.protection(result.flag);
         result.protection = choice.action;
-        result.protection_written = write_protection_area(link, choice, front);
+        ProtectionMiss miss;
+        result.protection_written = write_protection_area(link, choice, front, &miss);
+        if (result.protection_written) result.protection_miss.reset();
+        else result.protection_miss = miss;
         front.step_ends(op, Step::protection);
 
         front.step_begins(op, Step::blocks);

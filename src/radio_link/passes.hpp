@@ -152,6 +152,14 @@ public:
     virtual bool retry(Operation, const Failure&) { return false; }
 };
 
+// Where the protection area's writes broke off: the request that failed, at the byte it
+// was for (the last reset: at the last byte written), and how far the flag got.
+struct ProtectionMiss {
+    Failure failure;
+    bool flag_sent = false;       // the flag's byte write went out and was not refused
+    bool flag_confirmed = false;  // and the radio acknowledged it
+};
+
 struct ProgramPassResult {
     PassOutcome outcome = PassOutcome::no_answer;
     AnswerFault fault = AnswerFault::silence;  // no_answer: what was heard instead
@@ -161,7 +169,8 @@ struct ProgramPassResult {
     int blocks_acknowledged = 0;       // in the last pass
     std::string flag;                  // the protection flag as read before the writes
     ProtectionChoice::Action protection = ProtectionChoice::Action::keep;  // as the front chose
-    bool protection_written = false;   // set or cleared without losing the radio
+    bool protection_written = false;   // set or cleared without losing the radio (keep: true)
+    std::optional<ProtectionMiss> protection_miss;  // set or clear, and it broke off (last pass)
 };
 
 struct ReadPassResult {
@@ -256,7 +265,9 @@ AnswerFault answer_fault(const Answer& r);
 // as a blank; an unanswered flag as not protected.
 ProtectionArea read_protection_area(Link& link, PassFront& front);
 // Sets or clears the area (each byte write after its own reset, and a last reset); keep
-// writes nothing. False when the radio was lost on the way (what was written stays).
-bool write_protection_area(Link& link, const ProtectionChoice& choice, PassFront& front);
+// writes nothing. False when the radio was lost on the way (what was written stays), and
+// in miss, when given, where.
+bool write_protection_area(Link& link, const ProtectionChoice& choice, PassFront& front,
+                           ProtectionMiss* miss = nullptr);
 
 }  // namespace radio_link

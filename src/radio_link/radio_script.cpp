@@ -132,7 +132,7 @@ Radio radio_of(const std::vector<std::string>& words) {
         const auto eq = word.find('=');
         if (eq == std::string::npos || eq == 0) throw Bad{"unknown word '" + word + "' (key=value or garble)"};
         const std::string key = word.substr(0, eq), value = word.substr(eq + 1);
-        if (key != "nak-block" && !seen.insert(key).second) throw Bad{key + " is given twice"};
+        if (key != "nak-block" && key != "nak-byte" && !seen.insert(key).second) throw Bad{key + " is given twice"};
         const auto byte = [&] {
             const auto v = hex_value(value, 2);
             if (!v) throw Bad{key + " takes up to two hex digits: " + value};
@@ -149,6 +149,10 @@ Radio radio_of(const std::vector<std::string>& words) {
             const auto v = hex_value(value, 4);
             if (!v) throw Bad{"nak-block takes up to four hex digits: " + value};
             r.nak_blocks.push_back(*v);
+        } else if (key == "nak-byte") {
+            const auto v = hex_value(value, 4);
+            if (!v) throw Bad{"nak-byte takes up to four hex digits: " + value};
+            r.nak_bytes.push_back(*v);
         } else if (key == "silent-after") {
             const auto n = whole(value, 0, most_requests);
             if (!n) throw Bad{"silent-after takes a count: " + value};

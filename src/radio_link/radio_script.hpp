@@ -25,6 +25,7 @@ struct Radio {
     std::optional<std::string> password, message;
     // Its faults, each time it is on.
     std::vector<unsigned> nak_blocks;
+    std::vector<unsigned> nak_bytes;  // byte writes answered NAK
     long silent_after = -1;
     bool garble = false;
     // How long it stays; none given: for good (the last step only).

@@ -160,7 +160,9 @@ std::vector<std::string> radio_lines(FleetRun& run, const jobs::Result& r) {
                 : program_end_lines(r);
         lines.insert(lines.end(), more.begin(), more.end());
     }
-    if (r.outcome != jobs::Outcome::programmed || r.verified == jobs::Verified::differs || unverified) ui::beep();
+    if (r.outcome != jobs::Outcome::programmed || r.verified == jobs::Verified::differs || unverified ||
+        !jobs::protection_word(r).empty())
+        ui::beep();
     return lines;
 }
 

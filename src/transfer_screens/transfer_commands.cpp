@@ -99,6 +99,8 @@ std::vector<std::string> program_end_lines(const jobs::Result& r) {
     }
     if (r.stage == jobs::Stage::verify) return box_lines(text::verify_unfinished, whole);
     if (r.transfer == PassOutcome::another_model) return box_lines(text::not_this_radio, whole);
+    // Its password box was shown in the writes; the fleet's line of the radio says it again.
+    if (r.outcome == jobs::Outcome::programmed && !jobs::protection_word(r).empty()) return {jobs::protection_words(r)};
     return {};
 }
 

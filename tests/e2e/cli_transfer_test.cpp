@@ -528,6 +528,61 @@ TEST_F(CliTransfer, ThePasswordClearsTheRadioAndIsNowhereInTheRecordsOrTheJson) 
     EXPECT_EQ(log_lines(records()).size(), 3u);
 }
 
+// The radio refuses the flag of the protection asked for: it is programmed, but neither the
+// result line, the JSON, the count, the log nor the exit status calls that a success.
+TEST_F(CliTransfer, AProtectionThatWasNotWrittenIsToldAndExitsOne) {
+    fs::create_directories(here() / "a");
+    fs::create_directories(here() / "b");
+    RadioProcess refusing(here() / "a", {"--unpaced", "--nak-byte", "07C8"});
+    RadioProcess fine(here() / "b", {"--unpaced"});
+    const std::string file = samples + "/FLEET7.dat";
+    std::ofstream(here() / "pw.txt") << "Zq7Kx9\n";
+    const std::string words =
+        "the protection area was not written (not acknowledged at 07C8): the radio is not protected";
+
+    CliRun r = run_cli(with_records({"program", file, "--port", refusing.port(), "--protect-file", "pw.txt",
+                                     "--message", "SHOP 7"}),
+                       here());
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(refusing.port() + ": programmed, but " + words), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("U123456 on " + refusing.port() + ": programmed, verified yes, protection not set, "),
+              std::string::npos)
+        << r.err;
+    auto log = log_lines(records());
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(fields(log[1])[5], "programmed");
+    EXPECT_EQ(fields(log[1])[10], words);
+
+    r = run_cli(with_records({"program", file, "--port", refusing.port(), "--port", fine.port(), "--protect-file",
+                              "pw.txt", "--message", "SHOP 7"}),
+                here());
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("1 programmed and verified, 1 programmed but the protection not written: " +
+                         refusing.port() + " protection not set (not acknowledged at 07C8)"),
+              std::string::npos)
+        << r.err;
+
+    r = run_cli(with_records({"program", file, "--port", refusing.port(), "--protect-file", "pw.txt", "--message",
+                              "SHOP 7", "--json"}),
+                here());
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find("\"outcome\":\"programmed\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"protection\":\"not set\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"reason\":\"" + words + "\""), std::string::npos) << r.out;
+
+    // Without a protection asked for the area is cleared: whole, a plain success; a byte of
+    // it refused, not cleared.
+    fs::create_directories(here() / "c");
+    RadioProcess refusing_a_byte(here() / "c", {"--unpaced", "--nak-byte", "07C0"});
+    r = run_cli(with_records({"program", file, "--port", fine.port(), "--password-file", "pw.txt", "--json"}), here());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("\"protection\""), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\"reason\""), std::string::npos) << r.out;
+    r = run_cli(with_records({"program", file, "--port", refusing_a_byte.port(), "--json"}), here());
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find("\"protection\":\"not cleared\""), std::string::npos) << r.out;
+}
+
 TEST_F(CliTransfer, ARecordsDirectoryThatCannotBeWrittenIsToldOnceAndNeverStopsTheTransfer) {
     RadioProcess radio(here(), {"--unpaced"});
     std::ofstream(here() / "plainfile") << "x";

@@ -129,6 +129,74 @@ INSTANTIATE_TEST_SUITE_P(
                     Stage::verify, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct AreaCase {
+    const char* name;
+    std::vector<std::string> radio;
+    radio_link::ProtectionChoice::Action action;
+    std::string reason;  // empty: a plain success
+    std::string_view word;
+    bool verify = true;
+};
+void PrintTo(const AreaCase& c, std::ostream* os) { *os << c.name; }
+
+class ProtectionArea : public Jobs, public ::testing::WithParamInterface<AreaCase> {};
+
+// The area refused at a byte: Program goes on and programs the radio, but its result, its
+// reason and its log line say the protection was not set (or not cleared) as chosen.
+TEST_P(ProtectionArea, NotWrittenAsChosenIsNoPlainSuccess) {
+    const AreaCase& c = GetParam();
+    radio_link::Link& link = start(c.radio);
+    class Choosing : public QuietFront {
+    public:
+        radio_link::ProtectionChoice choice;
+        // As the command line's: the password set clears the radio for the verify.
+        radio_link::ProtectionChoice protection(const std::string&) override {
+            if (choice.action == radio_link::ProtectionChoice::Action::set) password = choice.password;
+            return choice;
+        }
+    } front;
+    front.choice = {c.action, "NEWPW", "SHOP 7"};
+    front.password = "OLD";  // the radio's own, for the backup and the verify of one left protected
+    const jobs::Result r = jobs::program(link, program_job(true, c.verify), front);
+    const Verified verified = c.verify ? Verified::yes : Verified::no;
+    EXPECT_EQ(r.outcome, Outcome::programmed) << r.reason;
+    EXPECT_EQ(r.verified, verified) << r.reason;
+    EXPECT_EQ(r.stage, Stage::none);
+    EXPECT_EQ(r.reason, c.reason);
+    EXPECT_EQ(jobs::protection_word(r), c.word);
+    EXPECT_EQ(jobs::protection_words(r), c.reason);
+    const auto rows = log_rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][5], "programmed");
+    EXPECT_EQ(rows[0][6], jobs::word(verified));
+    EXPECT_EQ(rows[0][10], c.reason);
+}
+
+using Action = radio_link::ProtectionChoice::Action;
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProtectionArea,
+    ::testing::Values(
+        AreaCase{"set", {}, Action::set, "", ""},
+        AreaCase{"cleared", {}, Action::clear, "", ""},
+        AreaCase{"kept_writes_nothing_to_refuse", {"--nak-byte", "07C8"}, Action::keep, "", ""},
+        AreaCase{"set_flag_refused", {"--nak-byte", "07C8"}, Action::set,
+                 "the protection area was not written (not acknowledged at 07C8): the radio is not protected",
+                 "not set"},
+        AreaCase{"set_password_refused", {"--nak-byte", "07C2"}, Action::set,
+                 "the protection area was not written (not acknowledged at 07C2): the radio is not protected",
+                 "not set"},
+        AreaCase{"set_over_an_old_password_refused", {"--nak-byte", "07C2", "--password", "OLD"}, Action::set,
+                 "the protection area was not written (not acknowledged at 07C2): the radio may still hold its old "
+                 "protection, its password partly rewritten",
+                 "not set", false},
+        AreaCase{"clear_flag_refused", {"--nak-byte", "07C8", "--password", "OLD"}, Action::clear,
+                 "the protection area was not written (not acknowledged at 07C8): the radio may still be protected",
+                 "not cleared"},
+        AreaCase{"clear_refused_after_the_flag", {"--nak-byte", "07D0", "--password", "OLD"}, Action::clear,
+                 "the protection area was not written (not acknowledged at 07D0): the radio is not protected",
+                 "not cleared"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A front that tries a failed Program once more: the result and its line keep the first
 // fault with the last, and the digest of the data's frames.
 TEST_F(Jobs, AProgramTriedAgainKeepsItsFirstFaultWithItsLast) {
@@ -300,8 +368,9 @@ const std::string swapped_reason = "another radio answered (U00A002): the radio 
 INSTANTIATE_TEST_SUITE_P(
     Table, Swapped,
     ::testing::Values(
+        // Back, it is programmed, but the clearing of its area broke off with it.
         SwapCase{"same_radio_back_in_the_protection_writes", true, true, true, true, Outcome::programmed,
-                 Verified::yes, ""},
+                 Verified::yes, "the protection area was not written (no answer at 07C0): the radio is not protected"},
         SwapCase{"another_in_the_protection_writes", false, true, true, true, Outcome::failed, Verified::no,
                  swapped_reason},
         SwapCase{"another_in_the_protection_writes_without_verify", false, true, true, false, Outcome::failed,

@@ -250,6 +250,80 @@ TEST_F(Transfers, ProgramSetsTheProtectionTheFrontChose) {
     EXPECT_EQ(std::string(m.begin() + 0x07C9, m.begin() + 0x07E0), "SHOP 7                 ");
 }
 
+struct AreaMissCase {
+    const char* name;
+    ProtectionChoice::Action action;
+    std::vector<std::string> radio;  // the faults
+    uint16_t at;                     // where the area's writes broke off
+    Request request;
+    PassOutcome outcome;
+    bool flag_sent, flag_confirmed;
+    uint8_t flag_left;  // what the radio's flag holds afterwards
+};
+void PrintTo(const AreaMissCase& c, std::ostream* os) { *os << c.name; }
+
+class AreaMiss : public Transfers, public ::testing::WithParamInterface<AreaMissCase> {};
+
+// A byte of the area refused: the writes stop there, Program goes on with its blocks, and
+// the result says where the area broke off and how far the flag got.
+TEST_P(AreaMiss, EndsTheAreaWhereItBrokeAndProgramGoesOn) {
+    const AreaMissCase& c = GetParam();
+    Radio radio(dir.file("radio"), c.radio);
+    ScriptFront front;
+    front.choice = {c.action, "AB", "SHOP 7"};
+    const auto result = radio_link::program_pass(*radio.link, data, front);
+    EXPECT_EQ(result.outcome, PassOutcome::done) << result.detail;
+    EXPECT_EQ(result.blocks_acknowledged, static_cast<int>(radio_link::image::program_frames(data).size()));
+    EXPECT_FALSE(result.protection_written);
+    ASSERT_TRUE(result.protection_miss);
+    EXPECT_EQ(result.protection_miss->failure.address, c.at);
+    EXPECT_EQ(result.protection_miss->failure.request, c.request);
+    EXPECT_EQ(result.protection_miss->failure.outcome, c.outcome);
+    EXPECT_EQ(result.protection_miss->flag_sent, c.flag_sent);
+    EXPECT_EQ(result.protection_miss->flag_confirmed, c.flag_confirmed);
+    // Nothing of the area after the byte it broke on.
+    int writes_after = 0;
+    bool past = false;
+    for (const Exchange& e : front.exchanges) {
+        if (e.request == Request::protection_write && past) ++writes_after;
+        if (e.request == Request::protection_write && e.address == c.at) past = true;
+    }
+    EXPECT_EQ(writes_after, 0);
+    EXPECT_EQ(radio.stop_and_read()[radio_link::protection::flag_address], c.flag_left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AreaMiss,
+    ::testing::Values(
+        // The flag goes last when set: refused, the radio stays unprotected.
+        AreaMissCase{"set_flag_refused", ProtectionChoice::Action::set, {"--nak-byte", "07C8"}, 0x07C8,
+                     Request::protection_write, PassOutcome::not_acknowledged, false, false, 0xFF},
+        AreaMissCase{"set_password_byte_refused", ProtectionChoice::Action::set, {"--nak-byte", "07C3"}, 0x07C3,
+                     Request::protection_write, PassOutcome::not_acknowledged, false, false, 0xFF},
+        AreaMissCase{"set_message_byte_refused", ProtectionChoice::Action::set, {"--nak-byte", "07D5"}, 0x07D5,
+                     Request::protection_write, PassOutcome::not_acknowledged, false, false, 0xFF},
+        // The flag goes first when cleared: taken before a later byte is refused.
+        AreaMissCase{"clear_flag_refused", ProtectionChoice::Action::clear,
+                     {"--nak-byte", "07C8", "--password", "OLD", "--message", "M"}, 0x07C8,
+                     Request::protection_write, PassOutcome::not_acknowledged, false, false, 0xAA},
+        AreaMissCase{"clear_password_byte_refused", ProtectionChoice::Action::clear,
+                     {"--nak-byte", "07C1", "--password", "OLD", "--message", "M"}, 0x07C1,
+                     Request::protection_write, PassOutcome::not_acknowledged, true, true, 0xFF}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Transfers, AnAreaWrittenWholeOrKeptLeavesNoMiss) {
+    for (const auto action : {ProtectionChoice::Action::set, ProtectionChoice::Action::clear, ProtectionChoice::Action::keep}) {
+        SCOPED_TRACE(static_cast<int>(action));
+        Radio radio(dir.file("radio"));
+        ScriptFront front;
+        front.choice = {action, "AB", "SHOP 7"};
+        const auto result = radio_link::program_pass(*radio.link, data, front);
+        EXPECT_EQ(result.outcome, PassOutcome::done);
+        EXPECT_TRUE(result.protection_written);
+        EXPECT_FALSE(result.protection_miss);
+    }
+}
+
 TEST_F(Transfers, CancelledBetweenRequestsEndsWithoutAQuestion) {
     Radio radio(dir.file("radio"));
     ScriptFront front;

@@ -67,6 +67,8 @@ TEST(RadioScript, GoodScriptsGiveTheirSteps) {
          "radio U00F001 password=PW stays=1req\nradio U00F001 garble nak-block=10 stays=1req\n",
          {radio_step(1, f1, [](auto& r) { r.password = "PW"; r.stays_requests = 1; }),
           radio_step(2, f1, [](auto& r) { r.garble = true; r.nak_blocks = {0x10}; r.stays_requests = 1; })}},
+        {"refused_bytes_add_up", "radio U00F001 nak-byte=07C8 nak-byte=7c0 nak-block=90\n",
+         {radio_step(1, f1, [](auto& r) { r.nak_bytes = {0x7C8, 0x7C0}; r.nak_blocks = {0x90}; })}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,6 +111,7 @@ TEST(RadioScript, BadLinesAreRefusedAtTheirLine) {
         {"radio U00F001 message=\"OPEN\n", 1, "a quote is not closed"},
         {"radio U00F001 password=\xC3\xA9\n", 1, "password takes printable ASCII characters"},
         {"radio U00F001 nak-block=12345\n", 1, "nak-block takes up to four hex digits: 12345"},
+        {"radio U00F001 nak-byte=G0\n", 1, "nak-byte takes up to four hex digits: G0"},
         {"radio U00F001 silent-after=-1\n", 1, "silent-after takes a count: -1"},
         {"radio U00F001 colour=red\n", 1, "unknown key 'colour'"},
         {"radio U00F001 quickly\n", 1, "unknown word 'quickly' (key=value or garble)"},

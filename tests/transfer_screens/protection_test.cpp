@@ -1,5 +1,8 @@
 #include "transfer_screens/program_fixture.hpp"
 
+#include <filesystem>
+#include <fstream>
+
 #include "transfer_screens/transfer_commands.hpp"
 
 namespace program_test {
@@ -119,6 +122,26 @@ TEST_F(Protection, LostRadioEndsTheWritesAndNeverLeavesTheFlagSet) {
     EXPECT_THROW(transfer_screens::program_radio(), ui::ScriptExhausted);
     EXPECT_EQ(memory()[0x07C8], 0xFF);
     EXPECT_LT(byte_writes().size(), 32u);
+}
+
+// The radio refuses the flag: the password box says so, Program goes on to its own box, and
+// the log line says the radio was not protected.
+TEST_F(Protection, ARefusedFlagShowsItsBoxProgramsAndLogsTheRadioUnprotected) {
+    start_radio({"--nak-byte", "07C8"});
+    choose_first();
+    new_password("AB", "SHOP 7");
+    keys({enter});  // "Failed communication with the KT720R----|"
+    program_no_systems();
+    EXPECT_TRUE(on_screen("KT730R radio is programmed"));
+    EXPECT_EQ(memory()[0x07C8], 0xFF);
+    EXPECT_EQ(area_text(0x07C0, 8), "AB      ");
+    std::ifstream in(std::filesystem::path(dir.file("records")) / "programming-log.csv");
+    std::string line, last;
+    while (std::getline(in, line)) last = line;
+    EXPECT_NE(last.find(",programmed,no,"), std::string::npos) << last;
+    EXPECT_TRUE(last.ends_with(
+        ",the protection area was not written (not acknowledged at 07C8): the radio is not protected"))
+        << last;
 }
 
 // --- clearance before Read -----------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "radio_link/image_apply.hpp"
 #include "radio_link/memory_image.hpp"
 #include "radio_link/memory_image_test_support.hpp"
+#include "radio_link/protection_area.hpp"
 #include "radio_link/radio_fixture.hpp"
 #include "records/records.hpp"
 
@@ -40,6 +41,14 @@ public:
         add([&] { results.push_back({cable, r}); });
     }
     void totals(const jobs::WatchTotals& t) override { add([&] { last_totals = t; }); }
+    // Every radio's area as the run chose it; its password clears a radio it protected.
+    radio_link::ProtectionChoice choice;
+    radio_link::ProtectionChoice protection(const std::string&) override { return choice; }
+    radio_link::Clearance clearance(const radio_link::ProtectionArea& area) override {
+        if (choice.action != radio_link::ProtectionChoice::Action::set) return radio_link::Clearance::cancelled;
+        return radio_link::password_matches(choice.password, area) ? radio_link::Clearance::cleared
+                                                                   : radio_link::Clearance::wrong_password;
+    }
 
     // Up to ms for pred (called with the lock held).
     bool wait_for(const std::function<bool()>& pred, int ms = 20000) {
@@ -367,8 +376,10 @@ TEST_P(Swap, ARadioPulledMidWriteAndAnotherPutOnAtOnceIsNoticed) {
         ASSERT_EQ(rows.size(), 1u) << front.states(0);
         EXPECT_EQ(rows[0].outcome, "programmed");
         EXPECT_EQ(rows[0].verified, verified);
-        EXPECT_EQ(rows[0].reason, "");
-        EXPECT_EQ(summary.exit_status, 0);
+        // The clearing of its area broke off with it: programmed, but not done.
+        EXPECT_EQ(rows[0].reason, "the protection area was not written (no answer at 07C0): the radio is not protected");
+        EXPECT_EQ(summary.exit_status, 1);
+        EXPECT_EQ(front.count(CableState::done), 0) << front.states(0);
         expect_holds(0, "U00A001", {});
         return;
     }
@@ -403,6 +414,38 @@ INSTANTIATE_TEST_SUITE_P(
                       SwapCase{"another_between_two_requests", false, false, false, true},
                       SwapCase{"another_between_two_requests_without_verify", false, false, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A radio meant to be protected whose flag was refused is programmed but not done: put
+// back, it is programmed again (not done already), and then it is protected.
+TEST_F(Watch, ARadioLeftUnprotectedIsNotDoneAndIsProgrammedAgainWhenPutBack) {
+    front.choice = {radio_link::ProtectionChoice::Action::set, "NEWPW", "SHOP 7"};
+    cable("gap 3req\nradio U00A001 nak-byte=07C8 stays=60req-after-write\ngap 5req\n"
+          "radio U00A001 stays=120req-after-write\ngap 5req\nradio U00A002\n");
+    const auto summary = go([&] { return front.count(CableState::done) >= 2; }, 100);
+    stop_radios();
+    const std::string words =
+        "the protection area was not written (not acknowledged at 07C8): the radio is not protected";
+    const auto rows = rows_of(log_rows(), "U00A001");
+    ASSERT_EQ(rows.size(), 2u) << front.states(0);
+    EXPECT_EQ(rows[0].outcome, "programmed");
+    EXPECT_EQ(rows[0].verified, "yes");
+    EXPECT_EQ(rows[0].reason, words);
+    EXPECT_EQ(rows[1].outcome, "programmed");
+    EXPECT_EQ(rows[1].verified, "yes");
+    EXPECT_EQ(rows[1].reason, "");
+    EXPECT_EQ(front.count(CableState::done_already), 0) << front.states(0);
+    ASSERT_EQ(front.count(CableState::failed), 1) << front.states(0);
+    for (const auto& e : front.events) {
+        if (e.state == CableState::failed) EXPECT_EQ(e.reason, words);
+    }
+    EXPECT_EQ(summary.exit_status, 0) << "the last attempt of each ended done";
+    EXPECT_EQ(summary.totals.done, 2);
+    const std::string memory = memory_of(0, "U00A001");
+    ASSERT_GT(memory.size(), 0x07E0u);
+    EXPECT_EQ(static_cast<unsigned char>(memory[radio_link::protection::flag_address]), 0xAAu);
+    EXPECT_EQ(memory.substr(radio_link::protection::password_address, 8), "NEWPW   ");
+    expect_holds(0, "U00A001", {});
+}
 
 struct BackCase {
     const char* name;

@@ -208,6 +208,8 @@ private:
             return answer_request(what, a + CR, true);
         }
         if (command == "11" && data.size() == 2 && address < memory_size) {
+            for (unsigned b : o_.nak_bytes)
+                if (b == address) return answer_request(what, nak_answer, false);
             if (silent()) return answer_request(what, ack_answer, false);
             memory_[address] = static_cast<uint8_t>(std::stoul(data, nullptr, 16));
             wrote_ = true;
@@ -479,6 +481,7 @@ private:
         o.password = r.password;
         o.message = r.message;
         o.nak_blocks = r.nak_blocks;
+        o.nak_bytes = r.nak_bytes;
         o.silent_after = r.silent_after;
         o.garble = r.garble;
         if (!o_.memory_dir.empty()) o.memory_file = o_.memory_dir + "/" + radio_script::serial_text(r.serial) + ".bin";

@@ -154,6 +154,16 @@ std::unique_ptr<Parser> parser(Options& o) {
                ->type_name("AAAA")
                ->allow_extra_args(false)
                ->check(rule([](std::string_view v) { return hex_problem(v, 4); })));
+    listed(app.add_option_function<std::vector<std::string>>(
+                  "--nak-byte",
+                  [&o](const std::vector<std::string>& bytes) {
+                      for (const std::string& b : bytes) o.nak_bytes.push_back(*hex_number(b, 4));
+                  },
+                  "answer NAK to the write of the byte at hex address AAAA (the byte is not written); may be given "
+                  "more than once")
+               ->type_name("AAAA")
+               ->allow_extra_args(false)
+               ->check(rule([](std::string_view v) { return hex_problem(v, 4); })));
     listed(app.add_option_function<std::string>(
                   "--silent-after", [&o](const std::string& v) { o.silent_after = *count(v, LONG_MAX); },
                   "answer only the first N requests (a reset counts); later ones are neither answered nor carried "
@@ -181,7 +191,7 @@ std::unique_ptr<Parser> parser(Options& o) {
         "stays=Nreq (N requests after its last write, or after it came on), stays=Nreq-after-write (the same, "
         "but not before it was written), pull-after=Nreq (pulled after N requests, mid-write or not), id1=HH, "
         "id2=HH, model=kt730r|other, password=TEXT, message=\"TEXT\" (these five on a radio's first line only: "
-        "a radio that comes back keeps its memory), nak-block=AAAA, silent-after=N, garble. A radio with neither "
+        "a radio that comes back keeps its memory), nak-block=AAAA, nak-byte=AAAA, silent-after=N, garble. A radio with neither "
         "stays= nor pull-after= stays for good and must be the last step. A bad script is refused at start with "
         "FILE:LINE.";
 
@@ -191,9 +201,10 @@ std::unique_ptr<Parser> parser(Options& o) {
     flag("--with-parent", o.with_parent, "stop (as on SIGTERM) when the process that started it ends");
     p->sections.back().options.push_back(app.get_help_ptr());
 
-    // The last of a repeated option counts; the blocks to refuse add up.
+    // The last of a repeated option counts; the blocks and bytes to refuse add up.
     for (CLI::Option* option : app.get_options())
-        if (option->get_name() != "--nak-block") option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        if (option->get_name() != "--nak-block" && option->get_name() != "--nak-byte")
+            option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.allow_extras();
     return p;
 }
@@ -207,7 +218,7 @@ std::string script_problem(const CLI::App& app, const Options& o) {
         return "";
     }
     for (const char* name : {"--memory", "--save", "--id1", "--id2", "--serial", "--password", "--message",
-                             "--nak-block", "--silent-after", "--garble"})
+                             "--nak-block", "--nak-byte", "--silent-after", "--garble"})
         if (given(name)) return std::string(name) + " does not go with --script: each radio's line says its own";
     return "";
 }

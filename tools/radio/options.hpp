@@ -26,6 +26,7 @@ struct Options {
     std::optional<std::array<uint8_t, 3>> serial;  // the bytes at 0x0031..0x0033
     std::optional<std::string> password, message;
     std::vector<unsigned> nak_blocks;
+    std::vector<unsigned> nak_bytes;  // byte writes (11) answered NAK
     long silent_after = -1;  // -1: never silent
     int late_ms = 0;
     bool script_loop = false;
