@@ -436,7 +436,9 @@ TEST_F(Watch, ARadioLeftUnprotectedIsNotDoneAndIsProgrammedAgainWhenPutBack) {
     EXPECT_EQ(front.count(CableState::done_already), 0) << front.states(0);
     ASSERT_EQ(front.count(CableState::failed), 1) << front.states(0);
     for (const auto& e : front.events) {
-        if (e.state == CableState::failed) EXPECT_EQ(e.reason, words);
+        if (e.state == CableState::failed) {
+            EXPECT_EQ(e.reason, words);
+        }
     }
     EXPECT_EQ(summary.exit_status, 0) << "the last attempt of each ended done";
     EXPECT_EQ(summary.totals.done, 2);
