@@ -262,7 +262,9 @@ private:
         }
         // A radio on the cable now that was put on while the job went: one just put on.
         if (taken_up) return true;
-        return wait_off(p.serial, false);
+        // A job that ended in silence saw the radio gone: back before the probes tell it was
+        // off, it goes round again.
+        return wait_off(p.serial, false, last_unfinished_, last_silent_);
     }
 
     // The states that leave the radio untouched: on another cable, done already; finished
@@ -383,6 +385,8 @@ private:
             r.records_error = error;
 
         const bool done = is_done(r, run_.verify);
+        last_unfinished_ = !done && r.outcome != Outcome::refused;
+        last_silent_ = r.transfer == PassOutcome::no_answer && r.fault == radio_link::AnswerFault::silence;
         failures_ = counts_as_failure(r, run_.verify) ? failures_ + 1 : done ? 0 : failures_;
         if (r.identity) e_.identity = r.identity;
         if (!r.serial.empty()) e_.serial = r.serial;
@@ -416,7 +420,9 @@ private:
     // Until the radio is off the cable (several unanswered probes in a row, the echo there).
     // A radio on another cable is looked at again once that cable let it go. True: the
     // cable goes on.
-    bool wait_off(const std::string& serial, bool on_another) {
+    // unfinished: the radio's last attempt here did not end done; gone: it was seen gone
+    // already (its job ended in silence).
+    bool wait_off(const std::string& serial, bool on_another, bool unfinished = false, bool gone = false) {
         int misses = 0;
         for (;;) {
             if (!reason_to_end().empty()) return true;
@@ -428,10 +434,17 @@ private:
                 return true;
             }
             if (p.heard == Probe::Heard::nothing) {
+                gone = true;
                 if (++misses >= run_.timing.off_probes) return true;
                 continue;
             }
             misses = 0;
+            // Another radio answers: the one before was taken off and this one put on quicker
+            // than the probes could tell. It is a radio just put on.
+            if (p.heard == Probe::Heard::radio && !p.serial.empty() && p.serial != serial) return true;
+            if (p.heard == Probe::Heard::another_model && !serial.empty()) return true;
+            // The same radio, unfinished, back after it was seen gone: programmed again.
+            if (unfinished && gone && p.heard == Probe::Heard::radio && p.serial == serial) return true;
             if (on_another && p.serial == serial) {
                 std::lock_guard lock(s_.mutex);
                 if (!s_.busy.count(serial)) return true;  // found again by the loop
@@ -446,6 +459,8 @@ private:
     std::string plan_port_;
     CableEvent e_;
     int failures_ = 0;
+    bool last_unfinished_ = false;  // the last radio's attempt here did not end done
+    bool last_silent_ = false;      // and ended in silence
 };
 
 }  // namespace

@@ -417,6 +417,37 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A radio meant to be protected whose flag was refused is programmed but not done: put
 // back, it is programmed again (not done already), and then it is protected.
+// Swaps quicker than the probes can tell a cable is empty (fewer unanswered probes than
+// make "taken off"): another radio is a radio just put on, and a radio whose verify was cut
+// short by its pull goes round again when it is back. Each serial named must end programmed
+// and verified.
+TEST_F(Watch, AnotherRadioPutOnAtOnceAfterDoneIsProgrammed) {
+    cable("gap 3req\nradio U00A001 stays=75req-after-write\ngap 1req\nradio U00A002\n");
+    const auto summary = go(done_radios(2), 100);
+    stop_radios();
+    EXPECT_EQ(summary.exit_status, 0) << front.states(0);
+    for (const char* serial : {"U00A001", "U00A002"}) {
+        const auto rows = rows_of(log_rows(), serial);
+        ASSERT_EQ(rows.size(), 1u) << serial << ": " << front.states(0);
+        EXPECT_EQ(rows[0].outcome, "programmed");
+        EXPECT_EQ(rows[0].verified, "yes");
+    }
+}
+
+TEST_F(Watch, ARadioPulledMidVerifyAndPutBackAtOnceGoesRoundAgain) {
+    cable("gap 3req\nradio U00A001 stays=20req-after-write\ngap 2req\nradio U00A001\n");
+    const auto summary = go(done_radios(1), 100);
+    stop_radios();
+    EXPECT_EQ(summary.exit_status, 0) << front.states(0);
+    const auto rows = rows_of(log_rows(), "U00A001");
+    ASSERT_EQ(rows.size(), 2u) << front.states(0);
+    EXPECT_EQ(rows[0].verified, "no");
+    EXPECT_EQ(rows[1].outcome, "programmed");
+    EXPECT_EQ(rows[1].verified, "yes");
+    EXPECT_EQ(rows[1].identity, rows[0].identity) << "the identity it had";
+    EXPECT_EQ(rows[1].backup, rows[0].backup) << "its first backup";
+}
+
 TEST_F(Watch, ARadioLeftUnprotectedIsNotDoneAndIsProgrammedAgainWhenPutBack) {
     front.choice = {radio_link::ProtectionChoice::Action::set, "NEWPW", "SHOP 7"};
     cable("gap 3req\nradio U00A001 nak-byte=07C8 stays=60req-after-write\ngap 5req\n"
