@@ -137,7 +137,10 @@ void Declarations::watching() {
     app_.add_option("--count", o_.count, "with --watch: end the run once N radios are done, over every cable")
         ->type_name("N")
         ->check(counted)
-        ->check(CLI::Range(1, 999999))
+        // CLI11's Range would print its own type text in the help and its own words.
+        ->check(CLI::Validator(
+            [](std::string& v) { return v.find_first_not_of('0') == std::string::npos ? "takes a whole number from 1: " + v : std::string(); },
+            "", ""))
         ->needs(watch);
     flag("--no-bell", o_.no_bell, "with --watch: no terminal bell (once for a radio done, three times for one failed)")
         ->needs(watch);
