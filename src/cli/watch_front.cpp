@@ -47,9 +47,17 @@ std::string WatchLines::name_of(int cable) const {
 std::string WatchLines::cable_line(const std::string& name, const jobs::CableEvent& e, bool percent) {
     std::string line = name + ": " + std::string(jobs::word(e.state));
     if (percent && shows_percent(e.state) && e.percent >= 0) line += " " + std::to_string(e.percent) + " %";
-    if (!e.reason.empty()) line += ": " + e.reason;
+    if (!e.reason.empty()) {
+        // A reason is a sentence of the identity source's at times ("Every row ..."): here it
+        // goes on the line.
+        std::string reason = e.reason;
+        if (reason.size() > 1 && reason[0] >= 'A' && reason[0] <= 'Z' && reason[1] >= 'a' && reason[1] <= 'z')
+            reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+        line += ": " + reason;
+    }
     if (e.state == jobs::CableState::finished || e.state == jobs::CableState::stopped) return line;
-    if (!e.serial.empty()) line += ", " + e.serial;
+    // A reason that names the radio already ("U... was programmed in this run already").
+    if (!e.serial.empty() && e.reason.find(e.serial) == std::string::npos) line += ", " + e.serial;
     if (e.identity && !e.identity->empty()) line += " (" + fleet::describe(*e.identity) + ")";
     return line;
 }

@@ -60,7 +60,16 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"cable_lost", event(CableState::cable_lost), "/dev/ttyUSB0: cable lost", "/dev/ttyUSB0: cable lost"},
         // The run's end names no radio, though the cable's last one is still known.
         LineCase{"finished", event(CableState::finished, -1, "U00A002", "stopped"), "/dev/ttyUSB0: finished: stopped",
-                 "/dev/ttyUSB0: finished: stopped"}),
+                 "/dev/ttyUSB0: finished: stopped"},
+        // A sentence of the identity source's goes on the line in its lower case.
+        LineCase{"plan_used", event(CableState::finished, -1, "", "Every row of the plan is used"),
+                 "/dev/ttyUSB0: finished: every row of the plan is used",
+                 "/dev/ttyUSB0: finished: every row of the plan is used"},
+        // A reason that names the radio does not name it twice.
+        LineCase{"done_already",
+                 event(CableState::done_already, -1, "U00D001", "U00D001 was programmed in this run already"),
+                 "/dev/ttyUSB0: done already: U00D001 was programmed in this run already",
+                 "/dev/ttyUSB0: done already: U00D001 was programmed in this run already"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WatchTotals, NameDoneFailedRefusedAndTheRate) {
