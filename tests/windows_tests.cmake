@@ -26,8 +26,8 @@ list(FILTER KT_WINDOWS_UNIT_TESTS EXCLUDE REGEX "/tests/files/(program_settings|
 # *_windows_test.cpp beside them.
 list(FILTER KT_WINDOWS_UNIT_TESTS EXCLUDE REGEX "_posix_test\\.cpp$")
 # tests/watch is left out: its radios are kt730r-radio --script --memory-dir, started by the
-# test itself on pseudo-terminals; the program's own radio on Windows takes neither, and a
-# Windows process cannot start the Linux radio for itself.
+# test itself on pseudo-terminals, which a Windows process cannot start for itself. The demo
+# bench, scripted in the program, is run under wine by windows/wine_e2e_test.sh.
 
 add_executable(kt_windows_tests ${KT_WINDOWS_UNIT_TESTS})
 target_include_directories(kt_windows_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})

@@ -79,7 +79,11 @@ bool start_demo(DemoBench& bench, int demo, bool quick, std::string& error) {
         error = script + ": cannot write the demo's script";
         return false;
     }
-    std::vector<std::string> options{"--script", script, "--memory-dir", memories};
+    std::vector<std::string> options{"--script", script};
+#ifndef _WIN32
+    // The radio in the program (Windows) keeps its radios' memories itself.
+    options.insert(options.end(), {"--memory-dir", memories});
+#endif
     if (quick) options.push_back("--unpaced");
     bench.radio = std::make_unique<radio_link::EmulatedRadio>(options);
     if (!bench.radio->started()) {

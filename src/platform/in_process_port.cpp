@@ -34,7 +34,7 @@ std::shared_ptr<PortPeer> find_in_process_port(const std::string& name, bool& bu
     std::lock_guard<std::mutex> hold(g_lock);
     busy = false;
     auto it = ports().find(name);
-    if (it == ports().end()) return nullptr;
+    if (it == ports().end() || !it->second.peer->present(PortPeer::Clock::now())) return nullptr;
     if (it->second.taken) {
         busy = true;
         return nullptr;
@@ -46,7 +46,7 @@ std::shared_ptr<PortPeer> find_in_process_port(const std::string& name, bool& bu
 bool in_process_port_is(const std::string& name, const PortPeer* peer) {
     std::lock_guard<std::mutex> hold(g_lock);
     const auto it = ports().find(name);
-    return it != ports().end() && it->second.peer.get() == peer;
+    return it != ports().end() && it->second.peer.get() == peer && it->second.peer->present(PortPeer::Clock::now());
 }
 
 void release_in_process_port(const std::string& name) {

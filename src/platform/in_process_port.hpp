@@ -21,16 +21,19 @@ public:
     virtual std::string take(Clock::time_point now) = 0;
     // When the next character arrives; none while nothing is on its way.
     virtual std::optional<Clock::time_point> next_arrival() const = 0;
+    // Whether the device is there at now: one whose link went away for a while is neither
+    // opened nor still at its name until it is back.
+    virtual bool present(Clock::time_point) { return true; }
 };
 
 // The name is the port's "device path"; one opener at a time, as a COM port.
 void attach_in_process_port(const std::string& name, std::shared_ptr<PortPeer> peer);
 void detach_in_process_port(const std::string& name);
 
-// The peer of that name and whether it was free (it is then taken until release).
+// The peer of that name, present, and whether it was free (it is then taken until release).
 std::shared_ptr<PortPeer> find_in_process_port(const std::string& name, bool& busy);
 void release_in_process_port(const std::string& name);
-// Whether name is attached now, to peer: false once its radio was taken off.
+// Whether name is attached now, to peer, and present: false once its radio was taken off.
 bool in_process_port_is(const std::string& name, const PortPeer* peer);
 
 }  // namespace platform

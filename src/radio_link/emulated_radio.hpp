@@ -2,7 +2,8 @@
 // Runs the emulated radio (kt730r-radio) as a child process on a link path in a fresh
 // temporary directory; stops it when it goes out of scope. Used by --demo and the tests.
 // On Windows it is the in-process radio (in_process_radio.hpp) behind a port name of its
-// own, which takes --serial HEX, --unpaced and --quiet.
+// own, which takes --serial HEX, --script FILE, --script-loop, --unpaced and --quiet; its
+// radios keep their memories in the program, so it takes no --memory-dir.
 #include <string>
 #include <vector>
 

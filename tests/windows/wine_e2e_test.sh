@@ -2,7 +2,8 @@
 # The Windows build end to end under wine, against the Linux build's emulated radio behind
 # a wine COM port (COM5 -> the radio's pseudo-terminal): program, verify, read, info, the
 # radio's memory and the files against the Linux build's, the messages of a missing port and
-# of a port in use, a refused document, a folder named Händler, LF line ends, binary stdout.
+# of a port in use, a refused document, a folder named Händler, LF line ends, binary stdout,
+# and the hands-free demo on the program's own bench of radios.
 # Usage: wine_e2e_test.sh KT730R_EXE LINUX_BUILD_DIR SAMPLES_DIR
 set -uo pipefail
 exe=$1 linux=$2 samples=$3
@@ -34,6 +35,7 @@ start_radio "$work/radio-w" "$work/mem-w.bin"
 start_radio "$work/radio-l" "$work/mem-l.bin"
 ln -sfn "$work/radio-w" "$WINEPREFIX/dosdevices/com5"
 cp "$samples/FLEET42.dat" "$work/F42.dat"
+cp "$samples/FLEET7.dat" "$work/FLEET7.dat"
 
 # Program, verify, read, info over COM5; the same with the Linux build on its radio.
 win program F42.dat --port COM5 --records wrec >w-program.out 2>&1 || fail "program: $(cat w-program.out)"
@@ -97,6 +99,22 @@ win program bad.yaml --port COM5 --records wrec >w-bad-program.out 2>&1
 status=$?
 [ $status -eq 2 ] || fail "program of a bad document exited $status: $(cat w-bad-program.out)"
 cmp -s mem-w.bin mem-before.bin || fail "a refused document changed the radio"
+
+# The hands-free demo: the bench of four scripted radios in the program, ending by itself
+# once its three KT730R radios are done; the fourth, another model, is refused (exit 1).
+KT730R_WATCH_TEST_TIMING=20,40,3 timeout 180 wine "$exe" program FLEET7.dat --watch --port demo --records wdemo \
+  --ani-start 1001 >w-demo.out 2>&1
+status=$?
+[ $status -eq 1 ] || fail "the demo exited $status: $(cat w-demo.out)"
+at=0
+for line in "kt730r: demo: an emulated bench of four radios; the run ends once its three KT730R radios are done" \
+  "demo: done: take it off, UD00001 (ANI 1001)" "demo: done: take it off, UD00002 (ANI 1002)" \
+  "demo: done already: UD00001 was programmed in this run already" "demo: refused: this is not a KT730R radio" \
+  "demo: done: take it off, UD00004 (ANI 1003)" "demo: finished: 3 radios done" "done 3, failed 1 (1 refused), "; do
+  found=$(tail -n +$((at + 1)) w-demo.out | grep -nF -m1 -- "$line" | cut -d: -f1)
+  if [ -z "$found" ]; then fail "the demo did not say, in its order, \"$line\": $(cat w-demo.out)"; break; fi
+  at=$((at + found))
+done
 
 [ $failures -eq 0 ] && echo "all passed"
 exit $((failures > 0))
