@@ -157,6 +157,15 @@ int run_watch(const Context& c) {
     const Options& o = c.options;
     const std::string file = o.files[0];
     const std::vector<jobs::PortName> ports = jobs::name_ports(o.ports);
+    // A path that is no serial device is a mistake of the command: told before any banner
+    // or board, and before a demo's bench is started.
+    for (const jobs::PortName& p : ports) {
+        if (!p.demo_serial.empty()) continue;
+        if (const std::string why = jobs::not_serial(p.name); !why.empty()) {
+            c.message(why);
+            return exit_status::usage;
+        }
+    }
     ProgramInputs in;
     int status = exit_status::done;
     const auto distinct = [&] {

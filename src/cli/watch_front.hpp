@@ -10,6 +10,7 @@
 
 #include "cli/commands.hpp"
 #include "cli/progress.hpp"
+#include "cli/radio_run.hpp"
 #include "jobs/watch.hpp"
 
 namespace cli {
@@ -43,6 +44,9 @@ public:
 
     // "PORT: programming 60 %, U00A001 (ANI 1001)"; percent: shown for the transfer states.
     static std::string cable_line(const std::string& name, const jobs::CableEvent& e, bool percent);
+    // A radio's result line: program's, but a refusal says why, and a radio never written
+    // has no "verified" part ("demo: refused: U00D001 was programmed in this run already, 0.0 s").
+    static std::string result_text(const Report& report);
     // "done 3, failed 1, 42 radios per hour"
     static std::string totals_line(const jobs::WatchTotals& t);
 
@@ -56,6 +60,8 @@ private:
     Style style_;
     Board board_;
     std::vector<jobs::CableState> last_;  // each cable's state last told as an event
+    std::vector<std::string> shown_;      // each cable's last line before the run ended
+    std::vector<std::string> finished_;   // each cable's "PORT: finished: why", once told
     std::vector<std::chrono::steady_clock::time_point> found_;  // each cable's radio found
     jobs::WatchTotals totals_;
 };

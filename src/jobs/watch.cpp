@@ -484,6 +484,13 @@ std::string_view word(CableState s) {
     return "";
 }
 
+std::string not_serial(const std::string& path) {
+    platform::SerialPort port;
+    platform::PortError error;
+    if (port.open(path, &error) || error.kind != platform::PortFailure::not_serial) return {};
+    return path + ": " + platform::port_failure_reason(error);
+}
+
 WatchSummary watch(const WatchRun& run, WatchFront& front, WatchStop& stop) {
     WatchSummary summary;
     // Every port first: a path that is no serial device is a mistake of the command, not a

@@ -135,6 +135,10 @@ struct WatchRun {
     ProbeTiming timing;
 };
 
+// "PATH: why" when path is no serial device (a cable's port that is not there yet is one);
+// empty otherwise. The run refuses such a path before anything else.
+std::string not_serial(const std::string& path);
+
 // Runs until stop, the count or the identities end it, or every cable stopped. A path that
 // is no serial device ends it at once with exit 2, before any radio.
 WatchSummary watch(const WatchRun& run, WatchFront& front, WatchStop& stop);

@@ -150,4 +150,59 @@ TEST(WatchLines, TheBoardOnATerminalEventsWithoutOneNothingWhenQuiet) {
     }
 }
 
+// A refusal says why; a radio never written has no "verified" part; the rest is program's.
+TEST(WatchResultLine, ARefusalGivesItsReasonAndNoVerifyForARadioNeverWritten) {
+    const auto line = [](std::string serial, jobs::Outcome outcome, std::string reason, bool touched) {
+        cli::Report report;
+        report.link.port = "demo";
+        report.file = "FLEET7.dat";
+        report.link.result.serial = std::move(serial);
+        report.link.result.outcome = outcome;
+        report.link.result.reason = std::move(reason);
+        report.link.result.touched = touched;
+        report.link.result.operation = radio_link::Operation::program;
+        report.link.result.verified = jobs::Verified::no;
+        return cli::WatchLines::result_text(report);
+    };
+    EXPECT_EQ(line("UD00001", jobs::Outcome::refused, "UD00001 was programmed in this run already", false),
+              "demo: refused: UD00001 was programmed in this run already, 0.0 s");
+    EXPECT_EQ(line("", jobs::Outcome::refused, "this is not a KT730R radio (another model answers)", false),
+              "demo: refused: this is not a KT730R radio (another model answers), 0.0 s");
+    EXPECT_EQ(line("U00A001", jobs::Outcome::refused, "Every row of the plan is used", false),
+              "U00A001 on demo: refused: every row of the plan is used, 0.0 s");
+    EXPECT_EQ(line("U00A001", jobs::Outcome::refused, "reading is locked", true),
+              "U00A001 on demo: refused: reading is locked, verified no, 0.0 s");
+    EXPECT_EQ(line("U00A001", jobs::Outcome::programmed, "", true), "U00A001 on demo: programmed, verified no, 0.0 s");
+}
+
+// The end keeps the board readable: each cable's last line, why the run ended, the totals.
+TEST(WatchLines, TheBoardsEndKeepsEachCablesLastLineAndWhyTheRunEnded) {
+    for (const bool board : {true, false}) {
+        char* err_buf = nullptr;
+        std::size_t err_len = 0;
+        cli::Context c;
+        c.out = std::tmpfile();
+        c.err = ::open_memstream(&err_buf, &err_len);
+        {
+            cli::WatchLines front(c, {"demo"}, "FLEET7.dat", {board, !board, false});
+            front.cable(event(CableState::done, -1, "U00A001"));
+            front.cable(event(CableState::finished, -1, "U00A001", "1 radios done"));
+            jobs::WatchSummary summary;
+            summary.totals = {1, 0, 0, 60};
+            front.end(summary);
+        }
+        std::fclose(c.out);
+        std::fclose(c.err);
+        const std::string err(err_buf, err_len);
+        std::free(err_buf);
+        const std::string tail = "demo: done: take it off, U00A001\ndemo: finished: 1 radios done\n"
+                                 "done 1, failed 0, 60 radios per hour\n";
+        ASSERT_GE(err.size(), tail.size()) << err;
+        EXPECT_EQ(err.substr(err.size() - tail.size()), tail) << board << "\n" << err;
+        if (board) {
+            EXPECT_NE(err.find("demo: done: take it off, U00A001; finished: 1 radios done"), std::string::npos) << err;
+        }
+    }
+}
+
 }  // namespace

@@ -213,6 +213,18 @@ TEST_F(CliWatch, APathThatIsNoSerialDeviceIsRefusedBeforeAnyRadio) {
     EXPECT_FALSE(fs::exists(records() / "programming-log.csv"));
 }
 
+// Next to a demo too: nothing is said or started before the refusal.
+TEST_F(CliWatch, APathThatIsNoSerialDeviceIsRefusedBeforeTheDemoStarts) {
+    dir.write("notes.txt", "not a port\n");
+    const std::string notes = (dir.path() / "notes.txt").string();
+    const CliRun r = e2e::run_cli(watch_args({"demo", notes}, {}), dir.path(), {quick});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.err.rfind("kt730r: " + notes + ": ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find("demo"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("done 0"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(records() / "programming-log.csv"));
+}
+
 TEST_F(CliWatch, APortMissingAtTheStartIsCableLostUntilItIsPluggedIn) {
     const std::string late = (dir.path() / "late").string();
     e2e::CliProcess p(KT_PROGRAM_BIN, watch_args({late}, {"--count", "1"}), dir.path(), {quick});
@@ -328,10 +340,15 @@ TEST_F(CliWatch, OnATerminalTheBoardIsRedrawnInPlaceWithTheTotals) {
     EXPECT_GT(row, t.find_row("U00A001 on " + port + ": programmed (ANI 1001), verified yes")) << t.dump();
     EXPECT_EQ(t.wait_exit(20000), 0) << t.dump();
     t.pump(100);
-    // The board wiped at the end: the result lines and the totals stay.
-    EXPECT_EQ(rows_starting(t, port + ": "), 0) << t.dump();
+    // At the end the board's last state stays: the result lines, the cable's last line, why
+    // the run ended, then the totals.
     EXPECT_NE(t.find_row("U00A002 on " + port + ": programmed (ANI 1002), verified yes"), 0) << t.dump();
-    EXPECT_NE(t.find_row("done 2, failed 0, "), 0) << t.dump();
+    const int last = t.find_row(port + ": done: take it off, U00A002 (ANI 1002)");
+    ASSERT_NE(last, 0) << t.dump();
+    EXPECT_EQ(t.text(last).find("; finished"), std::string::npos) << t.dump();
+    EXPECT_EQ(t.text(last + 1).find(port + ": finished: 2 radios done"), 0u) << t.dump();
+    EXPECT_EQ(t.text(last + 2).find("done 2, failed 0, "), 0u) << t.dump();
+    EXPECT_EQ(rows_starting(t, port + ": "), 2) << t.dump();
 }
 
 }  // namespace
