@@ -54,4 +54,7 @@ FileCondition read_input(const std::string& name, std::string& content, std::str
 // A file of the program's own, read as a screen reads it.
 FileCondition read_whole_file(const std::string& path, std::string& content);
 
+// A reader's limit as its refusal names it: "1 MiB", or "1000 bytes".
+std::string size_text(std::size_t limit);
+
 }  // namespace platform

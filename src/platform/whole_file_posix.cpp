@@ -106,15 +106,6 @@ FileCondition write_file_atomically(const std::string& target, const std::vector
     return FileCondition::ok;
 }
 
-namespace {
-
-std::string limit_text(std::size_t limit) {
-    constexpr std::size_t mib = std::size_t{1} << 20;
-    return limit % mib == 0 ? std::to_string(limit / mib) + " MiB" : std::to_string(limit) + " bytes";
-}
-
-}  // namespace
-
 FileCondition read_input(const std::string& name, std::string& content, std::string& why, Front front,
                          std::size_t limit, std::FILE* standard_input) {
     content.clear();
@@ -128,7 +119,7 @@ FileCondition read_input(const std::string& name, std::string& content, std::str
         return refused(c, reason.empty() ? (error_number ? std::string(std::strerror(error_number)) : "cannot be read")
                                          : reason);
     };
-    auto too_large = [&] { return refused(FileCondition::other, "is larger than " + limit_text(limit)); };
+    auto too_large = [&] { return refused(FileCondition::other, "is larger than " + size_text(limit)); };
     std::string out;
     char buf[8192];
     if (front == Front::command_line && name == "-") {
@@ -190,11 +181,6 @@ FileCondition read_input(const std::string& name, std::string& content, std::str
     ::close(fd);
     content = std::move(out);
     return FileCondition::ok;
-}
-
-FileCondition read_whole_file(const std::string& path, std::string& content) {
-    std::string why;
-    return read_input(path, content, why, Front::screen);
 }
 
 std::string output_problem(const std::string& target) {

@@ -68,11 +68,6 @@ FileCondition write_file_atomically(const std::string& path, const std::vector<s
 
 namespace {
 
-std::string limit_text(std::size_t limit) {
-    constexpr std::size_t mib = std::size_t{1} << 20;
-    return limit % mib == 0 ? std::to_string(limit / mib) + " MiB" : std::to_string(limit) + " bytes";
-}
-
 bool is_directory(const std::wstring& path) {
     const DWORD a = ::GetFileAttributesW(path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
@@ -101,7 +96,7 @@ FileCondition read_input(const std::string& name, std::string& content, std::str
         std::string reason = condition_reason(c);
         return refused(c, reason.empty() ? (code ? windows_error_text(code) : std::string("cannot be read")) : reason);
     };
-    auto too_large = [&] { return refused(FileCondition::other, "is larger than " + limit_text(limit)); };
+    auto too_large = [&] { return refused(FileCondition::other, "is larger than " + size_text(limit)); };
     std::string out;
     char buf[8192];
     if (front == Front::command_line && name == "-") {
@@ -159,11 +154,6 @@ FileCondition read_input(const std::string& name, std::string& content, std::str
     }
     content = std::move(out);
     return FileCondition::ok;
-}
-
-FileCondition read_whole_file(const std::string& path, std::string& content) {
-    std::string why;
-    return read_input(path, content, why, Front::screen);
 }
 
 std::string output_problem(const std::string& path) {
