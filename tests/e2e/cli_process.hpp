@@ -76,33 +76,11 @@ public:
     // or the end of the process's output.
     bool wait_for_err(const std::string& needle, std::chrono::milliseconds timeout = std::chrono::seconds(20),
                       std::size_t from = 0) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (run_.err.find(needle, from) == std::string::npos) {
-            if (out_ < 0 && err_ < 0) return false;
-            pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
-            const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                  deadline - std::chrono::steady_clock::now()).count());
-            if (left <= 0) return false;
-            if (::poll(fds, 2, left) < 0 && errno != EINTR) return false;
-            drain(fds[0], out_, run_.out);
-            drain(fds[1], err_, run_.err);
-        }
-        return true;
+        return wait_for(run_.err, needle, timeout, from);
     }
     // The same for stdout.
     bool wait_for_out(const std::string& needle, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (run_.out.find(needle) == std::string::npos) {
-            if (out_ < 0 && err_ < 0) return false;
-            pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
-            const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                  deadline - std::chrono::steady_clock::now()).count());
-            if (left <= 0) return false;
-            if (::poll(fds, 2, left) < 0 && errno != EINTR) return false;
-            drain(fds[0], out_, run_.out);
-            drain(fds[1], err_, run_.err);
-        }
-        return true;
+        return wait_for(run_.out, needle, timeout, 0);
     }
     const std::string& err_so_far() const { return run_.err; }
 
@@ -129,6 +107,23 @@ public:
     }
 
 private:
+    // Both streams collected, until seen (run_.out or run_.err) holds needle from offset on.
+    bool wait_for(const std::string& seen, const std::string& needle, std::chrono::milliseconds timeout,
+                  std::size_t from) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (seen.find(needle, from) == std::string::npos) {
+            if (out_ < 0 && err_ < 0) return false;
+            pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+            const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  deadline - std::chrono::steady_clock::now()).count());
+            if (left <= 0) return false;
+            if (::poll(fds, 2, left) < 0 && errno != EINTR) return false;
+            drain(fds[0], out_, run_.out);
+            drain(fds[1], err_, run_.err);
+        }
+        return true;
+    }
+
     static void drain(const pollfd& p, int& fd, std::string& sink) {
         if (fd < 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) return;
         char buf[4096];
