@@ -131,30 +131,29 @@ TEST(FolderEdges, TheTableHasNoCycle) {
     }
 }
 
-TEST(FolderEdges, TheCommandLineReachesNoScreenFolder) {
+// Every folder the table lets start reach, start among them.
+std::set<std::string> reached_from(const std::string& start) {
     std::set<std::string> seen;
-    std::vector<std::string> todo = {"cli"};
+    std::vector<std::string> todo = {start};
     while (!todo.empty()) {
         const std::string f = todo.back();
         todo.pop_back();
         if (!seen.insert(f).second) continue;
-        EXPECT_FALSE(screen_folders().count(f)) << "cli reaches src/" << f << "/ through the table";
         for (const std::string& next : allowed().at(f)) todo.push_back(next);
     }
+    return seen;
+}
+
+TEST(FolderEdges, TheCommandLineReachesNoScreenFolder) {
+    for (const std::string& f : reached_from("cli"))
+        EXPECT_FALSE(screen_folders().count(f)) << "cli reaches src/" << f << "/ through the table";
 }
 
 TEST(FolderEdges, TheCoreReachesNoFrontAndNoScreen) {
     for (const std::string& start : core_folders()) {
         ASSERT_NE(allowed().find(start), allowed().end()) << "core folder src/" << start << " has no entry in the table";
-        std::set<std::string> seen;
-        std::vector<std::string> todo = {start};
-        while (!todo.empty()) {
-            const std::string f = todo.back();
-            todo.pop_back();
-            if (!seen.insert(f).second) continue;
+        for (const std::string& f : reached_from(start))
             EXPECT_TRUE(core_folders().count(f)) << "core folder src/" << start << " reaches src/" << f << " through the table";
-            for (const std::string& next : allowed().at(f)) todo.push_back(next);
-        }
     }
 }
 
@@ -293,15 +292,8 @@ TEST(FileEdges, OnlyMainReachesBothFronts) {
 TEST(FolderEdges, TheScreensReachNoCommandLine) {
     for (const std::string& start : screen_folders()) {
         ASSERT_NE(allowed().find(start), allowed().end()) << "screens folder src/" << start << " has no entry in the table";
-        std::set<std::string> seen;
-        std::vector<std::string> todo = {start};
-        while (!todo.empty()) {
-            const std::string f = todo.back();
-            todo.pop_back();
-            if (!seen.insert(f).second) continue;
+        for (const std::string& f : reached_from(start))
             EXPECT_FALSE(layering::cli_folders().count(f)) << "src/" << start << " reaches src/" << f << " through the table";
-            for (const std::string& next : allowed().at(f)) todo.push_back(next);
-        }
     }
 }
 
