@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/operations.hpp"
+#include "data/slots.hpp"
 #include "screens_state/operations.hpp"
 #include "screens_state/state.hpp"
 
@@ -14,14 +15,7 @@ protected:
     }
     data::ProgrammingData& pd() { return screens_state::state().data; }
 
-    // Gives slot i recognisable contents: its area and group word 1 carry the slot number.
-    void mark(int i) {
-        pd().systems[i].system_type = data::ltr;
-        pd().systems[i].area = static_cast<int16_t>(100 + i);
-        pd().systems[i].channel_code[1] = static_cast<int16_t>(i);
-        pd().groups[i].words[1] = static_cast<int16_t>(200 + i);
-        pd().groups[i].fleet_number = "AB";
-    }
+    void mark(int i) { data_test::mark(pd(), i); }
 };
 
 TEST_F(ScreensOperations, InitialiseGivesTenDefaultMotorolaSlots) {
@@ -36,19 +30,7 @@ TEST_F(ScreensOperations, InitialiseGivesTenDefaultMotorolaSlots) {
     EXPECT_TRUE(screens_state::state().serial_number.empty());
     EXPECT_TRUE(screens_state::state().message_id.empty());
     EXPECT_TRUE(screens_state::state().reading_password.empty());
-    for (int i = 1; i <= data::max_systems; ++i) {
-        const auto& s = pd().systems[i];
-        EXPECT_EQ(s.system_type, data::motorola);
-        EXPECT_EQ(s.tx_timeout_time, 2);
-        EXPECT_EQ(s.reserved_b, 1);
-        EXPECT_EQ(s.connect_tone, 4);
-        EXPECT_EQ(s.monitor_or_decode_time, 5);
-        EXPECT_EQ(s.data_rate, 21);
-        EXPECT_TRUE(s.system_id.blank());
-        EXPECT_EQ(pd().groups[i].rx_tone(), 1);
-        EXPECT_EQ(pd().groups[i].tx_tone(), 1);
-        EXPECT_TRUE(data::group_is_blank(pd().groups[i], s.system_type));
-    }
+    data_test::expect_default_slots(pd());
 }
 
 TEST_F(ScreensOperations, AddSystem) {
